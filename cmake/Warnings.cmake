@@ -1,0 +1,13 @@
+# Applied to every target of the project through this interface library.
+add_library(deduvuvu_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(deduvuvu_warnings INTERFACE /W4 /utf-8)
+  if(DEDUVUVU_WARNINGS_AS_ERRORS)
+    target_compile_options(deduvuvu_warnings INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(deduvuvu_warnings INTERFACE -Wall -Wextra -Wshadow)
+  if(DEDUVUVU_WARNINGS_AS_ERRORS)
+    target_compile_options(deduvuvu_warnings INTERFACE -Werror)
+  endif()
+endif()

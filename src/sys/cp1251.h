@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The Windows-1251 code page, in which both data files are stored on every
+// platform: one byte per character, '?' for a character it cannot hold.
+namespace sys::cp1251 {
+
+std::string encode(std::u16string_view text);
+std::u16string decode(std::string_view bytes);
+// True when the text comes back unchanged from encode and decode.
+bool roundTrips(std::u16string_view text);
+
+}  // namespace sys::cp1251

@@ -1,0 +1,10 @@
+#include "sys/secure_wipe.h"
+
+namespace sys {
+
+void secureWipe(void* data, std::size_t size) {
+    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
+}
+
+}  // namespace sys

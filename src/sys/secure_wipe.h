@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+// Overwrites memory that held a secret in a way the optimiser keeps.
+void secureWipe(void* data, std::size_t size);
+
+inline void secureWipe(std::string& s) { secureWipe(s.data(), s.size()); }
+inline void secureWipe(std::u16string& s) { secureWipe(s.data(), s.size() * sizeof(char16_t)); }
+inline void secureWipe(std::vector<unsigned char>& v) { secureWipe(v.data(), v.size()); }
+
+}  // namespace sys

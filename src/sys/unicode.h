@@ -1,0 +1,15 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// UTF-8 to UTF-16; invalid sequences become U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+// Nothing when the bytes are not valid UTF-8 (a Linux file name may be any bytes).
+std::optional<std::u16string> strictUtf8ToUtf16(std::string_view utf8);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace sys

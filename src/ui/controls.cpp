@@ -1,0 +1,155 @@
+#include "ui/controls.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+Control::Control(Form& form, ControlKind kind, std::string name, Control* parent)
+    : form_(form), kind_(kind), name_(std::move(name)), parent_(parent) {}
+
+void Control::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    notify(Property::Visible);
+}
+
+bool Control::showing() const {
+    for (const Control* c = this; c; c = c->parent())
+        if (!c->visible()) return false;
+    return true;
+}
+
+void Control::notify(Property property, int index) {
+    form_.notify({&form_, this, nullptr, nullptr, property, index});
+}
+
+void Panel::setBevels(Bevel inner, Bevel outer) {
+    if (inner == bevelInner_ && outer == bevelOuter_) return;
+    bevelInner_ = inner;
+    bevelOuter_ = outer;
+    notify(Property::Bevel);
+}
+
+void Panel::mouseDown(MouseButton button) {
+    if (onMouseDown) form().runEvent([&] { onMouseDown(button); });
+}
+
+void Panel::mouseUp(MouseButton button) {
+    if (onMouseUp) form().runEvent([&] { onMouseUp(button); });
+}
+
+void Panel::click() {
+    if (onClick) form().runEvent(onClick);
+}
+
+void Edit::setText(std::u16string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    notify(Property::Text);
+}
+
+void Edit::userEdited(std::u16string text) {
+    if (!readOnly_) setText(std::move(text));
+}
+
+void Edit::setReadOnly(bool readOnly) {
+    if (readOnly == readOnly_) return;
+    readOnly_ = readOnly;
+    notify(Property::ReadOnly);
+}
+
+void Edit::setPasswordChar(char16_t c) {
+    if (c == passwordChar_) return;
+    passwordChar_ = c;
+    notify(Property::PasswordChar);
+}
+
+void Edit::setFontSizePoints(int points) {
+    if (points == fontSizePoints_) return;
+    fontSizePoints_ = points;
+    notify(Property::FontSize);
+}
+
+int ListBox::textWidth(const std::u16string& text) const {
+    if (!measurer_) throw std::logic_error("list box has no text measurer");
+    return measurer_(text, canvasFontSizePoints_);
+}
+
+void ListBox::append(std::u16string line) {
+    lines_.push_back(std::move(line));
+    notify(Property::LineInserted, count() - 1);
+}
+
+void ListBox::remove(int index) {
+    if (index < 0 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
+    lines_.erase(lines_.begin() + index);
+    if (selectedIndex_ == index)
+        selectedIndex_ = -1;
+    else if (selectedIndex_ > index)
+        --selectedIndex_;
+    notify(Property::LineRemoved, index);
+}
+
+void ListBox::replace(int index, std::u16string line) {
+    if (index < 0 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
+    lines_[static_cast<std::size_t>(index)] = std::move(line);
+    notify(Property::LineReplaced, index);
+}
+
+void ListBox::clear() { setLines({}); }
+
+void ListBox::setLines(std::vector<std::u16string> lines) {
+    lines_ = std::move(lines);
+    selectedIndex_ = -1;
+    notify(Property::LinesReset);
+}
+
+void ListBox::select(int index) {
+    if (index < -1 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
+    if (index == selectedIndex_) return;
+    selectedIndex_ = index;
+    notify(Property::Selection);
+}
+
+void ListBox::setHorizontalExtent(int extent) {
+    if (extent == horizontalExtent_) return;
+    horizontalExtent_ = extent;
+    notify(Property::HorizontalExtent);
+}
+
+MenuItem::MenuItem(Form& form, std::string name, std::u16string caption, MenuItem* parent)
+    : form_(form), name_(std::move(name)), caption_(std::move(caption)), parent_(parent) {}
+
+MenuItem& MenuItem::add(std::string name, std::u16string caption) {
+    owned_.push_back(std::make_unique<MenuItem>(form_, std::move(name), std::move(caption), this));
+    children_.push_back(owned_.back().get());
+    return *children_.back();
+}
+
+void MenuItem::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    form_.notify({&form_, nullptr, this, nullptr, Property::Enabled, -1});
+}
+
+bool MenuItem::reachable() const {
+    for (const MenuItem* item = this; item; item = item->parent())
+        if (!item->enabled()) return false;
+    return true;
+}
+
+void MenuItem::click() {
+    if (onClick) form_.runEvent(onClick);
+}
+
+void Timer::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    form_.notify({&form_, nullptr, nullptr, this, Property::TimerState, -1});
+}
+
+void Timer::fire() {
+    if (enabled_ && onTimer) form_.runEvent(onTimer);
+}
+
+}  // namespace ui

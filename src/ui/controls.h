@@ -1,0 +1,201 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/design_types.h"
+#include "ui/form.h"
+
+namespace ui {
+
+enum class ControlKind { Panel, Edit, ListBox, Memo };
+
+// A control of a form. Design values are plain fields set once while the
+// form is built; state that changes at run time goes through setters that
+// tell the form's observer.
+class Control {
+public:
+    Control(Form& form, ControlKind kind, std::string name, Control* parent);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form& form() const { return form_; }
+    ControlKind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    Control* parent() const { return parent_; }
+
+    Rect bounds;
+    Anchors anchors = kAnchorLeft | kAnchorTop;
+    Colour colour{};
+    Font font;
+    int tabOrder = 0;
+
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    // Visible, and so are all its parents.
+    bool showing() const;
+
+protected:
+    void notify(Property property, int index = -1);
+
+private:
+    Form& form_;
+    ControlKind kind_;
+    std::string name_;
+    Control* parent_;
+    bool visible_ = true;
+};
+
+// A panel, optionally used as a button (hand cursor, hint, click).
+class Panel : public Control {
+public:
+    Panel(Form& form, std::string name, Control* parent) : Control(form, ControlKind::Panel, std::move(name), parent) {}
+
+    std::u16string caption;
+    std::u16string hint;
+    int bevelWidth = 1;
+    bool handCursor = false;
+    std::function<void()> onClick;
+    std::function<void(MouseButton)> onMouseDown;
+    std::function<void(MouseButton)> onMouseUp;
+
+    Bevel bevelInner() const { return bevelInner_; }
+    Bevel bevelOuter() const { return bevelOuter_; }
+    void setBevels(Bevel inner, Bevel outer);
+
+    // User events, as a front-end reports them.
+    void mouseDown(MouseButton button);
+    void mouseUp(MouseButton button);
+    void click();  // the primary button pressed and released over the panel
+
+private:
+    Bevel bevelInner_ = Bevel::None;
+    Bevel bevelOuter_ = Bevel::Raised;
+};
+
+class Edit : public Control {
+public:
+    Edit(Form& form, std::string name, Control* parent) : Control(form, ControlKind::Edit, std::move(name), parent) {}
+
+    const std::u16string& text() const { return text_; }
+    void setText(std::u16string text);
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+    char16_t passwordChar() const { return passwordChar_; }  // 0: none
+    void setPasswordChar(char16_t c);
+    int fontSizePoints() const { return fontSizePoints_; }
+    void setFontSizePoints(int points);
+
+    // The user typed or pasted: the whole new text. Ignored while read-only.
+    void userEdited(std::u16string text);
+
+private:
+    std::u16string text_;
+    bool readOnly_ = false;
+    char16_t passwordChar_ = 0;
+    int fontSizePoints_ = 0;  // 0: the designed font's own size
+};
+
+class ListBox : public Control {
+public:
+    ListBox(Form& form, std::string name, Control* parent) : Control(form, ControlKind::ListBox, std::move(name), parent) {}
+
+    // Pixel width of a text on the list box's canvas at its canvas font size.
+    using Measurer = std::function<int(const std::u16string& text, int pointSize)>;
+    void setMeasurer(Measurer measurer) { measurer_ = std::move(measurer); }
+    int textWidth(const std::u16string& text) const;
+
+    int canvasFontSizePoints() const { return canvasFontSizePoints_; }
+    void setCanvasFontSizePoints(int points) { canvasFontSizePoints_ = points; }
+
+    const std::vector<std::u16string>& lines() const { return lines_; }
+    int count() const { return static_cast<int>(lines_.size()); }
+    const std::u16string& line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+    void append(std::u16string line);
+    void remove(int index);
+    void replace(int index, std::u16string line);  // keeps the selection
+    void clear();
+    void setLines(std::vector<std::u16string> lines);  // clears the selection
+
+    int selectedIndex() const { return selectedIndex_; }  // -1: none
+    void select(int index);                               // -1 clears; out of range throws
+
+    int horizontalExtent() const { return horizontalExtent_; }
+    void setHorizontalExtent(int extent);
+
+    // The user picked a line (or none).
+    void userSelected(int index) { select(index); }
+
+private:
+    std::vector<std::u16string> lines_;
+    int selectedIndex_ = -1;
+    int horizontalExtent_ = 0;
+    int canvasFontSizePoints_ = 0;
+    Measurer measurer_;
+};
+
+class Memo : public Control {
+public:
+    Memo(Form& form, std::string name, Control* parent) : Control(form, ControlKind::Memo, std::move(name), parent) {}
+
+    std::vector<std::u16string> lines;
+    bool readOnly = true;
+    bool wordWrap = true;
+    bool verticalScrollBar = true;
+    bool horizontalScrollBar = true;
+};
+
+class MenuItem {
+public:
+    MenuItem(Form& form, std::string name, std::u16string caption, MenuItem* parent);
+    MenuItem(const MenuItem&) = delete;
+    MenuItem& operator=(const MenuItem&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::u16string& caption() const { return caption_; }
+    MenuItem* parent() const { return parent_; }
+    bool isSeparator() const { return caption_ == u"-"; }
+    const std::vector<MenuItem*>& children() const { return children_; }
+    MenuItem& add(std::string name, std::u16string caption);
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and so are all the menus above it.
+    bool reachable() const;
+
+    std::function<void()> onClick;
+    void click();
+
+private:
+    Form& form_;
+    std::string name_;
+    std::u16string caption_;
+    MenuItem* parent_;
+    bool enabled_ = true;
+    std::vector<std::unique_ptr<MenuItem>> owned_;
+    std::vector<MenuItem*> children_;
+};
+
+class Timer {
+public:
+    Timer(Form& form, std::string name, int intervalMs) : form_(form), name_(std::move(name)), intervalMs_(intervalMs) {}
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    const std::string& name() const { return name_; }
+    int intervalMs() const { return intervalMs_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+    std::function<void()> onTimer;
+    void fire();
+
+private:
+    Form& form_;
+    std::string name_;
+    int intervalMs_;
+    bool enabled_ = true;
+};
+
+}  // namespace ui

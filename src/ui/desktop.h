@@ -1,0 +1,47 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/design_types.h"
+
+namespace ui {
+
+class Form;
+
+// What the program asks of the desktop beyond its own controls. Every
+// dialog is modal; each call returns when the user has answered.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // A plain message box with an OK button.
+    virtual void showMessage(const std::u16string& text) = 0;
+    // The standard error report: an error box with the failure's text.
+    virtual void showError(const std::u16string& text) = 0;
+
+    // The folder browser: only file-system folders, no new-folder button.
+    virtual std::optional<std::u16string> browseForFolder(const std::u16string& title) = 0;
+    // The file-open dialog with multiple selection, in the dialog's order.
+    virtual std::optional<std::vector<std::u16string>> chooseFiles() = 0;
+
+    // Hands a local path (file or folder) to the desktop's default handler.
+    virtual void openPath(const std::u16string& path) = 0;
+    // Hands a web address to the desktop's default handler.
+    virtual void openUrl(const std::u16string& url) = 0;
+
+    virtual void setCursor(Cursor cursor) = 0;
+    virtual Cursor cursor() const = 0;
+
+    // Shows another form modally; returns once it has closed.
+    virtual void showModal(Form& form) = 0;
+    // The ordinary close of a form (close box, Alt+F4, a menu command).
+    virtual void close(Form& form) = 0;
+    // Brings the form's window to the front and gives it the input focus.
+    virtual void activate(Form& form) = 0;
+
+    // Whether files and folders dropped on the form are delivered to it.
+    virtual void setDropAcceptance(Form& form, bool accept) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,87 @@
+#include "ui/form.h"
+
+#include <exception>
+
+#include "sys/unicode.h"
+#include "ui/controls.h"
+
+namespace ui {
+
+Form::Form(std::string name) : name_(std::move(name)) {}
+
+Form::~Form() = default;
+
+Control* Form::findControl(const std::string& name) const {
+    for (Control* control : controls_)
+        if (control->name() == name) return control;
+    return nullptr;
+}
+
+static MenuItem* findIn(const std::vector<MenuItem*>& items, const std::string& name) {
+    for (MenuItem* item : items) {
+        if (item->name() == name) return item;
+        if (MenuItem* found = findIn(item->children(), name)) return found;
+    }
+    return nullptr;
+}
+
+MenuItem* Form::findMenuItem(const std::string& name) const { return findIn(menu_, name); }
+
+void Form::setFocus(Control* control) {
+    if (focused_ == control) return;
+    focused_ = control;
+    notify({this, control, nullptr, nullptr, Property::Focus, -1});
+}
+
+void Form::notify(Change change) {
+    change.form = this;
+    if (observer_) observer_->changed(change);
+}
+
+MenuItem& Form::addMenu(std::string name, std::u16string itemCaption) {
+    menuOwned_.push_back(std::make_unique<MenuItem>(*this, std::move(name), std::move(itemCaption), nullptr));
+    menu_.push_back(menuOwned_.back().get());
+    return *menu_.back();
+}
+
+Timer& Form::addTimer(std::string name, int intervalMs) {
+    timersOwned_.push_back(std::make_unique<Timer>(*this, std::move(name), intervalMs));
+    timers_.push_back(timersOwned_.back().get());
+    return *timers_.back();
+}
+
+bool Form::runEvent(const std::function<void()>& handler) {
+    std::u16string report;
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        report = sys::utf8ToUtf16(e.what());
+    } catch (...) {
+        report = u"Непредвиденная ошибка";
+    }
+    if (errorReporter_) errorReporter_(report);
+    return false;
+}
+
+bool Form::requestClose() {
+    return runEvent([this] {
+        if (onClose) onClose();
+    });
+}
+
+void Form::show() {
+    if (onShow) runEvent(onShow);
+}
+
+bool Form::keyDown(int virtualKey) {
+    bool consumed = false;
+    if (onShortCut) runEvent([&] { consumed = onShortCut(virtualKey); });
+    return consumed;
+}
+
+void Form::dropFiles(const std::vector<std::u16string>& items) {
+    if (onDropFiles) runEvent([&] { onDropFiles(items); });
+}
+
+}  // namespace ui

@@ -1,0 +1,135 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/design_types.h"
+
+namespace ui {
+
+class Form;
+class Control;
+class MenuItem;
+class Timer;
+
+// What changed in a form, so that a front-end can mirror it into its widgets.
+enum class Property {
+    Visible,
+    Caption,
+    Bevel,
+    Enabled,
+    Text,
+    ReadOnly,
+    PasswordChar,
+    FontSize,
+    LinesReset,     // the whole list replaced or cleared
+    LineInserted,   // index: where
+    LineRemoved,    // index: where
+    LineReplaced,   // index: which
+    Selection,
+    HorizontalExtent,
+    TimerState,
+    Focus,
+};
+
+struct Change {
+    Form* form = nullptr;
+    Control* control = nullptr;    // for control properties
+    MenuItem* menuItem = nullptr;  // for Enabled of a menu item
+    Timer* timer = nullptr;        // for TimerState
+    Property property = Property::Visible;
+    int index = -1;
+};
+
+class FormObserver {
+public:
+    virtual ~FormObserver() = default;
+    virtual void changed(const Change& change) = 0;
+};
+
+// A form owns its controls, menu and timers, runs every user event through one
+// guarded entry point, and tells its observer (the front-end) what changed.
+class Form {
+public:
+    explicit Form(std::string name);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Design values.
+    std::u16string caption;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    int minOuterWidth = 0;   // 0: no minimum
+    int minOuterHeight = 0;
+    bool resizable = true;
+    bool minimizeBox = true;
+    bool maximizeBox = true;
+    Colour colour{};
+    Font font;
+    IconId icon = IconId::MainWindow;
+
+    // Controls in creation order (a later sibling lies above an earlier one).
+    const std::vector<Control*>& controls() const { return controls_; }
+    Control* findControl(const std::string& name) const;
+    // Top-level items of the main menu.
+    const std::vector<MenuItem*>& menu() const { return menu_; }
+    MenuItem* findMenuItem(const std::string& name) const;
+    const std::vector<Timer*>& timers() const { return timers_; }
+
+    Control* focused() const { return focused_; }
+    void setFocus(Control* control);
+
+    void setObserver(FormObserver* observer) { observer_ = observer; }
+    void notify(Change change);
+
+    // Runs one user event. A SystemError (or any other exception) that ends
+    // the handler goes to the error reporter, as the standard error report;
+    // then the answer is false. Nothing ever unwinds into the front-end.
+    bool runEvent(const std::function<void()>& handler);
+
+    // Form events a front-end delivers.
+    std::function<void()> onShow;                       // just before it is first displayed
+    std::function<void()> onClose;                      // a close request; throwing keeps it open
+    std::function<bool(int virtualKey)> onShortCut;     // every key-down; true consumes the key
+    std::function<void(const std::vector<std::u16string>&)> onDropFiles;
+
+    // The ordinary close: runs onClose; true when the form may close.
+    bool requestClose();
+    // Front-end entry points for the other form events, each guarded as runEvent.
+    void show();
+    bool keyDown(int virtualKey);  // true: consumed, the focused control never sees it
+    void dropFiles(const std::vector<std::u16string>& items);
+    void setErrorReporter(std::function<void(const std::u16string&)> reporter) {
+        errorReporter_ = std::move(reporter);
+    }
+
+protected:
+    template <class T, class... Args>
+    T& addControl(Args&&... args) {
+        auto owned = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *owned;
+        controls_.push_back(owned.get());
+        owned_.push_back(std::move(owned));
+        return ref;
+    }
+    MenuItem& addMenu(std::string name, std::u16string itemCaption);
+    Timer& addTimer(std::string name, int intervalMs);
+
+private:
+    std::string name_;
+    std::vector<std::unique_ptr<Control>> owned_;
+    std::vector<Control*> controls_;
+    std::vector<std::unique_ptr<MenuItem>> menuOwned_;
+    std::vector<MenuItem*> menu_;
+    std::vector<std::unique_ptr<Timer>> timersOwned_;
+    std::vector<Timer*> timers_;
+    Control* focused_ = nullptr;
+    FormObserver* observer_ = nullptr;
+    std::function<void(const std::u16string&)> errorReporter_;
+};
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+#include "ui/headless/headless_desktop.h"
+
+#include "ui/controls.h"
+#include "ui/form.h"
+
+namespace ui::headless {
+
+void HeadlessDesktop::showMessage(const std::u16string& text) { events_.push_back({EventKind::Message, text, {}}); }
+
+void HeadlessDesktop::showError(const std::u16string& text) { events_.push_back({EventKind::Error, text, {}}); }
+
+std::optional<std::u16string> HeadlessDesktop::browseForFolder(const std::u16string& title) {
+    folderBrowserTitles_.push_back(title);
+    if (folderAnswers_.empty()) return std::nullopt;
+    auto answer = std::move(folderAnswers_.front());
+    folderAnswers_.pop_front();
+    return answer;
+}
+
+std::optional<std::vector<std::u16string>> HeadlessDesktop::chooseFiles() {
+    if (filesAnswers_.empty()) return std::nullopt;
+    auto answer = std::move(filesAnswers_.front());
+    filesAnswers_.pop_front();
+    return answer;
+}
+
+void HeadlessDesktop::openPath(const std::u16string& path) { events_.push_back({EventKind::Opened, path, {}}); }
+
+void HeadlessDesktop::openUrl(const std::u16string& url) { events_.push_back({EventKind::Opened, url, {}}); }
+
+void HeadlessDesktop::setCursor(Cursor cursor) {
+    cursor_ = cursor;
+    cursorHistory_.push_back(cursor);
+}
+
+void HeadlessDesktop::showModal(Form& form) {
+    // The modal window is shown and closed at once; what it showed is its text.
+    std::u16string text;
+    for (const Control* control : form.controls()) {
+        if (control->kind() != ControlKind::Memo) continue;
+        for (const std::u16string& line : static_cast<const Memo*>(control)->lines) text += line + u"\n";
+    }
+    events_.push_back({EventKind::Modal, text, form.name()});
+    form.requestClose();
+}
+
+void HeadlessDesktop::close(Form& form) {
+    if (form.requestClose()) closed_[&form] = true;
+}
+
+void HeadlessDesktop::activate(Form&) {}
+
+void HeadlessDesktop::setDropAcceptance(Form& form, bool accept) { dropAcceptance_[&form] = accept; }
+
+bool HeadlessDesktop::acceptsDrops(const Form& form) const {
+    auto it = dropAcceptance_.find(&form);
+    return it != dropAcceptance_.end() && it->second;
+}
+
+bool HeadlessDesktop::isClosed(const Form& form) const {
+    auto it = closed_.find(&form);
+    return it != closed_.end() && it->second;
+}
+
+}  // namespace ui::headless

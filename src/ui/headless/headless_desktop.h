@@ -1,0 +1,60 @@
+#pragma once
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/desktop.h"
+
+namespace ui::headless {
+
+// A desktop that holds state only: dialogs answer from queues, and every
+// message, error report, modal window and shell open is recorded in order.
+class HeadlessDesktop : public Desktop {
+public:
+    enum class EventKind { Message, Error, Opened, Modal };
+    struct Event {
+        EventKind kind;
+        std::u16string text;  // the message, error text, opened target, or the modal form's memo text
+        std::string formName; // for Modal
+    };
+
+    void showMessage(const std::u16string& text) override;
+    void showError(const std::u16string& text) override;
+    std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
+    std::optional<std::vector<std::u16string>> chooseFiles() override;
+    void openPath(const std::u16string& path) override;
+    void openUrl(const std::u16string& url) override;
+    void setCursor(Cursor cursor) override;
+    Cursor cursor() const override { return cursor_; }
+    void showModal(Form& form) override;
+    void close(Form& form) override;
+    void activate(Form& form) override;
+    void setDropAcceptance(Form& form, bool accept) override;
+
+    // Answers for the next dialogs; a dialog with no queued answer is cancelled.
+    void queueFolderAnswer(std::optional<std::u16string> answer) { folderAnswers_.push_back(std::move(answer)); }
+    void queueFilesAnswer(std::optional<std::vector<std::u16string>> answer) { filesAnswers_.push_back(std::move(answer)); }
+
+    // Recorded events, oldest first; a test consumes what it has checked.
+    std::deque<Event>& events() { return events_; }
+    const std::vector<std::u16string>& folderBrowserTitles() const { return folderBrowserTitles_; }
+    // Every cursor set, in order: shows an hourglass that came and went within a command.
+    const std::vector<Cursor>& cursorHistory() const { return cursorHistory_; }
+
+    bool acceptsDrops(const Form& form) const;
+    bool isClosed(const Form& form) const;
+
+private:
+    std::deque<Event> events_;
+    std::deque<std::optional<std::u16string>> folderAnswers_;
+    std::deque<std::optional<std::vector<std::u16string>>> filesAnswers_;
+    std::vector<std::u16string> folderBrowserTitles_;
+    std::vector<Cursor> cursorHistory_;
+    Cursor cursor_ = Cursor::Default;
+    std::map<const Form*, bool> dropAcceptance_;
+    std::map<const Form*, bool> closed_;
+};
+
+}  // namespace ui::headless

@@ -1,0 +1,76 @@
+#include "ui/headless/headless_window.h"
+
+#include "ui/controls.h"
+#include "ui/keys.h"
+
+namespace ui::headless {
+
+int virtualKeyForCharacter(char16_t c) {
+    if (c >= u'a' && c <= u'z') return c - u'a' + 'A';
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ') return c;
+    if (c == u'\r' || c == u'\n') return vk::kReturn;
+    return 0;  // a character typed through a key the program never routes
+}
+
+HeadlessWindow::HeadlessWindow(Form& form, HeadlessDesktop& desktop, VirtualClock& clock)
+    : form_(form), desktop_(desktop), clock_(clock) {
+    form_.setObserver(this);
+    for (Timer* timer : form_.timers()) timers_[timer].startedMs = clock_.nowMs();  // counting from creation
+    for (Control* control : form_.controls()) {
+        if (control->kind() != ControlKind::ListBox) continue;
+        static_cast<ListBox*>(control)->setMeasurer(
+            [](const std::u16string& text, int) { return static_cast<int>(text.size()) * kPixelsPerCodeUnit; });
+    }
+}
+
+HeadlessWindow::~HeadlessWindow() { form_.setObserver(nullptr); }
+
+void HeadlessWindow::show() { form_.show(); }
+
+void HeadlessWindow::wait(std::int64_t ms) {
+    const std::int64_t end = clock_.nowMs() + ms;
+    for (;;) {
+        Timer* due = nullptr;
+        std::int64_t dueAt = end + 1;
+        for (auto& [timer, state] : timers_) {
+            if (!timer->enabled()) continue;
+            const std::int64_t at = state.startedMs + timer->intervalMs();
+            if (at < dueAt) {
+                dueAt = at;
+                due = timer;
+            }
+        }
+        if (!due) break;
+        clock_.advance(dueAt - clock_.nowMs());
+        timers_[due].startedMs = dueAt;
+        due->fire();
+    }
+    clock_.advance(end - clock_.nowMs());
+}
+
+void HeadlessWindow::keyDown(int virtualKey, char16_t character) {
+    if (form_.keyDown(virtualKey)) return;
+    Control* focused = form_.focused();
+    if (character == 0 || !focused || focused->kind() != ControlKind::Edit) return;
+    auto* edit = static_cast<Edit*>(focused);
+    edit->userEdited(edit->text() + character);
+}
+
+void HeadlessWindow::type(const std::u16string& text) {
+    for (char16_t c : text) keyDown(virtualKeyForCharacter(c), c);
+}
+
+void HeadlessWindow::drop(const std::vector<std::u16string>& items) {
+    if (desktop_.acceptsDrops(form_)) form_.dropFiles(items);
+}
+
+void HeadlessWindow::requestClose() { desktop_.close(form_); }
+
+bool HeadlessWindow::running() const { return !desktop_.isClosed(form_); }
+
+void HeadlessWindow::changed(const Change& change) {
+    if (change.property == Property::TimerState && change.timer && change.timer->enabled())
+        timers_[change.timer].startedMs = clock_.nowMs();
+}
+
+}  // namespace ui::headless

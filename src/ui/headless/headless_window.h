@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ui/form.h"
+#include "ui/headless/headless_desktop.h"
+
+namespace ui::headless {
+
+// Time that passes only when told.
+class VirtualClock {
+public:
+    std::int64_t nowMs() const { return nowMs_; }
+    void advance(std::int64_t ms) { nowMs_ += ms; }
+
+private:
+    std::int64_t nowMs_ = 0;
+};
+
+// Drives one form as a front-end would: measures text at 7 pixels per UTF-16
+// code unit, fires its timers on the virtual clock, and delivers keys, typing
+// and drops through the form's own entry points.
+class HeadlessWindow : public FormObserver {
+public:
+    static constexpr int kPixelsPerCodeUnit = 7;
+
+    HeadlessWindow(Form& form, HeadlessDesktop& desktop, VirtualClock& clock);
+    ~HeadlessWindow() override;
+    HeadlessWindow(const HeadlessWindow&) = delete;
+    HeadlessWindow& operator=(const HeadlessWindow&) = delete;
+
+    // Shows the form: its show event runs.
+    void show();
+    // Lets time pass; timers that come due fire in order.
+    void wait(std::int64_t ms);
+
+    // One key-down; when the form does not consume it, the focused edit gets
+    // the character (if any) unless it is read-only.
+    void keyDown(int virtualKey, char16_t character = 0);
+    // A key-down and character for each code unit of the text.
+    void type(const std::u16string& text);
+    // The drop, delivered only while the form accepts drops.
+    void drop(const std::vector<std::u16string>& items);
+    // The close box.
+    void requestClose();
+    bool running() const;
+
+    void changed(const Change& change) override;
+
+private:
+    struct TimerClock {
+        std::int64_t startedMs = 0;
+    };
+
+    Form& form_;
+    HeadlessDesktop& desktop_;
+    VirtualClock& clock_;
+    std::map<Timer*, TimerClock> timers_;
+};
+
+// The virtual-key code a key with this character sends (letters upper-cased).
+int virtualKeyForCharacter(char16_t c);
+
+}  // namespace ui::headless
