@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The Linux build (logic, scenario runner, desktop program) and all its tests,
+# warnings as errors.
+set -euo pipefail
+cmake --preset ci
+cmake --build --preset ci
+ctest --preset ci -j "$(nproc)"
