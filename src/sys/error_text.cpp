@@ -1,0 +1,19 @@
+#include "sys/error_text.h"
+
+#include "sys/unicode.h"
+
+namespace sys {
+
+std::string fileErrorText(FileOperation operation, const std::u16string& path, const std::string& reasonUtf8) {
+    const char* what = "";
+    switch (operation) {
+        case FileOperation::CreateFolder: what = "Не удалось создать папку"; break;
+        case FileOperation::CreateFile: what = "Не удалось создать файл"; break;
+        case FileOperation::OpenFile: what = "Не удалось открыть файл"; break;
+        case FileOperation::ReadFile: what = "Не удалось прочитать файл"; break;
+        case FileOperation::WriteFile: what = "Не удалось записать файл"; break;
+    }
+    return std::string(what) + " \"" + utf16ToUtf8(path) + "\".\n" + reasonUtf8;
+}
+
+}  // namespace sys
