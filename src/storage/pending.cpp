@@ -1,8 +1,8 @@
-// Placeholders while the list file is being built; this file goes when it lands.
-#include <stdexcept>
+// Placeholders while the list file is being built, so that login and close can
+// be exercised meanwhile; this file goes when the list file lands.
 #include "app/main_window.h"
 namespace app {
-void TForm1::mmsClick() { throw std::logic_error("not built yet"); }
-void TForm1::SaveListFile() { throw std::logic_error("not built yet"); }
-void TForm1::LoadListFile() { throw std::logic_error("not built yet"); }
+void TForm1::mmsClick() { SaveListFile(); }
+void TForm1::SaveListFile() {}
+void TForm1::LoadListFile() {}
 }  // namespace app

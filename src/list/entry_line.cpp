@@ -1,0 +1,65 @@
+#include "list/entry_line.h"
+
+namespace list {
+namespace {
+
+constexpr std::size_t kKindFromEnd = 12;
+constexpr std::size_t kStateFromEnd = 4;
+
+// The letters as UTF-16 code units and as Windows-1251 bytes.
+struct Letters {
+    unsigned folder;        // П
+    unsigned file;          // Ф
+    unsigned folderHidden;  // Р
+    unsigned fileHidden;    // Ы
+};
+constexpr Letters kWideLetters{0x041F, 0x0424, 0x0420, 0x042B};
+constexpr Letters kByteLetters{0xCF, 0xD4, 0xD0, 0xDB};
+
+template <class Char>
+unsigned codeAt(std::basic_string_view<Char> line, std::size_t fromEnd) {
+    return static_cast<std::make_unsigned_t<Char>>(line[line.size() - fromEnd]);
+}
+
+template <class Char>
+EntryKindValue kindOf(std::basic_string_view<Char> line, const Letters& letters) {
+    if (line.size() < kKindFromEnd) return EntryKindValue::Neither;
+    const unsigned letter = codeAt(line, kKindFromEnd);
+    if (letter == letters.folder) return EntryKindValue::Folder;
+    if (letter == letters.file) return EntryKindValue::File;
+    return EntryKindValue::Neither;
+}
+
+template <class Char>
+bool recordedHidden(std::basic_string_view<Char> line, const Letters& letters) {
+    switch (kindOf(line, letters)) {
+        case EntryKindValue::Folder: return codeAt(line, kStateFromEnd) == letters.folderHidden;
+        case EntryKindValue::File: return codeAt(line, kStateFromEnd) == letters.fileHidden;
+        case EntryKindValue::Neither: return false;
+    }
+    return false;
+}
+
+template <class Char>
+std::basic_string<Char> pathOf(std::basic_string_view<Char> line) {
+    if (line.size() <= kTagLength) return {};
+    return std::basic_string<Char>(line.substr(0, line.size() - kTagLength));
+}
+
+}  // namespace
+
+std::u16string EntryPath(std::u16string_view line) { return pathOf(line); }
+EntryKindValue EntryKind(std::u16string_view line) { return kindOf(line, kWideLetters); }
+bool IsRecordedHidden(std::u16string_view line) { return recordedHidden(line, kWideLetters); }
+
+std::string EntryPathBytes(std::string_view line) { return pathOf(line); }
+EntryKindValue EntryKindBytes(std::string_view line) { return kindOf(line, kByteLetters); }
+bool IsRecordedHiddenBytes(std::string_view line) { return recordedHidden(line, kByteLetters); }
+
+std::u16string BuildEntryLine(std::u16string_view path, EntryKindValue kind, bool hidden) {
+    std::u16string line(path);
+    if (kind == EntryKindValue::Folder) return line + (hidden ? TagFolderHidden : TagFolderShown);
+    return line + (hidden ? TagFileHidden : TagFileShown);
+}
+
+}  // namespace list
