@@ -19,7 +19,8 @@ std::optional<std::u16string> HeadlessDesktop::browseForFolder(const std::u16str
 
 std::optional<std::vector<std::u16string>> HeadlessDesktop::chooseFiles() {
     if (filesAnswers_.empty()) return std::nullopt;
-    auto answer = std::move(filesAnswers_.front());
+    std::optional<std::vector<std::u16string>> answer;
+    answer.swap(filesAnswers_.front());
     filesAnswers_.pop_front();
     return answer;
 }

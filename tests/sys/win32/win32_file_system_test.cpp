@@ -1,0 +1,182 @@
+#include "sys/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sys/system_error.h"
+#include "sys/unicode.h"
+#include "sys/win32/long_path.h"
+#include "sys/win32/wide.h"
+#include "temp_folder.h"
+
+namespace {
+
+using sys::win32::Win32FileSystem;
+using testing_win32::folderListing;
+using testing_win32::TempFolder;
+
+// Wine always reports ARCHIVE on a regular file (0x06 reads 0x26) where
+// Windows gives back the word as written; files are compared without it.
+constexpr sys::AttributeWord kWineArchive = FILE_ATTRIBUTE_ARCHIVE;
+
+void writeRaw(const std::u16string& path, const std::string& bytes) {
+    HANDLE file = ::CreateFileW(sys::win32::systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+std::string failureText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const sys::SystemError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+class Win32FileSystemTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    Win32FileSystem files;
+};
+
+TEST_F(Win32FileSystemTest, FolderAndFileTestsTellTheKindsApart) {
+    files.createDirectory(folder / u"dir");
+    writeRaw(folder / u"file", "x");
+    writeRaw(folder / u"hidden", "x");
+    ASSERT_TRUE(files.setAttributes(folder / u"hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+
+    struct Case {
+        std::u16string name;
+        bool directory;
+        bool file;
+    };
+    for (const Case& c : {Case{u"dir", true, false}, Case{u"file", false, true}, Case{u"hidden", false, true},
+                          Case{u"missing", false, false}}) {
+        SCOPED_TRACE(sys::utf16ToUtf8(c.name));
+        EXPECT_EQ(files.directoryExists(folder / c.name), c.directory);
+        EXPECT_EQ(files.fileExists(folder / c.name), c.file);
+    }
+}
+
+TEST_F(Win32FileSystemTest, AttributesAreWrittenAndReadAsWholeWords) {
+    files.createDirectory(folder / u"dir");
+    writeRaw(folder / u"file", "x");
+
+    ASSERT_TRUE(files.setAttributes(folder / u"dir", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(files.attributes(folder / u"dir"), 0x16u);
+    ASSERT_TRUE(files.setAttributes(folder / u"dir", FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(files.attributes(folder / u"dir") & ~kWineArchive, 0x10u);
+
+    ASSERT_TRUE(files.setAttributes(folder / u"file", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(files.attributes(folder / u"file") & ~kWineArchive, 0x06u);
+    ASSERT_TRUE(files.setAttributes(folder / u"file", FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(files.attributes(folder / u"file"), 0x20u);
+}
+
+TEST_F(Win32FileSystemTest, MissingItemHasNoAttributes) {
+    EXPECT_EQ(files.attributes(folder / u"missing"), sys::kInvalidAttributes);
+    EXPECT_FALSE(files.setAttributes(folder / u"missing", FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST_F(Win32FileSystemTest, FolderThatCannotBeCreatedNamesPathAndReason) {
+    const std::u16string path = folder / u"no such parent\\Vevuzo rovi";
+    EXPECT_EQ(failureText([&] { files.createDirectory(path); }),
+              "Не удалось создать папку \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный путь.");
+}
+
+TEST_F(Win32FileSystemTest, FolderOverAFileIsRefused) {
+    writeRaw(folder / u"taken", "x");
+    EXPECT_EQ(failureText([&] { files.createDirectory(folder / u"taken"); }),
+              "Не удалось создать папку \"" + sys::utf16ToUtf8(folder / u"taken") +
+                  "\".\nФайл или папка с таким именем уже существует.");
+}
+
+TEST_F(Win32FileSystemTest, DeleteReportsWhetherAFileWent) {
+    writeRaw(folder / u"file", "x");
+    EXPECT_TRUE(files.deleteFile(folder / u"file"));
+    EXPECT_FALSE(files.fileExists(folder / u"file"));
+    EXPECT_FALSE(files.deleteFile(folder / u"file"));
+}
+
+TEST_F(Win32FileSystemTest, ReadFileGivesEveryByte) {
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    writeRaw(folder / u"data", bytes);
+    EXPECT_EQ(files.readFile(folder / u"data"), bytes);
+    writeRaw(folder / u"empty", "");
+    EXPECT_EQ(files.readFile(folder / u"empty"), "");
+}
+
+TEST_F(Win32FileSystemTest, MissingFileCannotBeOpened) {
+    const std::u16string path = folder / u"Password KZ.ini";
+    EXPECT_EQ(failureText([&] { files.readFile(path); }),
+              "Не удалось открыть файл \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный файл.");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryFile) {
+    const std::u16string path = folder / u"Vevuzo rovi KZ.ini";
+    files.replaceFile(path, std::string("first, the longer content", 25));
+    files.replaceFile(path, std::string("se\0nd", 5));
+    EXPECT_EQ(files.readFile(path), std::string("se\0nd", 5));
+    EXPECT_EQ(folderListing(folder.path()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
+}
+
+TEST_F(Win32FileSystemTest, ReplaceInAMissingFolderFailsAndCreatesNothing) {
+    const std::u16string path = folder / u"Vevuzo rovi\\Vevuzo rovi KZ.ini";
+    EXPECT_EQ(failureText([&] { files.replaceFile(path, "x"); }),
+              "Не удалось создать файл \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный путь.");
+    EXPECT_TRUE(folderListing(folder.path()).empty());
+}
+
+TEST_F(Win32FileSystemTest, ReplaceOverAFolderKeepsTheFolderAndCleansUp) {
+    files.createDirectory(folder / u"target");
+    EXPECT_NE(failureText([&] { files.replaceFile(folder / u"target", "x"); }), "(no error)");
+    EXPECT_TRUE(files.directoryExists(folder / u"target"));
+    EXPECT_EQ(folderListing(folder.path()), std::vector<std::u16string>{u"target"});
+}
+
+TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork) {
+    std::u16string path = folder.path();
+    while (path.size() < 400) {
+        path += u"\\" + std::u16string(60, u'д');
+        files.createDirectory(path);
+    }
+    ASSERT_TRUE(files.directoryExists(path));
+    const std::u16string file = path + u"\\Password KZ.ini";
+    ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
+
+    files.replaceFile(file, "long");
+    EXPECT_TRUE(files.fileExists(file));
+    EXPECT_EQ(files.readFile(file), "long");
+    ASSERT_TRUE(files.setAttributes(path, FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(files.attributes(path), 0x16u);
+    EXPECT_TRUE(files.deleteFile(file));
+    EXPECT_FALSE(files.fileExists(file));
+}
+
+TEST_F(Win32FileSystemTest, CurrentDirectoryHasNoTrailingSeparatorExceptAtARoot) {
+    wchar_t saved[MAX_PATH + 1];
+    ::GetCurrentDirectoryW(MAX_PATH + 1, saved);
+
+    ASSERT_TRUE(::SetCurrentDirectoryW((std::wstring(sys::win32::wide(folder.path())) + L"\\").c_str()));
+    EXPECT_EQ(files.currentDirectory(), folder.path());
+    ASSERT_TRUE(::SetCurrentDirectoryW(L"C:\\"));
+    EXPECT_EQ(files.currentDirectory(), u"C:\\");
+
+    ::SetCurrentDirectoryW(saved);
+}
+
+TEST_F(Win32FileSystemTest, ExecutablePathNamesThisProgram) {
+    const std::u16string path = files.executablePath();
+    EXPECT_TRUE(path.ends_with(u"\\sys_win32_test.exe")) << sys::utf16ToUtf8(path);
+    EXPECT_TRUE(files.fileExists(path));
+}
+
+}  // namespace
