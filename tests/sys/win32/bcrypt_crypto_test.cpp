@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The program's own use: a UTF-8 password, 16 bytes of salt, 600000 rounds.
         Vector{"ProgramsOwnUse", "пароль", std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16), 600000, 32,
                "e62a9945452bd65074706ded4c9cacb32d59ed2f85a196166b676b6a77a04dda"}),
-    [](const ::testing::TestParamInfo<Vector>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Vector>& param) { return param.param.name; });
 
 TEST(BCryptRandom, GivesFreshBytesOfTheLengthAsked) {
     sys::win32::BCryptCrypto crypto;
