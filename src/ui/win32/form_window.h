@@ -1,0 +1,140 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/win32/base_window.h"
+#include "ui/win32/gdi_handles.h"
+#include "ui/win32/layout.h"
+#include "ui/win32/menu_bar.h"
+#include "ui/win32/panel_window.h"
+
+namespace ui::win32 {
+
+class Win32Desktop;
+
+// The Win32 window of a ui::Form, built generically from its design: the
+// controls in creation order with their parents, bounds, anchors, colours,
+// fonts, bevels, captions and hints, the menu tree and the timers. It mirrors
+// every change the form reports and feeds the user's actions back through
+// the model's entry points.
+class FormWindow : public BaseWindow<FormWindow>, public FormObserver, public PanelHost {
+public:
+    static constexpr const wchar_t* kClassName = L"Deduvuvu.Form";
+    static void registerClass();
+
+    // Creates the window, hidden, with its controls and menu; the form's
+    // timers start counting now. owner: the window a modal form belongs to.
+    FormWindow(Form& form, Win32Desktop& desktop, HWND owner);
+    ~FormWindow() override;
+
+    Form& form() const { return form_; }
+    HWND owner() const { return owner_; }
+
+    // Centres the window on its screen, runs the form's show event, then
+    // displays it.
+    void show();
+    // Destroying this window ends the message loop.
+    void setEndsProgram(bool endsProgram) { endsProgram_ = endsProgram; }
+    // The ordinary close, asked for from inside a handler: it runs when the
+    // handler is done, so no handler outlives its window.
+    void closeLater();
+    void setDropAcceptance(bool accept);
+
+    // A message the front-end gets first; true when it was handled (result set).
+    using MessageHook = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+    void setMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+
+    // The window of a control; null for one this form does not have.
+    HWND controlWindow(const Control& control) const;
+
+    void changed(const Change& change) override;
+
+    LRESULT childMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HFONT fontFor(const Control& control) const override;
+    int dpi() const override { return dpi_; }
+    bool hourglassShown() const override;
+
+private:
+    friend class BaseWindow<FormWindow>;
+
+    struct ControlView {
+        Control* control = nullptr;
+        // The control's window. Child windows go with their parent, so this
+        // handle is not owned; a panel's window is owned by its PanelWindow.
+        HWND window = nullptr;
+        std::unique_ptr<PanelWindow> panel;
+        UniqueFont font;
+        UniqueBrush brush;
+        Rect current;  // laid out, in screen pixels, relative to the parent
+        // A list box batches the changes of one handler, redrawing once after it.
+        bool redrawSuspended = false;
+        int batchedChanges = 0;
+        bool rebuildPending = false;
+    };
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Building.
+    void build();
+    void createControls();
+    void createControl(ControlView& view, HWND parent);
+    void createTooltips();
+    void startTimers();
+    void applyIcon();
+    void placeCentred();
+    Size designClientSize() const;
+
+    // Messages.
+    void layout();
+    void onCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT onControlColour(WPARAM wParam, LPARAM lParam);
+    void onTimer(UINT_PTR id);
+    void onDropFiles(HDROP drop);
+    void onClose();
+    void onDpiChanged(int dpi, const RECT& suggested);
+    void onMinMaxInfo(MINMAXINFO& info) const;
+    bool onSetCursor(HWND under, LPARAM hitTest);
+    void restoreFocus();
+
+    // Mirroring the model.
+    void mirrorControl(ControlView& view, Property property, int index);
+    void mirrorList(ControlView& view, ListBox& list, Property property, int index);
+    void fillList(ControlView& view, const ListBox& list);
+    void resumeListRedraw();
+    void applyFont(ControlView& view);
+    void syncFocus();
+    int measureText(const ListBox& list, const std::u16string& text, int pointSize);
+
+    ControlView* viewFor(const Control* control);
+    const ControlView* viewFor(const Control* control) const;
+    ControlView* viewFor(HWND window);
+
+    Form& form_;
+    Win32Desktop& desktop_;
+    HWND owner_;
+    int dpi_ = 96;
+    bool endsProgram_ = false;
+    bool shown_ = false;
+    bool syncingText_ = false;
+    bool redrawResumePosted_ = false;
+    UniqueBrush background_;
+    UniqueIcon bigIcon_;
+    UniqueIcon smallIcon_;
+    std::unique_ptr<MenuBar> menu_;
+    std::vector<ControlView> views_;
+    HWND tooltip_ = nullptr;   // owned by this window: the system destroys it with it
+    HWND focusTarget_ = nullptr;
+    MessageHook hook_;
+    // The canvas that list boxes measure their lines on.
+    UniqueMemoryDc measureDc_;
+    UniqueFont measureFont_;
+    int measureFontPoints_ = -1;
+};
+
+}  // namespace ui::win32

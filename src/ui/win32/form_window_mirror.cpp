@@ -1,0 +1,199 @@
+// Mirroring what the form reports into its windows.
+#include "ui/win32/form_window.h"
+
+#include "sys/win32/wide.h"
+#include "ui/win32/fonts.h"
+#include "ui/win32/win32_desktop.h"
+#include "ui/win32/window_text.h"
+
+namespace ui::win32 {
+namespace {
+
+// Past this many line changes in one handler the list box is filled anew
+// once the handler is done: cheaper than deleting lines one by one from a
+// long list (each deletion moves every line after it).
+constexpr int kMaxIncrementalListChanges = 256;
+
+bool takesFocus(const Control& control) { return control.kind() != ControlKind::Panel; }
+
+}  // namespace
+
+void FormWindow::changed(const Change& change) {
+    if (!hwnd_) return;
+    if (change.property == Property::Enabled && change.menuItem) {
+        if (menu_ && menu_->updateEnabled(*change.menuItem)) ::DrawMenuBar(hwnd_);
+        return;
+    }
+    if (change.property == Property::TimerState && change.timer) {
+        const auto& timers = form_.timers();
+        for (std::size_t i = 0; i < timers.size(); ++i) {
+            if (timers[i] != change.timer) continue;
+            if (change.timer->enabled())
+                ::SetTimer(hwnd_, i + 1, static_cast<UINT>(change.timer->intervalMs()), nullptr);
+            else
+                ::KillTimer(hwnd_, i + 1);
+        }
+        return;
+    }
+    if (change.property == Property::Focus) {
+        syncFocus();
+        return;
+    }
+    if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);
+}
+
+void FormWindow::mirrorControl(ControlView& view, Property property, int index) {
+    Control& control = *view.control;
+    switch (property) {
+        case Property::Visible:
+            ::ShowWindow(view.window, control.visible() ? SW_SHOWNA : SW_HIDE);
+            syncFocus();
+            return;
+        case Property::Caption:
+        case Property::Bevel:
+            ::InvalidateRect(view.window, nullptr, TRUE);
+            return;
+        case Property::Text: {
+            if (control.kind() != ControlKind::Edit) return;
+            const std::u16string& text = static_cast<Edit&>(control).text();
+            if (windowText(view.window) == text) return;  // typed by the user: keep the caret where it is
+            syncingText_ = true;
+            std::u16string copy = text;
+            ::SetWindowTextW(view.window, sys::win32::wide(copy));
+            syncingText_ = false;
+            return;
+        }
+        case Property::ReadOnly:
+            if (control.kind() == ControlKind::Edit)
+                ::SendMessageW(view.window, EM_SETREADONLY, static_cast<Edit&>(control).readOnly() ? TRUE : FALSE, 0);
+            return;
+        case Property::PasswordChar:
+            if (control.kind() != ControlKind::Edit) return;
+            ::SendMessageW(view.window, EM_SETPASSWORDCHAR, static_cast<Edit&>(control).passwordChar(), 0);
+            ::InvalidateRect(view.window, nullptr, TRUE);
+            return;
+        case Property::FontSize:
+            applyFont(view);
+            return;
+        default:
+            if (control.kind() == ControlKind::ListBox) mirrorList(view, static_cast<ListBox&>(control), property, index);
+            return;
+    }
+}
+
+void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property, int index) {
+    HWND window = view.window;
+    switch (property) {
+        case Property::LinesReset:
+            fillList(view, list);
+            return;
+        case Property::Selection:
+            ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
+            return;
+        case Property::HorizontalExtent:
+            ::SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(list.horizontalExtent(), dpi_)), 0);
+            return;
+        case Property::LineInserted:
+        case Property::LineRemoved:
+        case Property::LineReplaced:
+            break;
+        default:
+            return;
+    }
+    if (view.rebuildPending) return;
+    if (!view.redrawSuspended) {
+        ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+        view.redrawSuspended = true;
+    }
+    if (!redrawResumePosted_) redrawResumePosted_ = ::PostMessageW(hwnd_, Win32Desktop::kResumeListRedraw, 0, 0) != 0;
+    if (++view.batchedChanges > kMaxIncrementalListChanges) {
+        view.rebuildPending = true;
+        return;
+    }
+    if (property != Property::LineInserted) ::SendMessageW(window, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    if (property != Property::LineRemoved) {
+        std::u16string line = list.line(index);
+        ::SendMessageW(window, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(sys::win32::wide(line)));
+    }
+    if (::SendMessageW(window, LB_GETCURSEL, 0, 0) != list.selectedIndex())
+        ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
+}
+
+void FormWindow::fillList(ControlView& view, const ListBox& list) {
+    HWND window = view.window;
+    ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(window, LB_RESETCONTENT, 0, 0);
+    std::size_t units = 0;
+    for (const std::u16string& line : list.lines()) units += line.size() + 1;
+    ::SendMessageW(window, LB_INITSTORAGE, static_cast<WPARAM>(list.count()), static_cast<LPARAM>(units * sizeof(wchar_t)));
+    for (const std::u16string& line : list.lines())
+        ::SendMessageW(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(line.c_str())));
+    ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
+    ::SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(list.horizontalExtent(), dpi_)), 0);
+    view.rebuildPending = false;
+    view.batchedChanges = 0;
+    if (view.redrawSuspended) return;  // drawn when the batch ends
+    ::SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+}
+
+void FormWindow::resumeListRedraw() {
+    redrawResumePosted_ = false;
+    for (ControlView& view : views_) {
+        if (!view.redrawSuspended) continue;
+        if (view.rebuildPending) fillList(view, static_cast<const ListBox&>(*view.control));
+        view.redrawSuspended = false;
+        view.batchedChanges = 0;
+        ::SendMessageW(view.window, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(view.window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+    }
+}
+
+void FormWindow::applyFont(ControlView& view) {
+    const Control& control = *view.control;
+    int points = 0;
+    if (control.kind() == ControlKind::Edit) points = static_cast<const Edit&>(control).fontSizePoints();
+    UniqueFont font = createFont(control.font, dpi_, points);
+    if (view.panel) {
+        view.font = std::move(font);
+        view.panel->refresh();
+        return;
+    }
+    ::SendMessageW(view.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    view.font = std::move(font);  // the old font goes only once the control no longer uses it
+}
+
+// The keyboard focus follows the form's focused control while that one shows;
+// when it is hidden the focus goes to the first control that can take it.
+void FormWindow::syncFocus() {
+    HWND target = nullptr;
+    const Control* focused = form_.focused();
+    if (focused && focused->showing()) {
+        target = controlWindow(*focused);
+    } else {
+        for (const ControlView& view : views_) {
+            if (!takesFocus(*view.control) || !view.control->showing()) continue;
+            target = view.window;
+            break;
+        }
+    }
+    focusTarget_ = target;
+    if (::GetActiveWindow() != hwnd_) return;  // given when the window is next activated
+    ::SetFocus(target ? target : hwnd_);
+}
+
+int FormWindow::measureText(const ListBox& list, const std::u16string& text, int pointSize) {
+    if (!measureDc_) measureDc_.reset(::CreateCompatibleDC(nullptr));
+    if (pointSize != measureFontPoints_) {
+        // No canvas size yet: the list box's own font, at design size.
+        measureFont_ = pointSize > 0 ? createInterfaceFont(pointSize) : createFont(list.font, 96);
+        measureFontPoints_ = pointSize;
+    }
+    SelectedObject font(measureDc_.get(), measureFont_.get());
+    SIZE extent{};
+    ::GetTextExtentPoint32W(measureDc_.get(), reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
+                            &extent);
+    return extent.cx;
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,56 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/controls.h"
+#include "ui/win32/base_window.h"
+#include "ui/win32/gdi_handles.h"
+#include "ui/win32/layout.h"
+
+namespace ui::win32 {
+
+// What a panel asks of the window it lies in.
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+    // Notifications and colour requests from the panel's own children
+    // (WM_COMMAND, WM_CTLCOLOR...), which the system sends to the panel.
+    virtual LRESULT childMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual HFONT fontFor(const Control& control) const = 0;
+    virtual int dpi() const = 0;
+    // While the hourglass is up no other cursor shows.
+    virtual bool hourglassShown() const = 0;
+};
+
+// A ui::Panel as a window of its own, drawn by itself: a face of the panel's
+// colour, the outer and inner bevels, the caption centred. Mouse buttons go
+// to the model as they are pressed and released; a click is the primary
+// button released inside the panel after it was pressed there.
+class PanelWindow : public BaseWindow<PanelWindow> {
+public:
+    static constexpr const wchar_t* kClassName = L"Deduvuvu.Panel";
+    static void registerClass();
+
+    PanelWindow(Panel& panel, PanelHost& host, HWND parent, Rect bounds, int id);
+    ~PanelWindow();
+
+    Panel& panel() const { return panel_; }
+    // The colour changed with the DPI or the design: repaint.
+    void refresh() { ::InvalidateRect(hwnd_, nullptr, TRUE); }
+
+private:
+    friend class BaseWindow<PanelWindow>;
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void paint();
+    void buttonDown(MouseButton button);
+    void buttonUp(MouseButton button, LPARAM position);
+    void captureLost();
+    bool setCursor(LPARAM hitTest);
+
+    Panel& panel_;
+    PanelHost& host_;
+    UniqueBrush face_;
+    unsigned heldButtons_ = 0;  // one bit per MouseButton
+};
+
+}  // namespace ui::win32

@@ -1,0 +1,49 @@
+#include "ui/win32/program.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "sys/win32/bcrypt_crypto.h"
+#include "sys/win32/win32_file_system.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/win32_desktop.h"
+
+namespace ui::win32 {
+namespace {
+
+// The shell's folder browser (new dialog style) and launches need OLE on this thread.
+class OleScope {
+public:
+    OleScope() : initialised_(SUCCEEDED(::OleInitialize(nullptr))) {}
+    ~OleScope() {
+        if (initialised_) ::OleUninitialize();
+    }
+    OleScope(const OleScope&) = delete;
+    OleScope& operator=(const OleScope&) = delete;
+
+private:
+    bool initialised_;
+};
+
+}  // namespace
+
+int runProgram(const std::function<void(FormWindow&)>& configure) {
+    OleScope ole;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+
+    sys::win32::Win32FileSystem files;
+    sys::win32::BCryptCrypto crypto;
+    Win32Desktop desktop;
+    app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
+    FormWindow window(form, desktop, nullptr);
+    window.setEndsProgram(true);
+    if (configure) configure(window);
+    window.show();
+    return desktop.runMessageLoop();
+}
+
+}  // namespace ui::win32

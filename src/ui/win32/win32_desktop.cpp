@@ -1,0 +1,200 @@
+#include "ui/win32/win32_desktop.h"
+
+#include <cderr.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "sys/system_error.h"
+#include "sys/win32/unique_handle.h"
+#include "sys/win32/wide.h"
+#include "ui/form.h"
+#include "ui/win32/form_window.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr const wchar_t* kMessageCaption = L"Deduvuvu";
+
+struct ItemIdListTraits {
+    using Handle = PIDLIST_ABSOLUTE;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { ::CoTaskMemFree(handle); }
+};
+using UniqueItemIdList = sys::win32::UniqueHandle<ItemIdListTraits>;
+
+// Enough for thousands of chosen files with long names.
+constexpr DWORD kFileDialogBufferUnits = 1u << 20;
+
+// The dialog's answer: "path\0\0" for one file, "folder\0name\0name\0\0" for several.
+std::vector<std::u16string> chosenPaths(const std::wstring& buffer) {
+    std::vector<std::wstring> parts;
+    for (std::size_t start = 0; start < buffer.size() && buffer[start] != L'\0';) {
+        const std::size_t end = buffer.find(L'\0', start);
+        parts.push_back(buffer.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::u16string> paths;
+    if (parts.size() == 1) {
+        paths.push_back(sys::win32::fromWide(parts.front()));
+        return paths;
+    }
+    std::wstring folder = parts.empty() ? std::wstring() : parts.front();
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(sys::win32::fromWide(folder + parts[i]));
+    return paths;
+}
+
+// The owner stays disabled while a modal form runs, whichever way it ends.
+class DisabledOwner {
+public:
+    explicit DisabledOwner(HWND owner) : owner_(owner) {
+        if (owner_) ::EnableWindow(owner_, FALSE);
+    }
+    ~DisabledOwner() {
+        if (owner_ && ::IsWindow(owner_)) ::EnableWindow(owner_, TRUE);
+    }
+    DisabledOwner(const DisabledOwner&) = delete;
+    DisabledOwner& operator=(const DisabledOwner&) = delete;
+
+private:
+    HWND owner_;
+};
+
+}  // namespace
+
+void Win32Desktop::showMessage(const std::u16string& text) {
+    ::MessageBoxW(activeFormWindow(), sys::win32::wide(text), kMessageCaption, MB_OK);
+}
+
+void Win32Desktop::showError(const std::u16string& text) {
+    ::MessageBoxW(activeFormWindow(), sys::win32::wide(text), kMessageCaption, MB_OK | MB_ICONERROR);
+}
+
+std::optional<std::u16string> Win32Desktop::browseForFolder(const std::u16string& title) {
+    wchar_t displayName[MAX_PATH] = {};
+    BROWSEINFOW browse{};
+    browse.hwndOwner = mainWindow();
+    browse.pszDisplayName = displayName;
+    browse.lpszTitle = sys::win32::wide(title);
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;  // 0x241
+    UniqueItemIdList chosen(::SHBrowseForFolderW(&browse));
+    if (!chosen) return std::nullopt;
+    // The long form of SHGetPathFromIDListW: a folder path may pass MAX_PATH.
+    std::wstring path(32768, L'\0');
+    if (!::SHGetPathFromIDListEx(chosen.get(), path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT))
+        return std::nullopt;
+    path.resize(path.find(L'\0'));
+    return sys::win32::fromWide(path);
+}
+
+std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
+    std::wstring buffer(kFileDialogBufferUnits, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = mainWindow();
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = kFileDialogBufferUnits;
+    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (::GetOpenFileNameW(&dialog)) return chosenPaths(buffer);
+    if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+        throw sys::SystemError("Выбрано слишком много файлов за один раз.");
+    return std::nullopt;
+}
+
+void Win32Desktop::openPath(const std::u16string& path) {
+    ::ShellExecuteW(mainWindow(), L"open", sys::win32::wide(path), L"", nullptr, SW_SHOW);
+}
+
+void Win32Desktop::openUrl(const std::u16string& url) {
+    ::ShellExecuteW(mainWindow(), L"open", sys::win32::wide(url), L"", nullptr, SW_SHOW);
+}
+
+void Win32Desktop::setCursor(Cursor cursor) {
+    cursor_ = cursor;
+    // Shared system cursors: never destroyed. The window under the mouse
+    // picks its own cursor again at the next move.
+    ::SetCursor(::LoadCursorW(nullptr, cursor == Cursor::Hourglass ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Desktop::showModal(Form& form) {
+    HWND owner = activeFormWindow();
+    FormWindow window(form, *this, owner);
+    DisabledOwner disabled(owner);
+    window.show();
+    while (window.alive()) {
+        if (std::optional<int> exitCode = pumpOne()) {
+            ::PostQuitMessage(*exitCode);  // the program ends: leave that to the loop further out
+            return;
+        }
+    }
+}
+
+void Win32Desktop::close(Form& form) {
+    if (FormWindow* window = windowFor(form)) {
+        window->closeLater();
+        return;
+    }
+    form.requestClose();
+}
+
+void Win32Desktop::activate(Form& form) {
+    FormWindow* window = windowFor(form);
+    if (!window || !window->alive()) return;
+    ::SetForegroundWindow(window->hwnd());
+    ::SetFocus(window->hwnd());
+}
+
+void Win32Desktop::setDropAcceptance(Form& form, bool accept) {
+    if (FormWindow* window = windowFor(form)) window->setDropAcceptance(accept);
+}
+
+void Win32Desktop::attach(FormWindow& window) { windows_.push_back(&window); }
+
+void Win32Desktop::detach(FormWindow& window) { std::erase(windows_, &window); }
+
+FormWindow* Win32Desktop::windowFor(const Form& form) const {
+    for (FormWindow* window : windows_)
+        if (&window->form() == &form) return window;
+    return nullptr;
+}
+
+HWND Win32Desktop::mainWindow() const {
+    for (FormWindow* window : windows_)
+        if (window->alive()) return window->hwnd();
+    return nullptr;
+}
+
+HWND Win32Desktop::activeFormWindow() const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+        if ((*it)->alive() && ::IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
+    return mainWindow();
+}
+
+bool Win32Desktop::routeKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+    HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    for (FormWindow* window : windows_)
+        if (window->alive() && window->hwnd() == root) return window->form().keyDown(static_cast<int>(message.wParam));
+    return false;
+}
+
+std::optional<int> Win32Desktop::pumpOne() {
+    MSG message;
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(message.wParam);
+    if (got < 0) return 1;
+    if (routeKey(message)) return std::nullopt;  // the form took the key: no control sees it
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+    return std::nullopt;
+}
+
+int Win32Desktop::runMessageLoop() {
+    for (;;)
+        if (std::optional<int> exitCode = pumpOne()) return *exitCode;
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,57 @@
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "ui/desktop.h"
+
+namespace ui::win32 {
+
+class FormWindow;
+
+// The desktop of the Win32 front-end: message boxes, the shell's folder
+// browser and file dialog, the shell's "open", the cursor, modal forms, and
+// the message loop that gives every key-down to its form first.
+class Win32Desktop : public Desktop {
+public:
+    // Posted by a form window to itself: the handler that changed its list
+    // boxes is done, they may redraw.
+    static constexpr UINT kResumeListRedraw = WM_APP + 1;
+
+    void showMessage(const std::u16string& text) override;
+    void showError(const std::u16string& text) override;
+    std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
+    std::optional<std::vector<std::u16string>> chooseFiles() override;
+    void openPath(const std::u16string& path) override;
+    void openUrl(const std::u16string& url) override;
+    void setCursor(Cursor cursor) override;
+    Cursor cursor() const override { return cursor_; }
+    void showModal(Form& form) override;
+    void close(Form& form) override;
+    void activate(Form& form) override;
+    void setDropAcceptance(Form& form, bool accept) override;
+
+    // Form windows tell the desktop they exist.
+    void attach(FormWindow& window);
+    void detach(FormWindow& window);
+    FormWindow* windowFor(const Form& form) const;
+
+    // Runs the message loop until the program's end; answers the exit code.
+    int runMessageLoop();
+    // Gives a key-down to the form of the window it is for, before the
+    // control sees it (the form's shortcut hook): true when the form took it.
+    bool routeKey(const MSG& message);
+
+private:
+    // The main window: owner of the shell's dialogs and launches.
+    HWND mainWindow() const;
+    // The window a message box belongs to: the newest one that takes input.
+    HWND activeFormWindow() const;
+    // Handles one message; gives the exit code once the quit message came.
+    std::optional<int> pumpOne();
+
+    std::vector<FormWindow*> windows_;
+    Cursor cursor_ = Cursor::Default;
+};
+
+}  // namespace ui::win32

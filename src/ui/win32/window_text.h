@@ -1,0 +1,11 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace ui::win32 {
+
+// The whole text of a window (an edit field's content), at any length.
+std::u16string windowText(HWND window);
+
+}  // namespace ui::win32

@@ -1,0 +1,139 @@
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/win32/layout.h"
+#include "ui/win32/win32_desktop.h"
+
+namespace testing_win32 {
+
+// A small form with one of each kind of control, a menu and a timer, to
+// check the window built from it against its design.
+class TestForm : public ui::Form {
+public:
+    TestForm() : ui::Form("TestForm") {
+        caption = u"Проба ";
+        clientWidth = 400;
+        clientHeight = 300;
+        minOuterWidth = 300;
+        minOuterHeight = 250;
+        colour = ui::colourFromValue(0xD9D900);
+        font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 11, true, {}};
+
+        bar = &addControl<ui::Panel>("Bar", nullptr);
+        bar->bounds = {0, 260, 400, 40};
+        bar->anchors = ui::kAnchorLeft | ui::kAnchorRight | ui::kAnchorBottom;
+        edit = &addControl<ui::Edit>("Edit", bar);
+        edit->bounds = {5, 5, 300, 30};
+        edit->anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight;
+        edit->font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kNavy};
+        edit->colour = ui::Colour{255, 255, 255};
+        button = &addControl<ui::Panel>("Button", bar);
+        button->bounds = {310, 5, 80, 30};
+        button->anchors = ui::kAnchorTop | ui::kAnchorRight;
+        button->caption = u"Открыть";
+        button->hint = u"Нажмите клавишу \"Enter\"";
+        button->handCursor = true;
+        button->colour = ui::kAqua;
+        button->setBevels(ui::Bevel::Space, ui::Bevel::Raised);
+        list = &addControl<ui::ListBox>("List", nullptr);
+        list->bounds = {5, 5, 390, 250};
+        list->anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
+        list->colour = ui::Colour{255, 255, 255};
+        loose = &addControl<ui::Panel>("Loose", nullptr);
+        loose->bounds = {100, 100, 50, 20};
+        loose->anchors = 0;
+
+        file = &addMenu("File", u"Файл");
+        open = &file->add("Open", u"Открыть");
+        separator = &file->add("Separator", u"-");
+        exit = &file->add("Exit", u"Выход & конец");
+        help = &addMenu("Help", u"Справка");
+        about = &help->add("About", u"О программе");
+        tick = &addTimer("Tick", 50);
+        tick->setEnabled(false);
+    }
+
+    ui::Panel* bar;
+    ui::Edit* edit;
+    ui::Panel* button;
+    ui::ListBox* list;
+    ui::Panel* loose;
+    ui::MenuItem* file;
+    ui::MenuItem* open;
+    ui::MenuItem* separator;
+    ui::MenuItem* exit;
+    ui::MenuItem* help;
+    ui::MenuItem* about;
+    ui::Timer* tick;
+};
+
+// Handles the messages that come in for a while, as the program's loop does.
+inline void pumpFor(std::chrono::milliseconds duration, ui::win32::Win32Desktop* desktop = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (desktop && desktop->routeKey(message)) continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+    }
+}
+
+// Handles what is already queued.
+inline void pumpPending() { pumpFor(std::chrono::milliseconds(0)); }
+
+// A window's rectangle relative to its parent's client area.
+inline ui::Rect boundsInParent(HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    return ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+inline ui::Rect clientSize(HWND window) {
+    RECT r;
+    ::GetClientRect(window, &r);
+    return ui::Rect{0, 0, r.right, r.bottom};
+}
+
+// Resizes a top-level window so that its client area gets this size, whatever
+// frame the system or a window manager gives it.
+inline void setClientSize(HWND window, int width, int height) {
+    RECT outer, client;
+    ::GetWindowRect(window, &outer);
+    ::GetClientRect(window, &client);
+    ::SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                   outer.bottom - outer.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+inline std::u16string listLine(HWND list, int index) {
+    const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return u"<none>";
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return std::u16string(text.begin(), text.end());
+}
+
+inline int listCount(HWND list) { return static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); }
+
+}  // namespace testing_win32
+
+namespace ui {
+inline bool operator==(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+inline void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
+}
+}  // namespace ui
