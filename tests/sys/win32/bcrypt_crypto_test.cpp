@@ -28,6 +28,9 @@ struct Vector {
     unsigned iterations;
     std::size_t length;
     std::string expected;  // as OpenSSL's PKCS5_PBKDF2_HMAC gives it
+
+    // Keeps the test's listed name short.
+    friend void PrintTo(const Vector& value, std::ostream* out) { *out << value.name; }
 };
 
 class Pbkdf2Sha256 : public ::testing::TestWithParam<Vector> {};

@@ -153,6 +153,9 @@ struct PanelCase {
     UINT up;
     bool releaseInside;
     std::vector<std::string> expected;
+
+    // Keeps the test's listed name short.
+    friend void PrintTo(const PanelCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class PanelMouse : public FormWindowControlsTest, public ::testing::WithParamInterface<PanelCase> {};

@@ -14,6 +14,9 @@ struct AnchorCase {
     const char* name;
     ui::Anchors anchors;
     Rect expected;  // for {10, 20, 100, 50} in a parent grown from 400 x 300 to 500 x 360
+
+    // Keeps the test's listed name short.
+    friend void PrintTo(const AnchorCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class AnchoredBounds : public ::testing::TestWithParam<AnchorCase> {};

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The Windows program cross-built with mingw-w64, warnings as errors, and its
+# tests run under Wine on a private Xvfb display.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib/wine-session.sh
+
+cmake --preset windows
+cmake --build --preset windows -j 2
+
+trap wine_session_stop EXIT
+wine_session_start
+ctest --preset windows -j 2
