@@ -1,0 +1,253 @@
+// Drives the Windows program from outside, as a user would: waits for the
+// password field, types a password with the keyboard, unlocks, drops a folder
+// on the window, hides it with X, opens the help window from the menu and
+// closes everything again. Screenshots are asked of the script that runs this
+// (it has the X server's tools) through request files.
+//
+// deduvuvu-e2e-driver PROGRAM WORKDIR SHOTDIR
+// Prints one line per step and exits 0 only when every step held.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_protocol.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::wstring kMainCaption = L"Deduvuvu ";
+const std::wstring kHelpCaption = L"Deduvuvu - Справка";
+const std::wstring kPrompt = L"              Введите пароль";
+const std::wstring kPassword = L"пароль42";
+const std::wstring kFolderName = L"Тайная папка";
+
+int failures = 0;
+
+void report(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok" : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+std::string utf8(const std::wstring& text) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+// Polls until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t buffer[4096] = {};
+    ::SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+struct ChildSearch {
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchChild(HWND child, LPARAM search) {
+    auto* s = reinterpret_cast<ChildSearch*>(search);
+    wchar_t name[64] = {};
+    ::GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, s->className) != 0) return TRUE;
+    s->found = child;
+    return FALSE;
+}
+
+HWND childOfClass(HWND parent, const wchar_t* className) {
+    ChildSearch search{className};
+    ::EnumChildWindows(parent, matchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring listLine(HWND list, int index) {
+    const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return L"";
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void sendKey(WORD virtualKey, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &input, sizeof input);
+}
+
+void pressKey(WORD virtualKey) {
+    sendKey(virtualKey, false);
+    sendKey(virtualKey, true);
+    std::this_thread::sleep_for(60ms);
+}
+
+// Types text as the keyboard does for characters of any layout.
+void typeText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT input[2] = {};
+        for (INPUT& i : input) {
+            i.type = INPUT_KEYBOARD;
+            i.ki.wScan = c;
+            i.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        ::SendInput(2, input, sizeof(INPUT));
+        std::this_thread::sleep_for(40ms);
+    }
+}
+
+// Asks the running script for a screenshot of the window and waits for it.
+void screenshot(const std::wstring& shotDir, const std::wstring& name, HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    const std::wstring request = shotDir + L"\\" + name + L".request";
+    const std::wstring done = shotDir + L"\\" + name + L".done";
+    std::this_thread::sleep_for(300ms);  // let the window finish painting
+    if (FILE* file = _wfopen(request.c_str(), L"w")) {
+        std::fprintf(file, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::fclose(file);
+    }
+    report(waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20s),
+           "screenshot " + utf8(name));
+}
+
+bool dropPath(HWND main, const std::wstring& path) {
+    COPYDATASTRUCT data{};
+    data.dwData = e2e::kDropMessage;
+    data.cbData = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(path.data());
+    return ::SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) == TRUE;
+}
+
+DWORD attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+
+std::string hex(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
+    return text;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: deduvuvu-e2e-driver PROGRAM WORKDIR SHOTDIR\n");
+        return 2;
+    }
+    const std::wstring program = argv[1];
+    const std::wstring workDir = argv[2];
+    const std::wstring shotDir = argv[3];
+    const std::wstring dataFolder = workDir + L"\\Vevuzo rovi";
+    const std::wstring target = workDir + L"\\" + kFolderName;
+    ::CreateDirectoryW(target.c_str(), nullptr);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(),
+                          &startup, &process)) {
+        report(false, "start the program");
+        return 1;
+    }
+    ::CloseHandle(process.hThread);
+
+    HWND main = nullptr;
+    report(waitFor([&] { return (main = ::FindWindowW(L"Deduvuvu.Form", kMainCaption.c_str())) != nullptr; }),
+           "the main window opens");
+    if (!main) return 1;
+    HWND edit = childOfClass(main, L"Edit");
+    HWND list = childOfClass(main, L"ListBox");
+    HWND passwordBar = edit ? ::GetParent(edit) : nullptr;
+    report(edit && list && passwordBar, "the password field and the list are there");
+    if (!edit || !list) return 1;
+
+    report(waitFor([&] { return textOf(edit) == kPrompt; }, 5s), "the password field shows the prompt");
+    report(::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == 0, "the prompt is plain text");
+    report(::GetFileAttributesW(dataFolder.c_str()) == INVALID_FILE_ATTRIBUTES, "nothing is on disk before the login");
+    screenshot(shotDir, L"main-locked", main);
+
+    report(waitFor([&] { return ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == L'*'; }, 10s),
+           "the timer turns the field into a masked password field");
+    report(textOf(edit).empty(), "the prompt is gone");
+
+    ::SetForegroundWindow(main);
+    std::this_thread::sleep_for(200ms);
+    typeText(kPassword);
+    report(waitFor([&] { return textOf(edit).size() == kPassword.size(); }, 5s), "the typed password reaches the field");
+    pressKey(VK_RETURN);
+    report(waitFor([&] { return !::IsWindowVisible(passwordBar); }, 30s), "Enter logs in and unlocks the window");
+    report(attributes(dataFolder) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN),
+           "the data folder exists with SYSTEM and HIDDEN: " + hex(attributes(dataFolder)));
+    report(attributes(dataFolder + L"\\Password KZ.ini") != INVALID_FILE_ATTRIBUTES, "the password file exists");
+
+    report(dropPath(main, target), "the window takes a drop");
+    report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; }, 5s), "the dropped folder is listed");
+    const std::wstring shownLine = listLine(list, 0);
+    report(shownLine.rfind(target, 0) == 0 && shownLine.size() == target.size() + 14,
+           "the line is the folder's path and its tag: " + utf8(shownLine));
+    report(::SendMessageW(list, LB_GETCURSEL, 0, 0) == 0, "the new line is selected");
+
+    ::SetForegroundWindow(main);
+    pressKey('X');
+    report(waitFor([&] { return attributes(target) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN); }, 5s),
+           "X hides the folder: " + hex(attributes(target)));
+    report(waitFor([&] { return listLine(list, 0) != shownLine; }, 5s), "the line now records the folder as hidden");
+    report(listLine(list, 0).rfind(target, 0) == 0, "the line still names the folder");
+    screenshot(shotDir, L"main", main);
+
+    // Справка > Справка, by keyboard: F10 opens the menu bar on Файл.
+    ::SetForegroundWindow(main);
+    pressKey(VK_F10);
+    pressKey(VK_RIGHT);
+    pressKey(VK_RIGHT);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    HWND help = nullptr;
+    report(waitFor([&] { return (help = ::FindWindowW(L"Deduvuvu.Form", kHelpCaption.c_str())) != nullptr; }, 10s),
+           "the help window opens from the menu");
+    if (help) {
+        report(!::IsWindowEnabled(main), "the main window takes no input while help is open");
+        HWND memo = childOfClass(help, L"Edit");
+        report(memo && textOf(memo).find(L"Поместите программу в папку") == 0, "the help text is shown");
+        screenshot(shotDir, L"help", help);
+        ::SetForegroundWindow(help);
+        sendKey(VK_MENU, false);
+        pressKey(VK_F4);
+        sendKey(VK_MENU, true);
+        report(waitFor([&] { return !::IsWindow(help); }, 10s), "Alt+F4 closes the help window");
+        report(waitFor([&] { return ::IsWindowEnabled(main) != FALSE; }, 5s), "the main window takes input again");
+    }
+
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    report(::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0, "closing the window ends the program");
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hProcess);
+    report(exitCode == 0, "the program exits with 0");
+    report(attributes(dataFolder + L"\\Vevuzo rovi KZ.ini") != INVALID_FILE_ATTRIBUTES, "closing saved the list");
+
+    std::printf("%d failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
