@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,13 +75,7 @@ TEST_P(EntryLineTable, ReadsTheWindows1251Line) {
     EXPECT_EQ(IsRecordedHiddenBytes(bytes), c.hidden);
 }
 
-std::string caseName(const ::testing::TestParamInfo<LineCase>& param) {
-    std::string name;
-    for (const char* p = param.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, EntryLineTable, ::testing::ValuesIn(lineCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Lines, EntryLineTable, ::testing::ValuesIn(lineCases()));
 
 TEST(EntryLineTags, AreFourteenCharactersWithTheLettersWhereTheReadersLook) {
     struct Tag {
