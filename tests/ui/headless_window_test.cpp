@@ -121,6 +121,16 @@ TEST_F(HeadlessWindowTest, CoveredOrHiddenPanelsCannotBeClicked) {
     EXPECT_FALSE(window->clickable(form->button));
 }
 
+TEST_F(HeadlessWindowTest, OnlyThePartInsideTheClientAreaCounts) {
+    // The bar reaches 96 pixels past the left edge; 4 pixels of it show beside the cover.
+    EXPECT_TRUE(window->clickable(form->bar));
+    form->cover.bounds = {0, 340, 564, 33};
+    EXPECT_FALSE(window->clickable(form->bar));
+    form->bar.bounds = {-700, 340, 100, 33};
+    form->cover.setVisible(false);
+    EXPECT_FALSE(window->clickable(form->bar));  // wholly outside
+}
+
 TEST_F(HeadlessWindowTest, ClickPressesRunsAndReleasesInTheOrderOfARealClick) {
     std::vector<std::string> seen;
     form->login.onMouseDown = [&](ui::MouseButton) { seen.push_back("down"); };

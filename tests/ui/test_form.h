@@ -19,6 +19,8 @@ public:
           help(addMenu("Help", u"Справка")),
           about(help.add("About", u"О программе")),
           timer(addTimer("Timer", 3000)) {
+        clientWidth = 564;
+        clientHeight = 372;
         bar.bounds = {-96, 340, 664, 33};
         button.bounds = {576, 4, 80, 25};  // lies at 480..560 in the window
         cover.bounds = {4, 340, 564, 33};
