@@ -65,6 +65,8 @@ struct ReconcileCase {
     std::optional<sys::AttributeWord> written;  // nothing: the path is not written
 };
 
+void PrintTo(const ReconcileCase& c, std::ostream* os) { *os << c.name; }
+
 class ReconcileTargetTest : public testing::TestWithParam<ReconcileCase> {};
 
 TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
