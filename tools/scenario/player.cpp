@@ -65,6 +65,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"expect menu", 2, 2, 2, &Player::expectMenu},
         {"expect panel", 2, 2, 2, &Player::expectPanel},
         {"expect focus", 2, 1, 1, &Player::expectFocus},
+        {"expect clickable", 2, 2, 2, &Player::expectClickable},
         {"expect cursor", 2, 1, 1, &Player::expectCursor},
         {"expect cursor-was", 2, 1, 1, &Player::expectCursorWas},
         {"expect message", 2, 1, 1, &Player::expectMessage},
@@ -117,7 +118,11 @@ void Player::play(const Script& script) {
 
 void Player::run(const Step& step) {
     const Command& command = commandFor(step);
-    if (log_) *log_ << "  " << step.line << ": " << step.source << "\n" << std::flush;
+    if (log_) {
+        if (!step.comments.empty()) *log_ << "\n";
+        for (const std::string& comment : step.comments) *log_ << "  " << comment << "\n";
+        *log_ << "  " << step.line << ": " << step.source << "\n" << std::flush;
+    }
     try {
         (this->*command.handler)(step);
     } catch (const ScenarioError& e) {
