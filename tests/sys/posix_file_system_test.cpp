@@ -321,6 +321,14 @@ TEST_F(PosixFileSystemTest, CurrentDirectory) {
     EXPECT_EQ(files.currentDirectory(), u"/");
 }
 
+TEST_F(PosixFileSystemTest, ReplaceFileOfANameWithoutFolder) {
+    const WorkingDirectoryGuard guard;
+    fs::current_path(folder.path());
+    files.replaceFile(u"Password KZ.ini", "in the current folder");
+    EXPECT_EQ(contentOf("Password KZ.ini"), "in the current folder");
+    EXPECT_EQ(namesIn(), std::set<std::string>{"Password KZ.ini"});
+}
+
 TEST_F(PosixFileSystemTest, ExecutablePathNamesThisProgram) {
     const std::u16string path = files.executablePath();
     ASSERT_FALSE(path.empty());

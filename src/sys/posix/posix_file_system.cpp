@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "sys/error_text.h"
@@ -201,7 +202,8 @@ void PosixFileSystem::replaceFile(const std::u16string& path, const std::string&
 
     if (const int error = writeAll(temporary.fd().get(), bytes)) fail(FileOperation::WriteFile, path, error);
     if (::fsync(temporary.fd().get()) != 0) fail(FileOperation::WriteFile, path, errno);
-    if (temporary.fd().close() != 0) fail(FileOperation::WriteFile, path, errno);
+    // After fsync an interrupted close has nothing left to lose: Linux frees the descriptor.
+    if (temporary.fd().close() != 0 && errno != EINTR) fail(FileOperation::WriteFile, path, errno);
     if (::rename(temporary.path().c_str(), native->c_str()) != 0) fail(FileOperation::WriteFile, path, errno);
     temporary.keep();
     if (const int error = syncFolder(folder)) fail(FileOperation::WriteFile, path, error);
