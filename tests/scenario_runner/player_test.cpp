@@ -80,9 +80,9 @@ TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFoun
     for (const Case& c : cases) EXPECT_EQ(play(c.scenario), c.report) << c.scenario;
 }
 
-// A login whose data folder cannot be made ends in an error report; so does
-// a login that is not there yet. Either way the scenario gets one error.
-const std::string kLoginFails = "fail mkdir $DATA\nstart\nkey Enter\n";
+// A login whose data folder cannot be made ends in an error report: the
+// scenario gets one error.
+const std::string kLoginFails = "fail mkdir $DATA\nstart\nwait 3000\ntype abc\nkey Enter\n";
 
 TEST_F(RunnerTest, EventsAreConsumedInOrderAndTheEndExpectsQuiet) {
     struct Case {
@@ -92,12 +92,12 @@ TEST_F(RunnerTest, EventsAreConsumedInOrderAndTheEndExpectsQuiet) {
     const Case cases[] = {
         {kLoginFails + "expect error\n", "ok t.scn"},
         {kLoginFails + "expect error \"\"\n", "ok t.scn"},
-        {kLoginFails + "expect error \"no such text\"\n", "FAIL t.scn:4: expected error \"no such text\", found error \""},
-        {kLoginFails + "expect message \"x\"\n", "FAIL t.scn:4: expected message \"x\", found error \""},
+        {kLoginFails + "expect error \"no such text\"\n", "FAIL t.scn:6: expected error \"no such text\", found error \""},
+        {kLoginFails + "expect message \"x\"\n", "FAIL t.scn:6: expected message \"x\", found error \""},
         {"start\nexpect error\n", "FAIL t.scn:2: expected error, found nothing"},
-        {kLoginFails + "key Enter\nexpect error\n", "FAIL t.scn:6: expected quiet, found error \""},
-        {kLoginFails + "key Enter\nexpect quiet\nexpect error\nexpect error\n", "FAIL t.scn:5: expected quiet, found error \""},
-        {kLoginFails + "expect help\n", "FAIL t.scn:4: expected help, found error \""},
+        {kLoginFails + "key Enter\nexpect error\n", "FAIL t.scn:8: expected quiet, found error \""},
+        {kLoginFails + "key Enter\nexpect quiet\nexpect error\nexpect error\n", "FAIL t.scn:7: expected quiet, found error \""},
+        {kLoginFails + "expect help\n", "FAIL t.scn:6: expected help, found error \""},
         {"start\nexpect opened $ROOT\n", "FAIL t.scn:2: expected opened \""},
     };
     for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(RunnerTest, TheRootIsRemovedWhateverItHoldsAndTheCurrentDirectoryComesBac
 TEST_F(RunnerTest, VerbosePrintsEachStepAndWhatTheProgramShowed) {
     const std::string report = play(kLoginFails + "expect error\n", true);
     EXPECT_NE(report.find("  2: start\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("  3: key Enter\n      error report: \""), std::string::npos) << report;
+    EXPECT_NE(report.find("  5: key Enter\n      error report: \""), std::string::npos) << report;
     EXPECT_TRUE(report.ends_with("\nok t.scn")) << report;
 }
 
