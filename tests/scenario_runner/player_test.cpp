@@ -80,9 +80,9 @@ TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFoun
     for (const Case& c : cases) EXPECT_EQ(play(c.scenario), c.report) << c.scenario;
 }
 
-// A login whose data folder cannot be made ends in an error report: the
-// scenario gets one error.
-const std::string kLoginFails = "fail mkdir $DATA\nstart\nwait 3000\ntype abc\nkey Enter\n";
+// A login whose data folder cannot be made ends in an error report; so does
+// a login that is not there yet. Either way the scenario gets one error.
+const std::string kLoginFails = "fail mkdir $DATA\nstart\nwait 3000\ntype a\nkey Enter\n";
 
 TEST_F(RunnerTest, EventsAreConsumedInOrderAndTheEndExpectsQuiet) {
     struct Case {
