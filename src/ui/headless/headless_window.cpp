@@ -1,5 +1,7 @@
 #include "ui/headless/headless_window.h"
 
+#include <algorithm>
+
 #include "ui/controls.h"
 #include "ui/keys.h"
 
@@ -23,7 +25,10 @@ HeadlessWindow::HeadlessWindow(Form& form, HeadlessDesktop& desktop, VirtualCloc
     }
 }
 
-HeadlessWindow::~HeadlessWindow() { form_.setObserver(nullptr); }
+HeadlessWindow::~HeadlessWindow() {
+    form_.setObserver(nullptr);
+    desktop_.forget(form_);
+}
 
 void HeadlessWindow::show() { form_.show(); }
 
@@ -68,9 +73,77 @@ void HeadlessWindow::requestClose() { desktop_.close(form_); }
 
 bool HeadlessWindow::running() const { return !desktop_.isClosed(form_); }
 
+bool HeadlessWindow::clickable(const Panel& panel) const {
+    if (!panel.showing()) return false;
+    // Only the part inside the client area can be seen.
+    Rect target = windowRect(panel);
+    if (form_.clientWidth > 0 && form_.clientHeight > 0) {
+        const int right = std::min(target.left + target.width, form_.clientWidth);
+        const int bottom = std::min(target.top + target.height, form_.clientHeight);
+        target.left = std::max(target.left, 0);
+        target.top = std::max(target.top, 0);
+        target.width = right - target.left;
+        target.height = bottom - target.top;
+        if (target.width <= 0 || target.height <= 0) return false;
+    }
+    for (const Control* layer = &panel; layer; layer = layer->parent()) {
+        if (coveredByLaterSibling(*layer, target)) return false;
+    }
+    return true;
+}
+
+bool HeadlessWindow::click(Panel& panel) {
+    if (!clickable(panel)) return false;
+    panel.mouseDown(MouseButton::Left);
+    panel.click();
+    panel.mouseUp(MouseButton::Left);
+    return true;
+}
+
+bool HeadlessWindow::click(MenuItem& item) {
+    if (!item.reachable()) return false;
+    item.click();
+    return true;
+}
+
+Rect HeadlessWindow::windowRect(const Control& control) {
+    Rect rect = control.bounds;
+    for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
+        rect.left += parent->bounds.left;
+        rect.top += parent->bounds.top;
+    }
+    return rect;
+}
+
+bool HeadlessWindow::coveredByLaterSibling(const Control& layer, const Rect& target) const {
+    bool later = false;
+    for (const Control* sibling : form_.controls()) {
+        if (sibling == &layer) {
+            later = true;
+            continue;
+        }
+        if (!later || sibling->parent() != layer.parent() || !sibling->showing()) continue;
+        const Rect cover = windowRect(*sibling);
+        if (cover.left <= target.left && cover.top <= target.top &&
+            cover.left + cover.width >= target.left + target.width &&
+            cover.top + cover.height >= target.top + target.height)
+            return true;
+    }
+    return false;
+}
+
+static bool contains(const Control& outer, const Control* inner) {
+    for (; inner; inner = inner->parent())
+        if (inner == &outer) return true;
+    return false;
+}
+
 void HeadlessWindow::changed(const Change& change) {
     if (change.property == Property::TimerState && change.timer && change.timer->enabled())
         timers_[change.timer].startedMs = clock_.nowMs();
+    if (change.property == Property::Visible && change.control && !change.control->visible() &&
+        contains(*change.control, form_.focused()))
+        form_.setFocus(nullptr);
 }
 
 }  // namespace ui::headless
