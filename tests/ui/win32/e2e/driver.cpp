@@ -172,13 +172,24 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     ::CloseHandle(process.hThread);
+    // A program left running would keep the test's output open: it goes
+    // whatever way this driver ends.
+    struct EndProgram {
+        HANDLE process;
+        ~EndProgram() {
+            if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) ::TerminateProcess(process, 1);
+            ::CloseHandle(process);
+        }
+    } endProgram{process.hProcess};
 
     HWND main = nullptr;
     report(waitFor([&] { return (main = ::FindWindowW(L"Deduvuvu.Form", kMainCaption.c_str())) != nullptr; }),
            "the main window opens");
     if (!main) return 1;
-    HWND edit = childOfClass(main, L"Edit");
-    HWND list = childOfClass(main, L"ListBox");
+    // The window's controls are made just after the window itself.
+    HWND edit = nullptr;
+    HWND list = nullptr;
+    waitFor([&] { return (edit = childOfClass(main, L"Edit")) && (list = childOfClass(main, L"ListBox")); }, 10s);
     HWND passwordBar = edit ? ::GetParent(edit) : nullptr;
     report(edit && list && passwordBar, "the password field and the list are there");
     if (!edit || !list) return 1;
@@ -244,7 +255,6 @@ int wmain(int argc, wchar_t** argv) {
     report(::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0, "closing the window ends the program");
     DWORD exitCode = 1;
     ::GetExitCodeProcess(process.hProcess, &exitCode);
-    ::CloseHandle(process.hProcess);
     report(exitCode == 0, "the program exits with 0");
     report(attributes(dataFolder + L"\\Vevuzo rovi KZ.ini") != INVALID_FILE_ATTRIBUTES, "closing saved the list");
 
