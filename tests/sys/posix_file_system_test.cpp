@@ -1,0 +1,340 @@
+#include "sys/posix/posix_file_system.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "sys/system_error.h"
+#include "sys/unicode.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sys::AttributeWord;
+
+class PosixFileSystemTest : public testing::Test {
+protected:
+    // The UTF-16 path of a name inside the test's folder.
+    std::u16string at(const std::string& relativeUtf8) const { return sys::utf8ToUtf16(native(relativeUtf8)); }
+    std::string native(const std::string& relativeUtf8) const { return (folder.path() / relativeUtf8).string(); }
+
+    void makeFile(const std::string& name, const std::string& content = "x") const {
+        std::ofstream(native(name), std::ios::binary) << content;
+    }
+    void makeFolder(const std::string& name) const { fs::create_directory(native(name)); }
+
+    std::string contentOf(const std::string& name) const {
+        std::ifstream in(native(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string storedAttribute(const std::string& name) const {
+        char value[256];
+        const ssize_t size = ::getxattr(native(name).c_str(), "user.DOSATTRIB", value, sizeof value);
+        return size < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(size));
+    }
+    void storeAttribute(const std::string& name, const std::string& value) const {
+        ASSERT_EQ(::setxattr(native(name).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
+    }
+    std::set<std::string> namesIn(const std::string& name = "") const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path() / name)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    // The report text of the error thrown by the call, or "<no error>".
+    template <typename Call>
+    static std::string errorOf(Call call) {
+        try {
+            call();
+        } catch (const sys::SystemError& error) {
+            return error.what();
+        }
+        return "<no error>";
+    }
+
+    TempFolder folder;
+    sys::posix::PosixFileSystem files;
+};
+
+TEST_F(PosixFileSystemTest, PlainItemsAndMissingPaths) {
+    makeFolder("folder");
+    makeFile("file.txt");
+    EXPECT_EQ(files.attributes(at("folder")), 0x10u);
+    EXPECT_EQ(files.attributes(at("file.txt")), 0x20u);
+    EXPECT_EQ(files.attributes(at("missing")), sys::kInvalidAttributes);
+    EXPECT_EQ(files.attributes(at("file.txt/inside")), sys::kInvalidAttributes);
+    EXPECT_EQ(files.attributes(std::u16string(at("folder") + u'\0' + u"x")), sys::kInvalidAttributes);
+}
+
+TEST_F(PosixFileSystemTest, WordsReadBackAsWrittenWithTheDirectoryBitMatchingTheItem) {
+    struct Case {
+        bool folder;
+        AttributeWord written;
+        AttributeWord read;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {false, 0x06, 0x06, "0x6"},  {false, 0x16, 0x06, "0x6"},   {false, 0x20, 0x20, "0x20"},
+        {false, 0x27, 0x27, "0x27"}, {false, 0x00, 0x00, "0x0"},   {true, 0x06, 0x16, "0x16"},
+        {true, 0x16, 0x16, "0x16"},  {true, 0x20, 0x30, "0x30"},   {true, 0x00, 0x10, "0x10"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "item" + std::to_string(n++);
+        c.folder ? makeFolder(name) : makeFile(name);
+        SCOPED_TRACE(name + (c.folder ? " folder " : " file ") + std::to_string(c.written));
+        EXPECT_TRUE(files.setAttributes(at(name), c.written));
+        EXPECT_EQ(files.attributes(at(name)), c.read);
+        EXPECT_EQ(storedAttribute(name), c.stored);
+    }
+}
+
+TEST_F(PosixFileSystemTest, ReadsWhatSambaAndWineStore) {
+    makeFile("wine");
+    makeFile("samba");
+    makeFolder("samba folder");
+    makeFile("damaged");
+    makeFolder("damaged folder");
+    storeAttribute("wine", std::string("0x6\0", 4));
+    storeAttribute("samba", std::string("\x00\x05\x00\x05\x00\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00"
+                                        "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 24));
+    storeAttribute("samba folder", std::string("\x00\x05\x00\x05\x00\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00"
+                                               "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 24));
+    storeAttribute("damaged", "0xZZ");
+    storeAttribute("damaged folder", std::string("\x00\x05\x00", 3));
+    EXPECT_EQ(files.attributes(at("wine")), 0x06u);
+    EXPECT_EQ(files.attributes(at("samba")), 0x06u);
+    EXPECT_EQ(files.attributes(at("samba folder")), 0x16u);
+    EXPECT_EQ(files.attributes(at("damaged")), 0x20u);
+    EXPECT_EQ(files.attributes(at("damaged folder")), 0x10u);
+}
+
+TEST_F(PosixFileSystemTest, LongStoredValueIsReadWhole) {
+    makeFile("long");
+    // A v5 blob padded far past the first read buffer still decodes.
+    std::string blob("\x00\x05\x00\x05\x00\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00", 16);
+    blob += std::string(300, '\x7f');
+    storeAttribute("long", blob);
+    EXPECT_EQ(files.attributes(at("long")), 0x06u);
+}
+
+TEST_F(PosixFileSystemTest, SetAttributesFails) {
+    EXPECT_FALSE(files.setAttributes(at("missing"), 0x06));
+    EXPECT_FALSE(fs::exists(native("missing")));
+    // Linux keeps user attributes on regular files and folders only.
+    ASSERT_EQ(::mkfifo(native("pipe").c_str(), 0600), 0);
+    EXPECT_TRUE(files.fileExists(at("pipe")));
+    EXPECT_FALSE(files.setAttributes(at("pipe"), 0x06));
+    EXPECT_EQ(files.attributes(at("pipe")), 0x20u);
+}
+
+TEST_F(PosixFileSystemTest, FolderOrFile) {
+    makeFolder("folder");
+    makeFolder("hidden folder");
+    makeFolder("Папка с файлами");
+    makeFile("file");
+    makeFile("hidden file");
+    makeFile("Файл.txt");
+    ASSERT_TRUE(files.setAttributes(at("hidden folder"), 0x06));
+    ASSERT_TRUE(files.setAttributes(at("hidden file"), 0x06));
+    fs::create_directory_symlink(native("folder"), native("link to folder"));
+    fs::create_symlink(native("file"), native("link to file"));
+    fs::create_symlink(native("gone"), native("dangling link"));
+
+    struct Case {
+        std::u16string path;
+        bool folder;
+        bool file;
+    };
+    const Case cases[] = {
+        {at("folder"), true, false},
+        {at("hidden folder"), true, false},
+        {at("Папка с файлами"), true, false},
+        {at("file"), false, true},
+        {at("hidden file"), false, true},
+        {at("Файл.txt"), false, true},
+        {at("link to folder"), true, false},
+        {at("link to file"), false, true},
+        {at("dangling link"), false, false},
+        {at("missing"), false, false},
+        {at("file/below"), false, false},
+        {at("folder/"), true, false},
+        {std::u16string(at("file") + u'\0' + u"tail"), false, false},
+        {u"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files.directoryExists(c.path), c.folder) << sys::utf16ToUtf8(c.path);
+        EXPECT_EQ(files.fileExists(c.path), c.file) << sys::utf16ToUtf8(c.path);
+    }
+}
+
+TEST_F(PosixFileSystemTest, CreateDirectory) {
+    files.createDirectory(at("Vevuzo rovi"));
+    EXPECT_TRUE(fs::is_directory(native("Vevuzo rovi")));
+    files.createDirectory(at("Новая папка"));
+    EXPECT_TRUE(fs::is_directory(native("Новая папка")));  // the UTF-8 name on disk
+}
+
+TEST_F(PosixFileSystemTest, CreateDirectoryFailureNamesThePathAndTheReason) {
+    makeFile("file");
+    makeFolder("exists");
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no parent/Vevuzo rovi", "Нет такого файла или папки."},
+        {"file/Vevuzo rovi", "Часть пути не является папкой."},
+        {"exists", "уже существует"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = errorOf([&] { files.createDirectory(at(c.name)); });
+        EXPECT_EQ(text.rfind("Не удалось создать папку \"" + native(c.name) + "\".\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+}
+
+TEST_F(PosixFileSystemTest, DeleteFile) {
+    makeFile("file");
+    EXPECT_TRUE(files.deleteFile(at("file")));
+    EXPECT_FALSE(fs::exists(native("file")));
+    EXPECT_FALSE(files.deleteFile(at("file")));
+    makeFolder("folder");
+    EXPECT_FALSE(files.deleteFile(at("folder")));
+    EXPECT_TRUE(fs::is_directory(native("folder")));
+}
+
+TEST_F(PosixFileSystemTest, ReadFileReturnsEveryByte) {
+    std::string content;
+    for (int i = 0; i < 200000; ++i) content.push_back(static_cast<char>(i * 7 % 256));  // NULs and more than one chunk
+    makeFile("big", content);
+    makeFile("empty", "");
+    EXPECT_EQ(files.readFile(at("big")), content);
+    EXPECT_EQ(files.readFile(at("empty")), "");
+}
+
+TEST_F(PosixFileSystemTest, ReadFileFailures) {
+    const std::string missing = errorOf([&] { files.readFile(at("missing.ini")); });
+    EXPECT_EQ(missing, "Не удалось открыть файл \"" + native("missing.ini") + "\".\nНет такого файла или папки.");
+    makeFolder("folder");
+    const std::string folderText = errorOf([&] { files.readFile(at("folder")); });
+    EXPECT_EQ(folderText, "Не удалось прочитать файл \"" + native("folder") + "\".\nЭто папка, а не файл.");
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileCreatesAndReplacesWhole) {
+    makeFolder("Vevuzo rovi");
+    const std::string target = "Vevuzo rovi/Vevuzo rovi KZ.ini";
+    files.replaceFile(at(target), std::string("first\0version", 13));
+    EXPECT_EQ(contentOf(target), std::string("first\0version", 13));
+    files.replaceFile(at(target), "2nd");
+    EXPECT_EQ(contentOf(target), "2nd");  // nothing of the longer old content is left
+    files.replaceFile(at(target), "");
+    EXPECT_EQ(contentOf(target), "");
+    EXPECT_EQ(namesIn("Vevuzo rovi"), std::set<std::string>{"Vevuzo rovi KZ.ini"});
+    EXPECT_EQ(fs::status(native(target)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileWithACyrillicName) {
+    files.replaceFile(at("Пароль.ini"), "секрет");
+    EXPECT_EQ(contentOf("Пароль.ini"), "секрет");
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileFailuresNameTheTargetAndLeaveNothingBehind) {
+    const std::string noFolder = errorOf([&] { files.replaceFile(at("missing/Password KZ.ini"), "x"); });
+    EXPECT_EQ(noFolder,
+              "Не удалось создать файл \"" + native("missing/Password KZ.ini") + "\".\nНет такого файла или папки.");
+
+    // A folder in the target's place: the data is written, the rename refuses.
+    makeFolder("Password KZ.ini");
+    makeFile("Password KZ.ini/inside", "kept");
+    const std::string overFolder = errorOf([&] { files.replaceFile(at("Password KZ.ini"), "x"); });
+    EXPECT_EQ(overFolder.rfind("Не удалось записать файл \"" + native("Password KZ.ini") + "\".\n", 0), 0u) << overFolder;
+    EXPECT_EQ(contentOf("Password KZ.ini/inside"), "kept");
+    EXPECT_EQ(namesIn(), std::set<std::string>{"Password KZ.ini"});
+}
+
+// A full disk, made real: a file size limit makes the second write of the data
+// move nothing. Runs in a child process so that the limit stays there.
+TEST_F(PosixFileSystemTest, ShortWriteKeepsTheOldFileAndReportsTheTarget) {
+    const std::string target = "Vevuzo rovi KZ.ini";
+    const std::string old = "old list, kept whole";
+    makeFile(target, old);
+
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        int code = 11;
+        try {
+            files.replaceFile(at(target), std::string(10000, 'n'));
+        } catch (const sys::SystemError& error) {
+            const std::string expected = "Не удалось записать файл \"" + native(target) + "\".\nФайл слишком велик.";
+            code = error.what() == expected ? 0 : 12;
+        } catch (...) {
+            code = 13;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by a signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: no error, 12: wrong text, 13: wrong exception";
+    EXPECT_EQ(contentOf(target), old);
+    EXPECT_EQ(namesIn(), std::set<std::string>{target});
+}
+
+// Restores the working directory that a test changes.
+class WorkingDirectoryGuard {
+public:
+    WorkingDirectoryGuard() : saved_(fs::current_path()) {}
+    WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
+    WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
+    ~WorkingDirectoryGuard() { fs::current_path(saved_); }
+
+private:
+    fs::path saved_;
+};
+
+TEST_F(PosixFileSystemTest, CurrentDirectory) {
+    const WorkingDirectoryGuard guard;
+    // Deeper than the first buffer of 256 bytes, with Cyrillic names.
+    std::string deep;
+    for (int i = 0; i < 12; ++i) deep += (deep.empty() ? "" : "/") + std::string("Уровень вложенности ") + std::to_string(i);
+    fs::create_directories(native(deep));
+    fs::current_path(native(deep));
+    EXPECT_EQ(files.currentDirectory(), at(deep));
+
+    fs::current_path("/");
+    EXPECT_EQ(files.currentDirectory(), u"/");
+}
+
+TEST_F(PosixFileSystemTest, ReplaceFileOfANameWithoutFolder) {
+    const WorkingDirectoryGuard guard;
+    fs::current_path(folder.path());
+    files.replaceFile(u"Password KZ.ini", "in the current folder");
+    EXPECT_EQ(contentOf("Password KZ.ini"), "in the current folder");
+    EXPECT_EQ(namesIn(), std::set<std::string>{"Password KZ.ini"});
+}
+
+TEST_F(PosixFileSystemTest, ExecutablePathNamesThisProgram) {
+    const std::u16string path = files.executablePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), u'/');
+    EXPECT_TRUE(files.fileExists(path));
+    EXPECT_EQ(fs::path(sys::utf16ToUtf8(path)).filename(), "posix_file_system_test");
+}
+
+}  // namespace
