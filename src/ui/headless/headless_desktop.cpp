@@ -5,9 +5,9 @@
 
 namespace ui::headless {
 
-void HeadlessDesktop::showMessage(const std::u16string& text) { events_.push_back({EventKind::Message, text, {}}); }
+void HeadlessDesktop::showMessage(const std::u16string& text) { record({EventKind::Message, text, {}}); }
 
-void HeadlessDesktop::showError(const std::u16string& text) { events_.push_back({EventKind::Error, text, {}}); }
+void HeadlessDesktop::showError(const std::u16string& text) { record({EventKind::Error, text, {}}); }
 
 std::optional<std::u16string> HeadlessDesktop::browseForFolder(const std::u16string& title) {
     folderBrowserTitles_.push_back(title);
@@ -24,9 +24,9 @@ std::optional<std::vector<std::u16string>> HeadlessDesktop::chooseFiles() {
     return answer;
 }
 
-void HeadlessDesktop::openPath(const std::u16string& path) { events_.push_back({EventKind::Opened, path, {}}); }
+void HeadlessDesktop::openPath(const std::u16string& path) { record({EventKind::Opened, path, {}}); }
 
-void HeadlessDesktop::openUrl(const std::u16string& url) { events_.push_back({EventKind::Opened, url, {}}); }
+void HeadlessDesktop::openUrl(const std::u16string& url) { record({EventKind::Opened, url, {}}); }
 
 void HeadlessDesktop::setCursor(Cursor cursor) {
     cursor_ = cursor;
@@ -40,7 +40,7 @@ void HeadlessDesktop::showModal(Form& form) {
         if (control->kind() != ControlKind::Memo) continue;
         for (const std::u16string& line : static_cast<const Memo*>(control)->lines) text += line + u"\n";
     }
-    events_.push_back({EventKind::Modal, text, form.name()});
+    record({EventKind::Modal, text, form.name()});
     form.requestClose();
 }
 
@@ -55,6 +55,16 @@ void HeadlessDesktop::setDropAcceptance(Form& form, bool accept) { dropAcceptanc
 bool HeadlessDesktop::acceptsDrops(const Form& form) const {
     auto it = dropAcceptance_.find(&form);
     return it != dropAcceptance_.end() && it->second;
+}
+
+void HeadlessDesktop::forget(const Form& form) {
+    dropAcceptance_.erase(&form);
+    closed_.erase(&form);
+}
+
+void HeadlessDesktop::record(Event event) {
+    events_.push_back(std::move(event));
+    if (eventListener_) eventListener_(events_.back());
 }
 
 bool HeadlessDesktop::isClosed(const Form& form) const {

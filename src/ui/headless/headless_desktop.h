@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,12 +43,21 @@ public:
     const std::vector<std::u16string>& folderBrowserTitles() const { return folderBrowserTitles_; }
     // Every cursor set, in order: shows an hourglass that came and went within a command.
     const std::vector<Cursor>& cursorHistory() const { return cursorHistory_; }
+    void clearCursorHistory() { cursorHistory_.clear(); }
+    // Told of every event as it is recorded, before anyone consumes it.
+    void setEventListener(std::function<void(const Event&)> listener) { eventListener_ = std::move(listener); }
 
     bool acceptsDrops(const Form& form) const;
     bool isClosed(const Form& form) const;
+    // Drops what is known about a form that is being destroyed, so that a new
+    // form at the same address starts afresh.
+    void forget(const Form& form);
 
 private:
+    void record(Event event);
+
     std::deque<Event> events_;
+    std::function<void(const Event&)> eventListener_;
     std::deque<std::optional<std::u16string>> folderAnswers_;
     std::deque<std::optional<std::vector<std::u16string>>> filesAnswers_;
     std::vector<std::u16string> folderBrowserTitles_;

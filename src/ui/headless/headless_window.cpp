@@ -23,7 +23,10 @@ HeadlessWindow::HeadlessWindow(Form& form, HeadlessDesktop& desktop, VirtualCloc
     }
 }
 
-HeadlessWindow::~HeadlessWindow() { form_.setObserver(nullptr); }
+HeadlessWindow::~HeadlessWindow() {
+    form_.setObserver(nullptr);
+    desktop_.forget(form_);
+}
 
 void HeadlessWindow::show() { form_.show(); }
 
@@ -68,9 +71,67 @@ void HeadlessWindow::requestClose() { desktop_.close(form_); }
 
 bool HeadlessWindow::running() const { return !desktop_.isClosed(form_); }
 
+bool HeadlessWindow::clickable(const Panel& panel) const {
+    if (!panel.showing()) return false;
+    const Rect target = windowRect(panel);
+    for (const Control* layer = &panel; layer; layer = layer->parent()) {
+        if (coveredByLaterSibling(*layer, target)) return false;
+    }
+    return true;
+}
+
+bool HeadlessWindow::click(Panel& panel) {
+    if (!clickable(panel)) return false;
+    panel.mouseDown(MouseButton::Left);
+    panel.click();
+    panel.mouseUp(MouseButton::Left);
+    return true;
+}
+
+bool HeadlessWindow::click(MenuItem& item) {
+    if (!item.reachable()) return false;
+    item.click();
+    return true;
+}
+
+Rect HeadlessWindow::windowRect(const Control& control) {
+    Rect rect = control.bounds;
+    for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
+        rect.left += parent->bounds.left;
+        rect.top += parent->bounds.top;
+    }
+    return rect;
+}
+
+bool HeadlessWindow::coveredByLaterSibling(const Control& layer, const Rect& target) const {
+    bool later = false;
+    for (const Control* sibling : form_.controls()) {
+        if (sibling == &layer) {
+            later = true;
+            continue;
+        }
+        if (!later || sibling->parent() != layer.parent() || !sibling->showing()) continue;
+        const Rect cover = windowRect(*sibling);
+        if (cover.left <= target.left && cover.top <= target.top &&
+            cover.left + cover.width >= target.left + target.width &&
+            cover.top + cover.height >= target.top + target.height)
+            return true;
+    }
+    return false;
+}
+
+static bool contains(const Control& outer, const Control* inner) {
+    for (; inner; inner = inner->parent())
+        if (inner == &outer) return true;
+    return false;
+}
+
 void HeadlessWindow::changed(const Change& change) {
     if (change.property == Property::TimerState && change.timer && change.timer->enabled())
         timers_[change.timer].startedMs = clock_.nowMs();
+    if (change.property == Property::Visible && change.control && !change.control->visible() &&
+        contains(*change.control, form_.focused()))
+        form_.setFocus(nullptr);
 }
 
 }  // namespace ui::headless

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/headless/headless_desktop.h"
 
@@ -46,12 +47,28 @@ public:
     void requestClose();
     bool running() const;
 
+    // A panel the user can click: showing, and not covered by a later
+    // sibling of it or of one of its parents.
+    bool clickable(const Panel& panel) const;
+    // The primary button pressed and released over the panel; false, and
+    // nothing happens, when the panel cannot be clicked.
+    bool click(Panel& panel);
+    // A menu item chosen; false, and nothing runs, unless the item and all
+    // the menus above it are enabled.
+    bool click(MenuItem& item);
+
+    // Mirrors what a real window system does on a change: a timer restarts
+    // when enabled, and hiding the focused control (or a parent of it) leaves
+    // the form with no focused control.
     void changed(const Change& change) override;
 
 private:
     struct TimerClock {
         std::int64_t startedMs = 0;
     };
+
+    static Rect windowRect(const Control& control);
+    bool coveredByLaterSibling(const Control& layer, const Rect& target) const;
 
     Form& form_;
     HeadlessDesktop& desktop_;

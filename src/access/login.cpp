@@ -1,0 +1,90 @@
+// The login and Change password.
+#include "app/main_window.h"
+
+#include "access/busy_cursor.h"
+#include "access/password_file.h"
+#include "access/secret_bytes.h"
+#include "app/data_paths.h"
+
+namespace app {
+
+namespace {
+
+const std::u16string kDamagedFileMessage = u"Файл с паролем испорчен, введите новый пароль";
+const std::u16string kWrongPasswordMessage = u"Не правильно ввели пароль";
+const std::u16string kNotDeletedMessage = u"Не удалось удалить файл с паролем";
+
+// A data folder that already reads exactly like this is left untouched.
+constexpr sys::AttributeWord kHiddenFolderWord = sys::kAttributeDirectory | sys::kAttributeSystem | sys::kAttributeHidden;
+constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kAttributeHidden;
+
+// Creation failures throw and end the attempt; the attribute write may fail quietly.
+void prepareDataFolder(sys::FileSystem& files, const std::u16string& folder) {
+    if (!files.directoryExists(folder)) files.createDirectory(folder);
+    if (files.attributes(folder) != kHiddenFolderWord) files.setAttributes(folder, kSystemHiddenWord);
+}
+
+// Stores the entry as the password when there is no password file, else
+// checks it against the file; a legacy file it opens is rewritten as a hash.
+access_control::PasswordVerdict settlePassword(Services& services, const std::u16string& path, std::u16string_view entry,
+                                       const access_control::KeyDigits& keyDigits) {
+    const unsigned iterations = services.settings.passwordIterations;
+    if (!services.files.fileExists(path)) {
+        services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
+        return access_control::PasswordVerdict::Accepted;
+    }
+    std::string stored = services.files.readFile(path);
+    const access_control::WipeOnExit wipeStored(stored);
+    const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(stored, entry, keyDigits, services.crypto);
+    if (check.verdict == access_control::PasswordVerdict::Accepted && check.legacyForm)
+        services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
+    return check.verdict;
+}
+
+}  // namespace
+
+void TForm1::Panel3Click() {
+    // Until Timer1 fires, Edit1 shows the prompt, and the prompt is no password.
+    if (Timer1.enabled()) return;
+    const access_control::KeyDigits keyDigits = access_control::BuildKeyDigits(services_.settings.scrambleKey);
+    // A view, not a copy: the only place the password's text lives is Edit1.
+    const std::u16string_view entry = Edit1.text();
+    if (entry.empty()) return;
+
+    prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
+    access_control::PasswordVerdict verdict = access_control::PasswordVerdict::Wrong;
+    {
+        const access_control::BusyCursor hashing(services_.desktop);
+        verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
+    }
+    // Any attempt that got this far ends a pending change of password.
+    state_.PasswordChangePending = false;
+
+    if (verdict == access_control::PasswordVerdict::Damaged) {
+        services_.desktop.showMessage(kDamagedFileMessage);
+        services_.files.deleteFile(state_.PasswordFilePath);  // the next entry becomes the password
+        return;
+    }
+    if (verdict == access_control::PasswordVerdict::Wrong) {
+        services_.desktop.showMessage(kWrongPasswordMessage);
+        return;
+    }
+    unlock();
+    LoadListFile();
+    if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
+}
+
+void TForm1::mmiClick() {
+    mmsClick();  // a failed save throws and ends the change here
+    const std::u16string& path = state_.PasswordFilePath;
+    // Locking while the old file stays would keep the old password in force
+    // behind the user's back.
+    if (services_.files.fileExists(path) && !services_.files.deleteFile(path)) {
+        services_.desktop.showMessage(kNotDeletedMessage);
+        return;
+    }
+    lock();
+    state_.PasswordChangePending = true;
+}
+
+}  // namespace app

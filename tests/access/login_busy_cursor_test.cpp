@@ -1,0 +1,122 @@
+// The hourglass while the password is hashed, and the default cursor after,
+// also when hashing fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "access/password_file.h"
+#include "app/main_window.h"
+#include "sys/posix/openssl_crypto.h"
+#include "sys/posix/posix_file_system.h"
+#include "sys/system_error.h"
+#include "sys/unicode.h"
+#include "ui/headless/headless_desktop.h"
+#include "ui/headless/headless_window.h"
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-login-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class FileSystemAt : public sys::posix::PosixFileSystem {
+public:
+    explicit FileSystemAt(std::u16string workDir) : workDir_(std::move(workDir)) {}
+    std::u16string currentDirectory() override { return workDir_; }
+
+private:
+    std::u16string workDir_;
+};
+
+// Notes the cursor each time a key is derived; can be told to fail.
+class CursorWatchingCrypto : public sys::posix::OpenSslCrypto {
+public:
+    explicit CursorWatchingCrypto(ui::Desktop& desktop) : desktop_(desktop) {}
+    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
+                                            unsigned iterations, std::size_t keyLength) override {
+        cursorsSeen.push_back(desktop_.cursor());
+        if (fail) throw sys::SystemError("Ключ не получен");
+        return OpenSslCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
+    }
+    std::vector<ui::Cursor> cursorsSeen;
+    bool fail = false;
+
+private:
+    ui::Desktop& desktop_;
+};
+
+struct LoginFixture : ::testing::Test {
+    TempFolder folder;
+    FileSystemAt files{sys::utf8ToUtf16(folder.path().string())};
+    ui::headless::HeadlessDesktop desktop;
+    CursorWatchingCrypto crypto{desktop};
+    app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    ui::headless::VirtualClock clock;
+    ui::headless::HeadlessWindow window{form, desktop, clock};
+
+    void confirm(const std::u16string& entry) {
+        form.Edit1.userEdited(entry);
+        form.Panel3.click();
+    }
+    bool passwordFileExists() { return std::filesystem::exists(folder.path() / "Vevuzo rovi" / "Password KZ.ini"); }
+};
+
+TEST_F(LoginFixture, HashesUnderTheHourglassThenRestoresTheCursor) {
+    window.show();
+    window.wait(3000);
+    confirm(u"abc");
+    EXPECT_EQ(crypto.cursorsSeen, std::vector<ui::Cursor>{ui::Cursor::Hourglass});
+    EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
+    EXPECT_FALSE(form.locked());
+    EXPECT_TRUE(passwordFileExists());
+}
+
+TEST_F(LoginFixture, ChecksAnExistingFileUnderTheHourglass) {
+    std::filesystem::create_directory(folder.path() / "Vevuzo rovi");
+    files.replaceFile(sys::utf8ToUtf16((folder.path() / "Vevuzo rovi" / "Password KZ.ini").string()),
+                      access_control::MakePasswordFile(u"abc", crypto, 1000));
+    crypto.cursorsSeen.clear();
+    window.show();
+    window.wait(3000);
+    confirm(u"abd");
+    EXPECT_EQ(crypto.cursorsSeen, std::vector<ui::Cursor>{ui::Cursor::Hourglass});
+    // The message comes after the hourglass has gone.
+    EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
+    EXPECT_EQ(desktop.cursorHistory().back(), ui::Cursor::Default);
+    ASSERT_EQ(desktop.events().size(), 1u);
+    EXPECT_EQ(desktop.events().front().text, u"Не правильно ввели пароль");
+    EXPECT_TRUE(form.locked());
+}
+
+TEST_F(LoginFixture, FailedHashingRestoresTheCursorAndStaysLocked) {
+    window.show();
+    window.wait(3000);
+    crypto.fail = true;
+    confirm(u"abc");
+    ASSERT_FALSE(crypto.cursorsSeen.empty());
+    EXPECT_EQ(crypto.cursorsSeen.front(), ui::Cursor::Hourglass);
+    EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
+    ASSERT_EQ(desktop.events().size(), 1u);
+    EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
+    EXPECT_TRUE(form.locked());
+    EXPECT_FALSE(passwordFileExists());
+}
+
+}  // namespace

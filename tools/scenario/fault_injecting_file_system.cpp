@@ -1,0 +1,60 @@
+#include "scenario/fault_injecting_file_system.h"
+
+#include "sys/error_text.h"
+#include "sys/system_error.h"
+
+namespace scenario {
+namespace {
+
+const char* const kAccessDenied = "Отказано в доступе.";
+const char* const kNoSpace = "Нет места на устройстве.";
+
+}  // namespace
+
+bool parseFaultOperation(std::string_view name, FaultOperation& operation) {
+    if (name == "setattr") operation = FaultOperation::SetAttributes;
+    else if (name == "mkdir") operation = FaultOperation::CreateFolder;
+    else if (name == "create") operation = FaultOperation::CreateFile;
+    else if (name == "delete") operation = FaultOperation::Delete;
+    else if (name == "write") operation = FaultOperation::Write;
+    else return false;
+    return true;
+}
+
+void FaultInjectingFileSystem::fail(FaultOperation operation, std::u16string path) {
+    faults_.emplace(operation, std::move(path));
+}
+
+void FaultInjectingFileSystem::heal(FaultOperation operation, const std::u16string& path) {
+    faults_.erase({operation, path});
+}
+
+bool FaultInjectingFileSystem::armed(FaultOperation operation, const std::u16string& path) const {
+    return faults_.contains({operation, path});
+}
+
+bool FaultInjectingFileSystem::setAttributes(const std::u16string& path, sys::AttributeWord word) {
+    if (armed(FaultOperation::SetAttributes, path)) return false;
+    return inner_.setAttributes(path, word);
+}
+
+void FaultInjectingFileSystem::createDirectory(const std::u16string& path) {
+    if (armed(FaultOperation::CreateFolder, path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::CreateFolder, path, kAccessDenied));
+    inner_.createDirectory(path);
+}
+
+bool FaultInjectingFileSystem::deleteFile(const std::u16string& path) {
+    if (armed(FaultOperation::Delete, path)) return false;
+    return inner_.deleteFile(path);
+}
+
+void FaultInjectingFileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
+    if (armed(FaultOperation::CreateFile, path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::CreateFile, path, kAccessDenied));
+    if (armed(FaultOperation::Write, path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::WriteFile, path, kNoSpace));
+    inner_.replaceFile(path, bytes);
+}
+
+}  // namespace scenario

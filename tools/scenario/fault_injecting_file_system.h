@@ -1,0 +1,52 @@
+#pragma once
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "sys/file_system.h"
+
+namespace scenario {
+
+// The operations a test can make fail on one path.
+enum class FaultOperation {
+    SetAttributes,  // setAttributes answers false and writes nothing
+    CreateFolder,   // createDirectory throws as on a refused creation
+    CreateFile,     // replaceFile throws as when the file cannot be created
+    Delete,         // deleteFile answers false and deletes nothing
+    Write,          // replaceFile throws as on a full disk, the old file whole
+};
+
+// "setattr", "mkdir", "create", "delete", "write".
+bool parseFaultOperation(std::string_view name, FaultOperation& operation);
+
+// Passes every call on to another file system, except those that a test has
+// made fail: an armed operation fails on exactly the path the program names,
+// every time, until it is healed. As root, permissions never refuse anything,
+// so this is how tests reach the program's failure paths.
+class FaultInjectingFileSystem : public sys::FileSystem {
+public:
+    explicit FaultInjectingFileSystem(sys::FileSystem& inner) : inner_(inner) {}
+
+    void fail(FaultOperation operation, std::u16string path);
+    void heal(FaultOperation operation, const std::u16string& path);
+
+    sys::AttributeWord attributes(const std::u16string& path) override { return inner_.attributes(path); }
+    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override;
+    bool directoryExists(const std::u16string& path) override { return inner_.directoryExists(path); }
+    bool fileExists(const std::u16string& path) override { return inner_.fileExists(path); }
+    void createDirectory(const std::u16string& path) override;
+    bool deleteFile(const std::u16string& path) override;
+    std::string readFile(const std::u16string& path) override { return inner_.readFile(path); }
+    void replaceFile(const std::u16string& path, const std::string& bytes) override;
+    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
+    std::u16string executablePath() override { return inner_.executablePath(); }
+
+private:
+    bool armed(FaultOperation operation, const std::u16string& path) const;
+
+    sys::FileSystem& inner_;
+    std::set<std::pair<FaultOperation, std::u16string>> faults_;
+};
+
+}  // namespace scenario

@@ -1,0 +1,85 @@
+// What the user does to the open main window, and the answers dialogs give.
+#include <optional>
+
+#include "scenario/key_names.h"
+#include "scenario/player.h"
+#include "scenario/step_failure.h"
+#include "sys/unicode.h"
+
+namespace scenario {
+
+void Player::typeStep(const Step& step) { window().type(wide(step.args[1])); }
+
+void Player::settextStep(const Step& step) {
+    ui::Edit& edit = form().Edit1;
+    if (!edit.showing()) failStep("expected the password field to be showing, found it hidden");
+    edit.userEdited(wide(step.args[1]));
+}
+
+void Player::keyStep(const Step& step) {
+    const std::optional<KeyStroke> key = parseKeyName(step.args[1]);
+    if (!key) failStep("unknown key " + quote(step.args[1]));
+    window().keyDown(key->virtualKey, key->character);
+}
+
+static bool isButtonPanelName(const std::string& name) {
+    return name.size() == 6 && name.starts_with("Panel") && name[5] >= '3' && name[5] <= '9';
+}
+
+void Player::clickStep(const Step& step) {
+    const std::string& name = step.args[1];
+    ui::headless::HeadlessWindow& headless = window();
+    if (isButtonPanelName(name)) {
+        auto* panel = static_cast<ui::Panel*>(form().findControl(name));
+        if (!panel->showing()) failStep("expected " + name + " to be clickable, found it hidden");
+        if (!headless.click(*panel)) failStep("expected " + name + " to be clickable, found it covered");
+        return;
+    }
+    ui::MenuItem* item = form().findMenuItem(name);
+    if (!item) failStep("expected a button panel (Panel3..Panel9) or a menu item, found " + quote(name));
+    if (!headless.click(*item)) {
+        const ui::MenuItem* disabled = item;
+        while (disabled->enabled()) disabled = disabled->parent();
+        failStep("expected " + name + " to be reachable, found " +
+                 (disabled == item ? "it disabled" : "its menu " + disabled->name() + " disabled"));
+    }
+}
+
+void Player::selectStep(const Step& step) {
+    ui::ListBox& list = form().ListBox1;
+    if (step.args[1] == "none") {
+        list.userSelected(-1);
+        return;
+    }
+    const std::int64_t index = number(step.args[1]);
+    if (index < 0 || index >= list.count())
+        failStep("expected a line to select at " + std::to_string(index) + ", found " +
+                 std::to_string(list.count()) + " lines");
+    list.userSelected(static_cast<int>(index));
+}
+
+void Player::dropStep(const Step& step) {
+    std::vector<std::u16string> items;
+    for (std::size_t i = 1; i < step.args.size(); ++i) items.push_back(wide(step.args[i]));
+    window().drop(items);
+}
+
+void Player::answerFolderStep(const Step& step) {
+    if (step.args[2] == "cancel") {
+        desktop_.queueFolderAnswer(std::nullopt);
+        return;
+    }
+    desktop_.queueFolderAnswer(wide(step.args[2]));
+}
+
+void Player::answerFilesStep(const Step& step) {
+    if (step.args.size() == 3 && step.args[2] == "cancel") {
+        desktop_.queueFilesAnswer(std::nullopt);
+        return;
+    }
+    std::vector<std::u16string> files;
+    for (std::size_t i = 2; i < step.args.size(); ++i) files.push_back(wide(step.args[i]));
+    desktop_.queueFilesAnswer(std::move(files));
+}
+
+}  // namespace scenario

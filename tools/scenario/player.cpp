@@ -1,0 +1,203 @@
+// The player: the command table, the program's lifecycle and shared helpers.
+#include "scenario/player.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include "app/data_paths.h"
+#include "app/settings.h"
+#include "scenario/step_failure.h"
+#include "sys/unicode.h"
+
+namespace scenario {
+
+using ui::headless::HeadlessDesktop;
+
+Player::Player(Platform platform, std::string root, std::ostream* log)
+    : platform_(platform), log_(log), startFolder_(root), files_(platform.files) {
+    const std::u16string root16 = sys::utf8ToUtf16(root);
+    variables_.root = root;
+    variables_.exe = sys::utf16ToUtf8(platform_.files.executablePath());
+    variables_.data = sys::utf16ToUtf8(app::dataFolderPath(root16));
+    variables_.list = sys::utf16ToUtf8(app::dataFilePath(root16, app::kListFileName));
+    variables_.pass = sys::utf16ToUtf8(app::dataFilePath(root16, app::kPasswordFileName));
+    if (log_) desktop_.setEventListener([this](const HeadlessDesktop::Event& event) { printEvent(event); });
+}
+
+Player::~Player() {
+    window_.reset();
+    form_.reset();
+}
+
+const std::vector<Player::Command>& Player::commands() {
+    static const std::vector<Command> table = {
+        {"mkdir", 1, 1, 1, &Player::mkdirStep},
+        {"mkfile", 1, 1, 1, &Player::mkfileStep},
+        {"setattr", 1, 2, 2, &Player::setattrStep},
+        {"rm", 1, 1, 1, &Player::rmStep},
+        {"writefile", 1, 2, -1, &Player::writefileStep},
+        {"writelist", 1, 2, 2, &Player::writelistStep},
+        {"fail", 1, 2, 2, &Player::armFaultStep},
+        {"heal", 1, 2, 2, &Player::healFaultStep},
+        {"cd", 1, 1, 1, &Player::cdStep},
+        {"start", 1, 0, 0, &Player::startStep},
+        {"wait", 1, 1, 1, &Player::waitStep},
+        {"close", 1, 0, 0, &Player::closeStep},
+        {"restart", 1, 0, 0, &Player::restartStep},
+        {"type", 1, 1, 1, &Player::typeStep},
+        {"settext", 1, 1, 1, &Player::settextStep},
+        {"key", 1, 1, 1, &Player::keyStep},
+        {"click", 1, 1, 1, &Player::clickStep},
+        {"select", 1, 1, 1, &Player::selectStep},
+        {"drop", 1, 1, -1, &Player::dropStep},
+        {"answer folder", 2, 1, 1, &Player::answerFolderStep},
+        {"answer files", 2, 1, -1, &Player::answerFilesStep},
+        {"expect state", 2, 1, 1, &Player::expectState},
+        {"expect lines", 2, 0, 0, &Player::expectLines},
+        {"expect selected", 2, 1, 1, &Player::expectSelected},
+        {"expect extent", 2, 1, 1, &Player::expectExtent},
+        {"expect maxwidth", 2, 1, 1, &Player::expectMaxwidth},
+        {"expect modified", 2, 1, 1, &Player::expectModified},
+        {"expect edit", 2, 2, 2, &Player::expectEdit},
+        {"expect menu", 2, 2, 2, &Player::expectMenu},
+        {"expect panel", 2, 2, 2, &Player::expectPanel},
+        {"expect focus", 2, 1, 1, &Player::expectFocus},
+        {"expect cursor", 2, 1, 1, &Player::expectCursor},
+        {"expect cursor-was", 2, 1, 1, &Player::expectCursorWas},
+        {"expect message", 2, 1, 1, &Player::expectMessage},
+        {"expect error", 2, 0, 1, &Player::expectError},
+        {"expect opened", 2, 1, 1, &Player::expectOpened},
+        {"expect help", 2, 0, 0, &Player::expectHelp},
+        {"expect quiet", 2, 0, 0, &Player::expectQuiet},
+        {"expect attr", 2, 2, 2, &Player::expectAttr},
+        {"expect exists", 2, 1, 1, &Player::expectExists},
+        {"expect missing", 2, 1, 1, &Player::expectMissing},
+        {"expect filesize", 2, 2, 2, &Player::expectFilesize},
+        {"expect filehex", 2, 2, -1, &Player::expectFilehex},
+        {"expect filestarts", 2, 2, 2, &Player::expectFilestarts},
+        {"expect listfile", 2, 1, 1, &Player::expectListfile},
+        {"expect running", 2, 1, 1, &Player::expectRunning},
+    };
+    return table;
+}
+
+const Player::Command& Player::commandFor(const Step& step) {
+    const std::string first = step.args[0];
+    const std::string pair = step.args.size() >= 2 ? first + " " + step.args[1] : first;
+    for (const Command& command : commands()) {
+        const std::string& wanted = command.words == 2 ? pair : first;
+        if (wanted != command.name) continue;
+        const int count = static_cast<int>(step.args.size()) - command.words;
+        if (count < command.minArgs || (command.maxArgs >= 0 && count > command.maxArgs))
+            throw ScenarioError{step.line, std::string("wrong number of arguments for \"") + command.name + "\""};
+        return command;
+    }
+    if (first == "expect" || first == "answer")
+        throw ScenarioError{step.line, "unknown command " + quote(pair)};
+    throw ScenarioError{step.line, "unknown command " + quote(first)};
+}
+
+void Player::check(const Script& script) {
+    for (const Step& step : script.steps) commandFor(step);
+}
+
+void Player::play(const Script& script) {
+    check(script);
+    for (const Step& step : script.steps) run(step);
+    if (log_) *log_ << "  end: expect quiet\n";
+    try {
+        expectQuiet(Step{});
+    } catch (const ScenarioError& e) {
+        throw ScenarioError{script.lineCount + 1, e.message};
+    }
+}
+
+void Player::run(const Step& step) {
+    const Command& command = commandFor(step);
+    if (log_) *log_ << "  " << step.line << ": " << step.source << "\n" << std::flush;
+    try {
+        (this->*command.handler)(step);
+    } catch (const ScenarioError& e) {
+        throw ScenarioError{step.line, e.message};
+    } catch (const std::exception& e) {
+        throw ScenarioError{step.line, e.what()};
+    }
+    // The program may have closed its own window (the Exit command).
+    if (window_ && !window_->running()) {
+        window_.reset();
+        form_.reset();
+    }
+}
+
+std::u16string Player::wide(const std::string& argument) const { return sys::utf8ToUtf16(text(argument)); }
+
+std::int64_t Player::number(const std::string& argument) const { return evaluateNumber(argument, variables_); }
+
+app::TForm1& Player::form() const {
+    if (!form_) failStep("the main window is not open");
+    return *form_;
+}
+
+ui::headless::HeadlessWindow& Player::window() const {
+    form();
+    return *window_;
+}
+
+std::vector<std::string> Player::expandedBlock(const Step& step) const {
+    std::vector<std::string> lines;
+    lines.reserve(step.block.size());
+    for (const std::string& line : step.block) lines.push_back(text(line));
+    return lines;
+}
+
+bool Player::programRunning() const { return window_ && window_->running(); }
+
+void Player::startProgram() {
+    if (form_) failStep("the main window is already open");
+    if (::chdir(startFolder_.c_str()) != 0)
+        failStep("cannot make " + quote(startFolder_) + " the current directory: " + std::strerror(errno));
+    app::Services services{files_, platform_.crypto, desktop_, app::buildSettings()};
+    form_ = std::make_unique<app::TForm1>(services);
+    window_ = std::make_unique<ui::headless::HeadlessWindow>(*form_, desktop_, clock_);
+    window_->show();
+}
+
+void Player::closeProgram() {
+    window().requestClose();
+    if (window_->running()) return;  // the close failed: the window stays
+    window_.reset();
+    form_.reset();
+}
+
+void Player::cdStep(const Step& step) { startFolder_ = text(step.args[1]); }
+
+void Player::startStep(const Step&) { startProgram(); }
+
+void Player::waitStep(const Step& step) {
+    const std::int64_t ms = number(step.args[1]);
+    if (ms < 0) failStep("cannot wait a negative time");
+    window().wait(ms);
+}
+
+void Player::closeStep(const Step&) { closeProgram(); }
+
+void Player::restartStep(const Step&) {
+    closeProgram();
+    if (form_) failStep("expected the window to close, found it still open");
+    startProgram();
+}
+
+void Player::printEvent(const HeadlessDesktop::Event& event) {
+    switch (event.kind) {
+        case HeadlessDesktop::EventKind::Message: *log_ << "      message box: "; break;
+        case HeadlessDesktop::EventKind::Error: *log_ << "      error report: "; break;
+        case HeadlessDesktop::EventKind::Opened: *log_ << "      shell opens: "; break;
+        case HeadlessDesktop::EventKind::Modal: *log_ << "      modal window " << event.formName << ": "; break;
+    }
+    *log_ << quote(event.text) << "\n";
+}
+
+}  // namespace scenario
