@@ -33,6 +33,10 @@ namespace {
 
 QColor toQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
+// Frame, caption and menu bar of a resizable window with a menu where the
+// windows were designed (Windows at 96 dpi): outer size less client size.
+constexpr QSize kDesignedNonClient(16, 58);
+
 QSize designSize(const Rect& bounds) { return QSize(bounds.width, bounds.height); }
 
 std::vector<ListBox*> listBoxesOf(const Form& form) {
@@ -242,20 +246,18 @@ int FormWindow::menuBarHeight() const {
 
 QSize FormWindow::designedWindowSize() const { return QSize(form_.clientWidth, form_.clientHeight + menuBarHeight()); }
 
-// The smallest outer size counts the window manager's frame; until the frame
-// is known (or where there is none) the designed size is the smallest.
+// The designed minimum is an outer size on the platform the window was
+// designed on, frame, caption and menu bar included. What it keeps free is
+// the client area; the menu bar is ours to add, whatever its height here.
 void FormWindow::applyMinimumSize() {
     if (!form_.resizable) {
         setFixedSize(designedWindowSize());
         return;
     }
-    QSize minimum = designedWindowSize();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (form_.minOuterWidth > 0 && !frame.isNull()) {
-        minimum = QSize(form_.minOuterWidth - frame.left() - frame.right(),
-                        form_.minOuterHeight - frame.top() - frame.bottom());
-    }
-    if (minimumSize() != minimum) setMinimumSize(minimum);
+    if (form_.minOuterWidth <= 0 && form_.minOuterHeight <= 0) return;
+    const QSize client(form_.minOuterWidth - kDesignedNonClient.width(),
+                       form_.minOuterHeight - kDesignedNonClient.height());
+    setMinimumSize(client.width(), client.height() + menuBarHeight());
 }
 
 void FormWindow::open() {
@@ -278,12 +280,6 @@ void FormWindow::placeChildrenOf(QWidget* container) {
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && watched->isWidgetType()) placeChildrenOf(static_cast<QWidget*>(watched));
     return false;
-}
-
-bool FormWindow::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::Move) applyMinimumSize();
-    return handled;
 }
 
 void FormWindow::focusChangedByUser(QWidget* now) {

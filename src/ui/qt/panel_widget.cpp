@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTextDocument>
 #include <optional>
 
@@ -94,9 +93,9 @@ void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (!button) return;
     const bool click = *button == MouseButton::Left && clickPending_ && rect().contains(event->position().toPoint());
     if (*button == MouseButton::Left) clickPending_ = false;
-    QPointer<PanelWidget> alive(this);
+    // As the platform orders them: the click comes first, then the release.
+    if (click) panel_.click();
     panel_.mouseUp(*button);
-    if (click && alive) panel_.click();
 }
 
 }  // namespace ui::qt
