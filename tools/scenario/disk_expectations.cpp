@@ -63,7 +63,7 @@ void Player::expectFilestarts(const Step& step) {
     const std::string found = readWholeFile(text(step.args[2]));
     if (!found.starts_with(expected))
         failStep("expected the file to start with " + quote(expected) + ", found " +
-                 quote(found.substr(0, expected.size() + 16)));
+                 quote(found.substr(0, expected.size())));
 }
 
 void Player::expectListfile(const Step& step) {

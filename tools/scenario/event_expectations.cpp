@@ -48,12 +48,14 @@ void Player::expectMessage(const Step& step) {
     if (event.text != wide(step.args[2])) failStep("expected " + expected + ", found " + describe(event));
 }
 
-// With a text, the report must say exactly that.
+// With a text, the report must contain it (a report may run over several
+// lines: what failed, then the system's reason).
 void Player::expectError(const Step& step) {
-    const bool exact = step.args.size() > 2;
-    const std::string expected = exact ? "error " + quote(text(step.args[2])) : "error";
+    const bool withText = step.args.size() > 2;
+    const std::string expected = withText ? "error " + quote(text(step.args[2])) : "error";
     const Event event = takeEvent(EventKind::Error, expected);
-    if (exact && event.text != wide(step.args[2])) failStep("expected " + expected + ", found " + describe(event));
+    if (withText && event.text.find(wide(step.args[2])) == std::u16string::npos)
+        failStep("expected " + expected + ", found " + describe(event));
 }
 
 void Player::expectOpened(const Step& step) {

@@ -22,9 +22,6 @@ void Player::keyStep(const Step& step) {
     window().keyDown(key->virtualKey, key->character);
 }
 
-static bool isButtonPanelName(const std::string& name) {
-    return name.size() == 6 && name.starts_with("Panel") && name[5] >= '3' && name[5] <= '9';
-}
 
 void Player::clickStep(const Step& step) {
     const std::string& name = step.args[1];

@@ -65,6 +65,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"expect menu", 2, 2, 2, &Player::expectMenu},
         {"expect panel", 2, 2, 2, &Player::expectPanel},
         {"expect focus", 2, 1, 1, &Player::expectFocus},
+        {"expect clickable", 2, 2, 2, &Player::expectClickable},
         {"expect cursor", 2, 1, 1, &Player::expectCursor},
         {"expect cursor-was", 2, 1, 1, &Player::expectCursorWas},
         {"expect message", 2, 1, 1, &Player::expectMessage},

@@ -102,6 +102,7 @@ private:
     void expectMenu(const Step& step);
     void expectPanel(const Step& step);
     void expectFocus(const Step& step);
+    void expectClickable(const Step& step);
     void expectCursor(const Step& step);
     void expectCursorWas(const Step& step);
     void expectMessage(const Step& step);

@@ -26,4 +26,8 @@ std::string describeLines(const std::vector<std::string>& lines) {
     return out;
 }
 
+bool isButtonPanelName(const std::string& name) {
+    return name.size() == 6 && name.starts_with("Panel") && name[5] >= '3' && name[5] <= '9';
+}
+
 }  // namespace scenario

@@ -112,6 +112,22 @@ void Player::expectFocus(const Step& step) {
     compare("focus", expected, focused ? focused->name() : "none");
 }
 
+// Whether "click NAME" would run: a button panel the user can see, or a
+// menu item whose menus are all enabled.
+void Player::expectClickable(const Step& step) {
+    const std::string& name = step.args[2];
+    const bool expected = parseFlag(step.args[3], "true", "false");
+    bool found = false;
+    if (isButtonPanelName(name)) {
+        found = window().clickable(*static_cast<const ui::Panel*>(form().findControl(name)));
+    } else if (const ui::MenuItem* item = form().findMenuItem(name)) {
+        found = item->reachable();
+    } else {
+        failStep("expected a button panel (Panel3..Panel9) or a menu item, found " + quote(name));
+    }
+    compare("clickable " + name, word(expected, "true", "false"), word(found, "true", "false"));
+}
+
 void Player::expectRunning(const Step& step) {
     const bool expected = parseFlag(step.args[2], "true", "false");
     compare("running", word(expected, "true", "false"), word(programRunning(), "true", "false"));

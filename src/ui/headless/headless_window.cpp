@@ -1,5 +1,7 @@
 #include "ui/headless/headless_window.h"
 
+#include <algorithm>
+
 #include "ui/controls.h"
 #include "ui/keys.h"
 
@@ -73,7 +75,17 @@ bool HeadlessWindow::running() const { return !desktop_.isClosed(form_); }
 
 bool HeadlessWindow::clickable(const Panel& panel) const {
     if (!panel.showing()) return false;
-    const Rect target = windowRect(panel);
+    // Only the part inside the client area can be seen.
+    Rect target = windowRect(panel);
+    if (form_.clientWidth > 0 && form_.clientHeight > 0) {
+        const int right = std::min(target.left + target.width, form_.clientWidth);
+        const int bottom = std::min(target.top + target.height, form_.clientHeight);
+        target.left = std::max(target.left, 0);
+        target.top = std::max(target.top, 0);
+        target.width = right - target.left;
+        target.height = bottom - target.top;
+        if (target.width <= 0 || target.height <= 0) return false;
+    }
     for (const Control* layer = &panel; layer; layer = layer->parent()) {
         if (coveredByLaterSibling(*layer, target)) return false;
     }

@@ -1,0 +1,109 @@
+#include "scenario/fault_injecting_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "scenario/temporary_root.h"
+#include "sys/error_text.h"
+#include "sys/posix/posix_file_system.h"
+#include "sys/system_error.h"
+#include "sys/unicode.h"
+
+namespace {
+
+using scenario::FaultOperation;
+
+class FaultInjectingFileSystemTest : public testing::Test {
+protected:
+    std::u16string at(const std::string& name) const { return sys::utf8ToUtf16(root.path() + "/" + name); }
+    std::string contentOf(const std::string& name) const {
+        std::ifstream in(root.path() + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The text of the SystemError that the call throws, or "" when it does not throw.
+    template <class Call>
+    static std::string errorOf(Call call) {
+        try {
+            call();
+        } catch (const sys::SystemError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    scenario::TemporaryRoot root;
+    sys::posix::PosixFileSystem disk;
+    scenario::FaultInjectingFileSystem files{disk};
+};
+
+TEST_F(FaultInjectingFileSystemTest, ParsesTheOperationNamesOfTheLanguage) {
+    FaultOperation operation{};
+    ASSERT_TRUE(scenario::parseFaultOperation("setattr", operation));
+    EXPECT_EQ(operation, FaultOperation::SetAttributes);
+    ASSERT_TRUE(scenario::parseFaultOperation("mkdir", operation));
+    EXPECT_EQ(operation, FaultOperation::CreateFolder);
+    ASSERT_TRUE(scenario::parseFaultOperation("create", operation));
+    EXPECT_EQ(operation, FaultOperation::CreateFile);
+    ASSERT_TRUE(scenario::parseFaultOperation("delete", operation));
+    EXPECT_EQ(operation, FaultOperation::Delete);
+    ASSERT_TRUE(scenario::parseFaultOperation("write", operation));
+    EXPECT_EQ(operation, FaultOperation::Write);
+    EXPECT_FALSE(scenario::parseFaultOperation("read", operation));
+}
+
+TEST_F(FaultInjectingFileSystemTest, UnarmedCallsReachTheDisk) {
+    files.createDirectory(at("d"));
+    files.replaceFile(at("d/f"), "abc");
+    EXPECT_TRUE(files.setAttributes(at("d/f"), 0x06));
+    EXPECT_EQ(files.attributes(at("d/f")), 0x06u);
+    EXPECT_EQ(files.readFile(at("d/f")), "abc");
+    EXPECT_TRUE(files.deleteFile(at("d/f")));
+    EXPECT_FALSE(files.fileExists(at("d/f")));
+}
+
+TEST_F(FaultInjectingFileSystemTest, FullDiskLeavesTheOldFileWhole) {
+    files.replaceFile(at("f"), "old");
+    files.fail(FaultOperation::Write, at("f"));
+    EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "new"); }),
+              sys::fileErrorText(sys::FileOperation::WriteFile, at("f"), "Нет места на устройстве."));
+    EXPECT_EQ(contentOf("f"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);  // no temporary left
+}
+
+TEST_F(FaultInjectingFileSystemTest, RefusedCreationCreatesNothing) {
+    files.fail(FaultOperation::CreateFile, at("f"));
+    EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "x"); }),
+              sys::fileErrorText(sys::FileOperation::CreateFile, at("f"), "Отказано в доступе."));
+    EXPECT_FALSE(files.fileExists(at("f")));
+
+    files.fail(FaultOperation::CreateFolder, at("d"));
+    EXPECT_EQ(errorOf([&] { files.createDirectory(at("d")); }),
+              sys::fileErrorText(sys::FileOperation::CreateFolder, at("d"), "Отказано в доступе."));
+    EXPECT_FALSE(files.directoryExists(at("d")));
+}
+
+TEST_F(FaultInjectingFileSystemTest, FailedAttributeWriteAndDeleteChangeNothing) {
+    files.replaceFile(at("f"), "x");
+    files.fail(FaultOperation::SetAttributes, at("f"));
+    files.fail(FaultOperation::Delete, at("f"));
+    EXPECT_FALSE(files.setAttributes(at("f"), 0x06));
+    EXPECT_EQ(files.attributes(at("f")), 0x20u);
+    EXPECT_FALSE(files.deleteFile(at("f")));
+    EXPECT_TRUE(files.fileExists(at("f")));
+}
+
+TEST_F(FaultInjectingFileSystemTest, OnlyTheExactPathAndOperationFailUntilHealed) {
+    files.fail(FaultOperation::Write, at("f"));
+    EXPECT_NO_THROW(files.replaceFile(at("g"), "x"));
+    EXPECT_NO_THROW(files.replaceFile(at("./f"), "x"));  // another spelling is another path
+    EXPECT_TRUE(files.setAttributes(at("g"), 0x06));
+    EXPECT_NE(errorOf([&] { files.replaceFile(at("f"), "x"); }), "");
+    EXPECT_NE(errorOf([&] { files.replaceFile(at("f"), "x"); }), "");  // every time, not once
+    files.heal(FaultOperation::Write, at("f"));
+    EXPECT_NO_THROW(files.replaceFile(at("f"), "x"));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The runner end to end: scenario files in, the report lines out.
+#include "scenario/runner.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "scenario/temporary_root.h"
+#include "sys/posix/openssl_crypto.h"
+#include "sys/posix/posix_file_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Every scenario root goes under a folder of this test, to see it removed.
+        roots = folder.path() + "/roots";
+        fs::create_directory(roots);
+        const char* old = ::getenv("TMPDIR");
+        savedTmpdir = old ? old : "";
+        hadTmpdir = old != nullptr;
+        ::setenv("TMPDIR", roots.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTmpdir)
+            ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+    // Plays the text as a scenario file; the runner's output.
+    std::string play(const std::string& text, bool verbose = false) {
+        const std::string file = folder.path() + "/t.scn";
+        std::ofstream(file, std::ios::binary) << text;
+        std::ostringstream out;
+        scenario::playFile(file, {disk, crypto}, {verbose}, out);
+        std::string output = out.str();
+        output.pop_back();  // the last line break
+        for (std::size_t at; (at = output.find(file)) != std::string::npos;) output.replace(at, file.size(), "t.scn");
+        return output;
+    }
+
+    scenario::TemporaryRoot folder;
+    std::string roots;
+    std::string savedTmpdir;
+    bool hadTmpdir = false;
+    sys::posix::PosixFileSystem disk;
+    sys::posix::OpenSslCrypto crypto;
+};
+
+TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFound) {
+    struct Case {
+        const char* scenario;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"start\nexpect state locked\n", "ok t.scn"},
+        {"start\nexpect state unlocked\n", "FAIL t.scn:2: expected state unlocked, found locked"},
+        {"# c\nstart\nexpect edit text \"x\"\nexpect state unlocked\n",
+         "FAIL t.scn:3: expected edit text \"x\", found \"              Введите пароль\""},
+        {"start\nexpect focus ListBox1\n", "FAIL t.scn:2: expected focus ListBox1, found Edit1"},
+        {"start\nexpect menu mmc3 disabled\n", "FAIL t.scn:2: expected menu mmc3 disabled, found enabled"},
+        {"start\nexpect panel Panel2 hidden\n", "FAIL t.scn:2: expected panel Panel2 hidden, found visible"},
+        {"start\nexpect edit fontsize 18\n", "FAIL t.scn:2: expected edit fontsize 18, found 10"},
+        {"start\nwait 3000\nexpect edit passwordchar none\n", "FAIL t.scn:3: expected edit passwordchar none, found \"*\""},
+        {"start\nexpect lines\n| a\nend\n", "FAIL t.scn:2: expected 1 line: \"a\"; found no lines"},
+        {"start\nexpect selected 0\n", "FAIL t.scn:2: expected selected 0, found none"},
+        {"start\nexpect modified true\n", "FAIL t.scn:2: expected modified true, found false"},
+        {"start\nexpect running false\n", "FAIL t.scn:2: expected running false, found true"},
+        {"start\nclose\nexpect running true\n", "FAIL t.scn:3: expected running true, found false"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(play(c.scenario), c.report) << c.scenario;
+}
+
+// A login whose data folder cannot be made ends in an error report; so does
+// a login that is not there yet. Either way the scenario gets one error.
+const std::string kLoginFails = "fail mkdir $DATA\nstart\nwait 3000\ntype a\nkey Enter\n";
+
+TEST_F(RunnerTest, EventsAreConsumedInOrderAndTheEndExpectsQuiet) {
+    struct Case {
+        std::string scenario;
+        const char* report;
+    };
+    const Case cases[] = {
+        {kLoginFails + "expect error\n", "ok t.scn"},
+        {kLoginFails + "expect error \"\"\n", "ok t.scn"},
+        {kLoginFails + "expect error \"no such text\"\n", "FAIL t.scn:6: expected error \"no such text\", found error \""},
+        {kLoginFails + "expect message \"x\"\n", "FAIL t.scn:6: expected message \"x\", found error \""},
+        {"start\nexpect error\n", "FAIL t.scn:2: expected error, found nothing"},
+        {kLoginFails + "key Enter\nexpect error\n", "FAIL t.scn:8: expected quiet, found error \""},
+        {kLoginFails + "key Enter\nexpect quiet\nexpect error\nexpect error\n", "FAIL t.scn:7: expected quiet, found error \""},
+        {kLoginFails + "expect help\n", "FAIL t.scn:6: expected help, found error \""},
+        {"start\nexpect opened $ROOT\n", "FAIL t.scn:2: expected opened \""},
+    };
+    for (const Case& c : cases) {
+        const std::string report = play(c.scenario);
+        EXPECT_TRUE(report.starts_with(c.report)) << c.scenario << "\n" << report;
+    }
+    EXPECT_NE(play(kLoginFails + "key Enter\nexpect quiet\n").find("\" and 1 more"), std::string::npos);
+}
+
+TEST_F(RunnerTest, RefusesWhatTheUserCouldNotDo) {
+    struct Case {
+        const char* scenario;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"start\nclick mmop\n", "FAIL t.scn:2: expected mmop to be reachable, found its menu mmf disabled"},
+        {"start\nclick mmf\n", "FAIL t.scn:2: expected mmf to be reachable, found it disabled"},
+        {"start\nclick Panel4\n", "FAIL t.scn:2: expected Panel4 to be clickable, found it covered"},
+        {"start\nclick Panel2\n", "FAIL t.scn:2: expected a button panel (Panel3..Panel9) or a menu item, found \"Panel2\""},
+        {"start\nclick mmc3\n", "ok t.scn"},
+        {"click mmc3\n", "FAIL t.scn:1: the main window is not open"},
+        {"start\nstart\n", "FAIL t.scn:2: the main window is already open"},
+        {"start\nselect 0\n", "FAIL t.scn:2: expected a line to select at 0, found 0 lines"},
+        {"start\nkey Hyper\n", "FAIL t.scn:2: unknown key \"Hyper\""},
+        {"cd $ROOT/nowhere\nstart\n", "FAIL t.scn:2: cannot make "},
+        {"rm $ROOT/nothing\n", "FAIL t.scn:1: expected something to remove at "},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(play(c.scenario).starts_with(c.report)) << c.scenario << "\n" << play(c.scenario);
+}
+
+TEST_F(RunnerTest, MalformedScenariosFailAtTheirLineBeforeAnythingRuns) {
+    struct Case {
+        const char* scenario;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"start\nfrobnicate\n", "FAIL t.scn:2: unknown command \"frobnicate\""},
+        {"start\nexpect colour red\n", "FAIL t.scn:2: unknown command \"expect colour\""},
+        {"start\nwait\n", "FAIL t.scn:2: wrong number of arguments for \"wait\""},
+        {"start\nexpect state locked now\n", "FAIL t.scn:2: wrong number of arguments for \"expect state\""},
+        {"start\nwait soon\n", "FAIL t.scn:2: expected a number or a sum, found \"soon\""},
+        {"start\nexpect state open\n", "FAIL t.scn:2: expected locked or unlocked, found \"open\""},
+        {"fail read $PASS\n", "FAIL t.scn:1: expected setattr, mkdir, create, delete or write, found \"read\""},
+        {"writefile $ROOT/f 0\n", "FAIL t.scn:1: odd number of hex digits in \"0\""},
+        {"mkdir $ROOT/made\nbogus\n", "FAIL t.scn:2: unknown command \"bogus\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(play(c.scenario), c.report) << c.scenario;
+}
+
+TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
+    EXPECT_EQ(play("mkdir \"$ROOT/a b/c\"\n"
+                   "expect exists \"$ROOT/a b/c\"\n"
+                   "mkfile $ROOT/x/y.txt\n"
+                   "expect filesize $ROOT/x/y.txt 0\n"
+                   "writefile $ROOT/x/z 00 ff \"0A 0b\"\n"
+                   "expect filehex $ROOT/x/z \"00FF0A0B\"\n"
+                   "expect filesize $ROOT/x/z 2+2\n"
+                   "expect filestarts $ROOT/x/z \"\"\n"
+                   "setattr $ROOT/x/y.txt 0x06\n"
+                   "expect attr $ROOT/x/y.txt 0x06\n"
+                   "expect attr $ROOT/x 0x10\n"
+                   "expect attr $ROOT/none missing\n"
+                   "rm $ROOT/x\n"
+                   "expect missing $ROOT/x\n"
+                   "writelist $LIST $W(a{FILE})\n"
+                   "| a{FILE}\n"
+                   "end\n"
+                   "expect listfile 105\n"
+                   "| a{FILE}\n"
+                   "end\n"
+                   "expect filehex $LIST 69 00 00 00 61 20 20 D4 C0 C9 CB 20 20 20 20 20 20 20 20 0D 0A\n"),
+              "ok t.scn");
+    EXPECT_EQ(play("writefile $ROOT/f 61 62 63\nexpect filestarts $ROOT/f ab\nexpect filestarts $ROOT/f \"a c\"\n"),
+              "FAIL t.scn:3: expected the file to start with \"a c\", found \"abc\"");
+    EXPECT_EQ(play("mkfile $ROOT/f\nexpect attr $ROOT/f 0x06\n"), "FAIL t.scn:2: expected attr 0x6, found 0x20");
+    EXPECT_EQ(play("writefile $ROOT/f 0102\nexpect filehex $ROOT/f 0103\n"),
+              "FAIL t.scn:2: expected filehex 01 03, found 01 02");
+    const std::string report = play("mkdir $DATA\nexpect missing $DATA\n");
+    EXPECT_TRUE(report.starts_with("FAIL t.scn:2: expected \"/")) << report;
+    EXPECT_TRUE(report.ends_with("/Vevuzo rovi\" to be missing, found it")) << report;
+}
+
+TEST_F(RunnerTest, TheRootIsRemovedWhateverItHoldsAndTheCurrentDirectoryComesBack) {
+    const fs::path before = fs::current_path();
+    EXPECT_EQ(play("mkdir $ROOT/sub/deeper\n"
+                   "setattr $ROOT/sub 0x16\n"
+                   "mkfile $ROOT/sub/deeper/f\n"
+                   "setattr $ROOT/sub/deeper/f 0x07\n"
+                   "cd $ROOT/sub\n"
+                   "start\n"),
+              "ok t.scn");
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_TRUE(fs::is_empty(roots));
+}
+
+TEST_F(RunnerTest, VerbosePrintsEachStepAndWhatTheProgramShowed) {
+    const std::string report = play(kLoginFails + "expect error\n", true);
+    EXPECT_NE(report.find("  2: start\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  5: key Enter\n      error report: \""), std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with("\nok t.scn")) << report;
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// deduvuvu-scenario [-v|--verbose] FILE...: plays scenario files against the
+// program on the real disk.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "scenario/runner.h"
+#include "sys/posix/openssl_crypto.h"
+#include "sys/posix/posix_file_system.h"
+
+int main(int argc, char** argv) {
+    scenario::RunOptions options;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-v" || argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--help") {
+            std::cout << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
+            return 0;
+        }
+        files.push_back(argument);
+    }
+    if (files.empty()) {
+        std::cerr << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
+        return 2;
+    }
+    sys::posix::PosixFileSystem files_system;
+    sys::posix::OpenSslCrypto crypto;
+    return scenario::playFiles(files, {files_system, crypto}, options, std::cout);
+}
