@@ -21,6 +21,10 @@ RecordedEntry ReadRecordedEntry(std::u16string_view line) {
 }
 
 RecordedEntry ReadRecordedEntryCp1251(std::u16string_view line) {
+    // A line the code page holds converts one character to one byte, letters
+    // and path alike, so it reads the same either way; only a line with a
+    // character outside the code page needs the conversion itself.
+    if (sys::cp1251::roundTrips(line)) return ReadRecordedEntry(line);
     const std::string bytes = sys::cp1251::encode(line);
     return {list::EntryKindBytes(bytes), list::IsRecordedHiddenBytes(bytes),
             sys::cp1251::decode(list::EntryPathBytes(bytes))};

@@ -10,17 +10,24 @@ void TForm1::ReconcileEntries(ReconcileVariant variant) {
     if (ListBox1.count() == 0) return;
     {
         targets::BusyCursor busy(services_.desktop);
-        // Kept lines are gathered and put back at once: removing lines one at
-        // a time from a long list would move every later line each time.
-        std::vector<std::u16string> kept;
-        kept.reserve(static_cast<std::size_t>(ListBox1.count()));
-        for (const std::u16string& line : ListBox1.lines()) {
+        const std::vector<std::u16string>& lines = ListBox1.lines();
+        std::vector<bool> lost(lines.size(), false);
+        std::size_t lostCount = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             const targets::RecordedEntry entry = variant == ReconcileVariant::Login
-                                                     ? targets::ReadRecordedEntryCp1251(line)
-                                                     : targets::ReadRecordedEntry(line);
-            if (targets::ReconcileTarget(services_.files, entry) == targets::LineOutcome::Keep) kept.push_back(line);
+                                                     ? targets::ReadRecordedEntryCp1251(lines[i])
+                                                     : targets::ReadRecordedEntry(lines[i]);
+            if (targets::ReconcileTarget(services_.files, entry) == targets::LineOutcome::Keep) continue;
+            lost[i] = true;
+            ++lostCount;
         }
-        if (kept.size() != ListBox1.lines().size()) {
+        if (lostCount > 0) {
+            // The kept lines go back at once: removing lines one at a time
+            // from a long list would move every later line each time.
+            std::vector<std::u16string> kept;
+            kept.reserve(lines.size() - lostCount);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (!lost[i]) kept.push_back(lines[i]);
             ListBox1.setLines(std::move(kept));
             RecalcMaxWidth();
             state_.ListModified = true;

@@ -40,6 +40,8 @@ TEST(ParseScript, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
     EXPECT_EQ(script.steps[1].line, 6);
     EXPECT_EQ(script.steps[1].args, (Args{"wait", "3000"}));
     EXPECT_EQ(script.lineCount, 6);
+    EXPECT_EQ(script.steps[0].comments, Args{"# title"});
+    EXPECT_EQ(script.steps[1].comments, Args{"# indented comment"});
 }
 
 TEST(ParseScript, BlockLinesKeepTrailingSpacesAndOnlyOneSpaceGoes) {

@@ -38,6 +38,15 @@ TEST(ReadRecordedEntry, LoginVariantLosesCharactersTheCodePageCannotHold) {
     EXPECT_EQ(entry.path, u"/data/??");
 }
 
+TEST(ReadRecordedEntry, LoginVariantCountsACharacterBeyondTheBasicPlaneAsOneByte) {
+    const std::u16string line = list::BuildEntryLine(u"/data/\U0001F600", EntryKindValue::File, true);
+    const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
+    EXPECT_EQ(entry.kind, EntryKindValue::File);
+    EXPECT_TRUE(entry.hidden);
+    EXPECT_EQ(entry.path, u"/data/?");
+    EXPECT_EQ(targets::ReadRecordedEntry(line).path, u"/data/\U0001F600");
+}
+
 TEST(ReadRecordedEntry, ShortLinesAreOfNeitherKindOrHaveNoPath) {
     EXPECT_EQ(targets::ReadRecordedEntry(u"ПАПКА").kind, EntryKindValue::Neither);
     EXPECT_EQ(targets::ReadRecordedEntryCp1251(u"ПАПКА").kind, EntryKindValue::Neither);
@@ -64,6 +73,8 @@ struct ReconcileCase {
     LineOutcome outcome;
     std::optional<sys::AttributeWord> written;  // nothing: the path is not written
 };
+
+void PrintTo(const ReconcileCase& c, std::ostream* os) { *os << c.name; }
 
 class ReconcileTargetTest : public testing::TestWithParam<ReconcileCase> {};
 

@@ -61,6 +61,8 @@ struct TagOnlyCase {
     std::u16string message;
 };
 
+void PrintTo(const TagOnlyCase& c, std::ostream* os) { *os << c.name; }
+
 class TagOnlyLineTest : public TargetCommandsTest, public testing::WithParamInterface<TagOnlyCase> {};
 
 TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {

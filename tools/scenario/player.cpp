@@ -118,7 +118,11 @@ void Player::play(const Script& script) {
 
 void Player::run(const Step& step) {
     const Command& command = commandFor(step);
-    if (log_) *log_ << "  " << step.line << ": " << step.source << "\n" << std::flush;
+    if (log_) {
+        if (!step.comments.empty()) *log_ << "\n";
+        for (const std::string& comment : step.comments) *log_ << "  " << comment << "\n";
+        *log_ << "  " << step.line << ": " << step.source << "\n" << std::flush;
+    }
     try {
         (this->*command.handler)(step);
     } catch (const ScenarioError& e) {

@@ -74,10 +74,15 @@ Script parseScript(std::string_view text) {
     Script script;
     script.lineCount = static_cast<int>(lines.size());
     Step* openBlock = nullptr;
+    std::vector<std::string> comments;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
         const std::string_view line = lines[index];
-        if (isBlankLine(line) || isComment(line)) continue;
+        if (isBlankLine(line)) continue;
+        if (isComment(line)) {
+            if (!openBlock) comments.emplace_back(trimLeft(line));
+            continue;
+        }
         if (isBlockLine(line)) {
             if (!openBlock) throw ScenarioError{number, "a \"| TEXT\" line outside writelist, expect lines or expect listfile"};
             openBlock->block.push_back(blockText(line));
@@ -97,7 +102,8 @@ Script parseScript(std::string_view text) {
             continue;
         }
         if (args[0] == "end") throw ScenarioError{number, "\"end\" without a block to close"};
-        Step step{number, std::string(line), std::move(args), false, {}};
+        Step step{number, std::string(line), std::move(comments), std::move(args), false, {}};
+        comments.clear();
         step.hasBlock = opensBlock(step.args);
         script.steps.push_back(std::move(step));
         if (script.steps.back().hasBlock) openBlock = &script.steps.back();
