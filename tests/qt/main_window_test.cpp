@@ -41,6 +41,7 @@ QColor pixelAt(QWidget& widget, QPoint point) { return widget.grab().toImage().p
 int canvasWidth(const QString& text) {
     QFont canvas = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     canvas.setPointSize(10);
+    canvas.setKerning(false);
     return QFontMetrics(canvas).horizontalAdvance(text);
 }
 

@@ -1,5 +1,6 @@
 // The Qt front-end's own pieces: anchoring, key codes, dropped items, cursor.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -7,6 +8,7 @@
 #include "ui/keys.h"
 #include "ui/qt/anchors.h"
 #include "ui/qt/dropped_items.h"
+#include "ui/qt/fonts.h"
 #include "ui/qt/key_codes.h"
 #include "ui/qt/qt_desktop.h"
 
@@ -41,6 +43,30 @@ private Q_SLOTS:
         const auto anchors = ui::kAnchorRight | ui::kAnchorBottom;
         QCOMPARE(ui::qt::anchoredBounds(design, anchors, QSize(564, 372), QSize(564, 372)), QRect(-96, 340, 664, 33));
         QCOMPARE(ui::qt::anchoredBounds(design, anchors, QSize(564, 372), QSize(1000, 700)), QRect(340, 668, 664, 33));
+    }
+
+    void canvasMeasuresAsTheWholeTextUnkerned_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("latin") << QStringLiteral("/home/user/AVAWTo Ta.txt");
+        QTest::newRow("cyrillic with tag") << QStringLiteral("/home/я/Документы/Личное             ПАПКА");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("/tmp/\U0001D11E/x");
+        QTest::newRow("empty") << QString();
+    }
+    void canvasMeasuresAsTheWholeTextUnkerned() {
+        QFETCH(QString, text);
+        QFont canvas = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        canvas.setPointSize(10);
+        canvas.setKerning(false);
+        ui::qt::CanvasMeasurer measure;
+        QCOMPARE(measure(text.toStdU16String(), 10), QFontMetrics(canvas).horizontalAdvance(text));
+        QCOMPARE(measure(text.toStdU16String(), 10), QFontMetrics(canvas).horizontalAdvance(text));  // from memory
+    }
+
+    void canvasSizeIsThePointSizeAsked() {
+        ui::qt::CanvasMeasurer measure;
+        const std::u16string text = u"/home/user/Документы";
+        QVERIFY(measure(text, 10) > measure(text, 8));
+        QVERIFY(measure(text, 14) > measure(text, 10));
     }
 
     void virtualKeys_data() {

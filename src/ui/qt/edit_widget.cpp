@@ -78,7 +78,7 @@ void EditWidget::refreshFontSize() {
 }
 
 void EditWidget::userEdited(const QString& text) {
-    edit_.userEdited(toU16(text));
+    edit_.form().runEvent([&] { edit_.userEdited(toU16(text)); });
     refreshText();  // the model refused or changed it
 }
 

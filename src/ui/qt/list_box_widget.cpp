@@ -120,8 +120,8 @@ int ListBoxWidget::selectedRow() const {
 void ListBoxWidget::userChangedSelection() {
     if (applyingModel_) return;
     const int row = selectedRow();
-    if (row == listBox_.selectedIndex()) return;
-    listBox_.userSelected(row);
+    if (row == listBox_.selectedIndex() || row >= listBox_.count()) return;
+    listBox_.form().runEvent([&] { listBox_.userSelected(row); });
 }
 
 }  // namespace ui::qt
