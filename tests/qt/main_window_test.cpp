@@ -365,8 +365,9 @@ private Q_SLOTS:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Выберите папку"));
             QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
             QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
-            for (auto* button : dialog->findChildren<QToolButton*>(QStringLiteral("newFolderButton")))
-                QVERIFY(!button->isVisible());
+            auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+            QVERIFY(newFolder);  // Qt's own dialog: the desktop offers none of its own here
+            QVERIFY(!newFolder->isVisible());
             dialog->selectFile(folder);
             QMetaObject::invokeMethod(dialog, "accept");
         });

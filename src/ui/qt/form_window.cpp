@@ -128,6 +128,8 @@ void FormWindow::buildMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MainMenu"));
     menuBar_->setNativeMenuBar(false);
+    // Menus speak in the desktop's own menu face, not in the window's font.
+    menuBar_->setFont(QApplication::font(menuBar_));
     layout()->setMenuBar(menuBar_);
     for (MenuItem* item : form_.menu()) {
         if (item->children().empty()) {

@@ -15,6 +15,7 @@
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_desktop.h"
+#include "ui/qt/window_icons.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deduvuvu"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
+    QApplication::setWindowIcon(ui::qt::iconOf(ui::IconId::MainWindow));  // for its message boxes and dialogs
     QTranslator translator;
     loadQtTranslations(app, translator);
 
