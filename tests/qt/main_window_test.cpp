@@ -176,6 +176,8 @@ private Q_SLOTS:
         for (const char* name : {"Panel4", "Panel5", "Panel6", "Panel7", "Panel8", "Panel9"}) {
             const QRect button(panel(name)->mapTo(window.clientArea(), QPoint(0, 0)), panel(name)->size());
             QVERIFY2(panel("Panel2")->geometry().contains(button), name);
+            QWidget* hit = window.clientArea()->childAt(button.center());
+            QVERIFY2(hit == panel("Panel2") || panel("Panel2")->isAncestorOf(hit), name);
         }
         window.resize(300, 200);
         QCOMPARE(window.size(), window.minimumSize());
