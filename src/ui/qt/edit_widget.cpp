@@ -4,6 +4,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "ui/qt/colours.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
@@ -28,7 +29,6 @@ private:
     char16_t mask_;
 };
 
-QColor toQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 }  // namespace
 

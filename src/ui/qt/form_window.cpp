@@ -1,26 +1,23 @@
 #include "ui/qt/form_window.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 
 #include "ui/qt/anchors.h"
+#include "ui/qt/colours.h"
 #include "ui/qt/dropped_items.h"
 #include "ui/qt/edit_widget.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/list_box_widget.h"
+#include "ui/qt/memo_widget.h"
+#include "ui/qt/menu_bar.h"
 #include "ui/qt/panel_widget.h"
 #include "ui/qt/qt_desktop.h"
 #include "ui/qt/qt_text.h"
@@ -30,8 +27,6 @@
 namespace ui::qt {
 
 namespace {
-
-QColor toQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 // Frame, caption and menu bar of a resizable window with a menu where the
 // windows were designed (Windows at 96 dpi): outer size less client size.
@@ -44,25 +39,6 @@ std::vector<ListBox*> listBoxesOf(const Form& form) {
     for (Control* control : form.controls())
         if (control->kind() == ControlKind::ListBox) listBoxes.push_back(static_cast<ListBox*>(control));
     return listBoxes;
-}
-
-QWidget* buildMemo(Memo& memo, QWidget* parent) {
-    auto* widget = new QPlainTextEdit(parent);
-    widget->setObjectName(QString::fromStdString(memo.name()));
-    widget->setFont(designedFont(memo.font));
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Base, toQColor(memo.colour));
-    if (!memo.font.systemTextColour) colours.setColor(QPalette::Text, toQColor(memo.font.colour));
-    widget->setPalette(colours);
-    QStringList lines;
-    for (const std::u16string& line : memo.lines) lines.append(toQString(line));
-    widget->setPlainText(lines.join(QLatin1Char('\n')));
-    widget->setReadOnly(memo.readOnly);
-    widget->setLineWrapMode(memo.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    widget->setVerticalScrollBarPolicy(memo.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    widget->setHorizontalScrollBarPolicy(memo.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    widget->setAcceptDrops(false);
-    return widget;
 }
 
 }  // namespace
@@ -85,9 +61,7 @@ FormWindow::FormWindow(Form& form, QtDesktop& desktop, QWidget* owner) : QWidget
     client_->installEventFilter(this);
     setTabOrder();
     buildTimers();
-    for (ListBox* listBox : listBoxesOf(form_)) {
-        listBox->setMeasurer(CanvasMeasurer());
-    }
+    for (ListBox* listBox : listBoxesOf(form_)) listBox->setMeasurer(CanvasMeasurer());
     if (form_.focused()) changed({&form_, form_.focused(), nullptr, nullptr, Property::Focus, -1});
     form_.setObserver(this);
     shortcuts_ = new ShortcutFilter(*this, form_);
@@ -126,55 +100,8 @@ void FormWindow::buildFrame(QWidget* owner) {
 void FormWindow::buildMenu() {
     if (form_.menu().empty()) return;
     menuBar_ = new QMenuBar(this);
-    menuBar_->setObjectName(QStringLiteral("MainMenu"));
-    menuBar_->setNativeMenuBar(false);
-    // Menus speak in the desktop's own menu face, not in the window's font.
-    menuBar_->setFont(QApplication::font(menuBar_));
     layout()->setMenuBar(menuBar_);
-    for (MenuItem* item : form_.menu()) {
-        if (item->children().empty()) {
-            QAction* action = menuBar_->addAction(toQString(item->caption()));
-            action->setObjectName(QString::fromStdString(item->name()));
-            action->setEnabled(item->enabled());
-            connect(action, &QAction::triggered, this, [item] { item->click(); });
-            actions_[item] = action;
-            continue;
-        }
-        QMenu* menu = menuBar_->addMenu(toQString(item->caption()));
-        menu->setObjectName(QString::fromStdString(item->name()));
-        menu->menuAction()->setObjectName(QString::fromStdString(item->name()));
-        menu->menuAction()->setEnabled(item->enabled());
-        actions_[item] = menu->menuAction();
-        // Opening a menu is the click of its item; it runs before the menu shows.
-        connect(menu, &QMenu::aboutToShow, this, [item] { item->click(); });
-        buildMenuItems(*menu, item->children());
-    }
-}
-
-void FormWindow::buildMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
-    for (MenuItem* item : items) {
-        if (item->isSeparator()) {
-            QAction* separator = menu.addSeparator();
-            separator->setObjectName(QString::fromStdString(item->name()));
-            actions_[item] = separator;
-            continue;
-        }
-        if (!item->children().empty()) {
-            QMenu* submenu = menu.addMenu(toQString(item->caption()));
-            submenu->setObjectName(QString::fromStdString(item->name()));
-            submenu->menuAction()->setObjectName(QString::fromStdString(item->name()));
-            submenu->menuAction()->setEnabled(item->enabled());
-            actions_[item] = submenu->menuAction();
-            connect(submenu, &QMenu::aboutToShow, this, [item] { item->click(); });
-            buildMenuItems(*submenu, item->children());
-            continue;
-        }
-        QAction* action = menu.addAction(toQString(item->caption()));
-        action->setObjectName(QString::fromStdString(item->name()));
-        action->setEnabled(item->enabled());
-        connect(action, &QAction::triggered, this, [item] { item->click(); });
-        actions_[item] = action;
-    }
+    actions_ = buildMenuBar(*menuBar_, form_.menu());
 }
 
 QWidget* FormWindow::buildControl(Control& control, QWidget* parent) {
@@ -182,7 +109,7 @@ QWidget* FormWindow::buildControl(Control& control, QWidget* parent) {
         case ControlKind::Panel: return new PanelWidget(static_cast<Panel&>(control), parent);
         case ControlKind::Edit: return new EditWidget(static_cast<Edit&>(control), parent);
         case ControlKind::ListBox: return new ListBoxWidget(static_cast<ListBox&>(control), parent);
-        case ControlKind::Memo: return buildMemo(static_cast<Memo&>(control), parent);
+        case ControlKind::Memo: return new MemoWidget(static_cast<Memo&>(control), parent);
     }
     return new QWidget(parent);
 }

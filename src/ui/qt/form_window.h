@@ -9,7 +9,6 @@
 #include "ui/form.h"
 
 class QAction;
-class QMenu;
 class QMenuBar;
 class QTimer;
 
@@ -63,7 +62,6 @@ private:
 
     void buildFrame(QWidget* owner);
     void buildMenu();
-    void buildMenuItems(QMenu& menu, const std::vector<MenuItem*>& items);
     QWidget* buildControl(Control& control, QWidget* parent);
     void buildTimers();
     void setTabOrder();

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QScrollBar>
 
+#include "ui/qt/colours.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
@@ -49,10 +50,6 @@ void ListLinesModel::setRowSize(int width, int height) {
     rowWidth_ = width;
     rowHeight_ = height;
 }
-
-namespace {
-QColor toQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
-}  // namespace
 
 ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
     : QListView(parent), listBox_(listBox), lines_(new ListLinesModel(this)) {

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "ui/qt/colours.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
@@ -15,7 +16,6 @@ namespace {
 const QColor kHighlight(255, 255, 255);
 const QColor kShadow(160, 160, 160);
 
-QColor toQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 // One bevel of `width` nested one-pixel frames; returns the area inside it.
 QRect drawBevel(QPainter& painter, QRect area, Bevel bevel, int width) {
