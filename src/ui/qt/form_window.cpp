@@ -119,6 +119,7 @@ void FormWindow::buildTimers() {
     for (Timer* timer : form_.timers()) {
         auto* qtimer = new QTimer(this);
         qtimer->setObjectName(QString::fromStdString(timer->name()));
+        qtimer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
         qtimer->setInterval(timer->intervalMs());
         connect(qtimer, &QTimer::timeout, this, [timer] { timer->fire(); });
         if (timer->enabled()) qtimer->start();
