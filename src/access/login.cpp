@@ -10,6 +10,9 @@ namespace app {
 
 namespace {
 
+using access_control::KeyDigits;
+using access_control::PasswordVerdict;
+
 const std::u16string kDamagedFileMessage = u"Файл с паролем испорчен, введите новый пароль";
 const std::u16string kWrongPasswordMessage = u"Не правильно ввели пароль";
 const std::u16string kNotDeletedMessage = u"Не удалось удалить файл с паролем";
@@ -26,17 +29,17 @@ void prepareDataFolder(sys::FileSystem& files, const std::u16string& folder) {
 
 // Stores the entry as the password when there is no password file, else
 // checks it against the file; a legacy file it opens is rewritten as a hash.
-access_control::PasswordVerdict settlePassword(Services& services, const std::u16string& path, std::u16string_view entry,
-                                       const access_control::KeyDigits& keyDigits) {
+PasswordVerdict settlePassword(Services& services, const std::u16string& path, std::u16string_view entry,
+                               const KeyDigits& keyDigits) {
     const unsigned iterations = services.settings.passwordIterations;
     if (!services.files.fileExists(path)) {
         services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
-        return access_control::PasswordVerdict::Accepted;
+        return PasswordVerdict::Accepted;
     }
     std::string stored = services.files.readFile(path);
     const access_control::WipeOnExit wipeStored(stored);
     const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(stored, entry, keyDigits, services.crypto);
-    if (check.verdict == access_control::PasswordVerdict::Accepted && check.legacyForm)
+    if (check.verdict == PasswordVerdict::Accepted && check.legacyForm)
         services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
     return check.verdict;
 }
@@ -46,13 +49,13 @@ access_control::PasswordVerdict settlePassword(Services& services, const std::u1
 void TForm1::Panel3Click() {
     // Until Timer1 fires, Edit1 shows the prompt, and the prompt is no password.
     if (Timer1.enabled()) return;
-    const access_control::KeyDigits keyDigits = access_control::BuildKeyDigits(services_.settings.scrambleKey);
+    const KeyDigits keyDigits = access_control::BuildKeyDigits(services_.settings.scrambleKey);
     // A view, not a copy: the only place the password's text lives is Edit1.
     const std::u16string_view entry = Edit1.text();
     if (entry.empty()) return;
 
     prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
-    access_control::PasswordVerdict verdict = access_control::PasswordVerdict::Wrong;
+    PasswordVerdict verdict = PasswordVerdict::Wrong;
     {
         const access_control::BusyCursor hashing(services_.desktop);
         verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
@@ -60,12 +63,12 @@ void TForm1::Panel3Click() {
     // Any attempt that got this far ends a pending change of password.
     state_.PasswordChangePending = false;
 
-    if (verdict == access_control::PasswordVerdict::Damaged) {
+    if (verdict == PasswordVerdict::Damaged) {
         services_.desktop.showMessage(kDamagedFileMessage);
         services_.files.deleteFile(state_.PasswordFilePath);  // the next entry becomes the password
         return;
     }
-    if (verdict == access_control::PasswordVerdict::Wrong) {
+    if (verdict == PasswordVerdict::Wrong) {
         services_.desktop.showMessage(kWrongPasswordMessage);
         return;
     }

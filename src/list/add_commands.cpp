@@ -79,7 +79,7 @@ void TForm1::WMDropFiles(const std::vector<std::u16string>& droppedItems) {
     if (droppedItems.empty()) return;
 
     // Only the first item counts, however long its path.
-    const std::u16string path = droppedItems.front();
+    const std::u16string& path = droppedItems.front();
     if (!list::IsStorablePath(path)) {
         services_.desktop.showMessage(list::kUnstorablePathMessage);
         return;

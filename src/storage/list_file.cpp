@@ -19,7 +19,7 @@ void TForm1::SaveListFile() {
         if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
         return;
     }
-    const std::string text = sys::cp1251::encode(storage::JoinListText(ListBox1.lines()));
+    const std::string text = storage::EncodeListText(ListBox1.lines());
     // Throws with the old file whole; then nothing here claims the save happened.
     services_.files.replaceFile(state_.ListFilePath, storage::EncodeListFile(state_.MaxItemWidth, text));
     state_.SavedListText = sys::cp1251::decode(text);
@@ -29,12 +29,12 @@ void TForm1::SaveListFile() {
 
 void TForm1::LoadListFile() {
     if (!services_.files.fileExists(state_.ListFilePath)) return;
-    const std::optional<storage::DecodedListFile> file =
-        storage::DecodeListFile(services_.files.readFile(state_.ListFilePath));
+    const std::string bytes = services_.files.readFile(state_.ListFilePath);
+    const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
     if (!file) return;
 
     state_.SavedWidth = file->width;
-    const std::u16string text(storage::TextBeforeNul(sys::cp1251::decode(file->text)));
+    std::u16string text = storage::DecodeListText(file->text);
     std::vector<std::u16string> lines = storage::SplitListText(text);
     const bool empty = lines.empty();
     ListBox1.setLines(std::move(lines));
@@ -42,7 +42,7 @@ void TForm1::LoadListFile() {
     // The stored width stands for the lines; they are not measured again.
     state_.MaxItemWidth = empty ? 0 : state_.SavedWidth;
     SetHorizontalExtentForWidth(state_.MaxItemWidth);
-    state_.SavedListText = text;
+    state_.SavedListText = std::move(text);
 }
 
 }  // namespace app

@@ -6,14 +6,8 @@
 // The list as one text, the form in which it is stored and kept for undo.
 namespace storage {
 
-// Every line followed by CR LF, the last one included.
-std::u16string JoinListText(const std::vector<std::u16string>& lines);
-
 // The lines of a text: a line ends at CR LF, at a lone CR or at a lone LF; a
 // break at the very end adds no empty line; a NUL ends the text.
 std::vector<std::u16string> SplitListText(std::u16string_view text);
-
-// The text up to its first NUL: the part that SplitListText reads.
-std::u16string_view TextBeforeNul(std::u16string_view text);
 
 }  // namespace storage

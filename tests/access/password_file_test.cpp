@@ -7,7 +7,15 @@
 #include <vector>
 
 #include "access/password_hash_format.h"
+
+// The platform's own key derivation: the same lines must come out of both.
+#ifdef _WIN32
+#include "sys/win32/bcrypt_crypto.h"
+using PlatformCrypto = sys::win32::BCryptCrypto;
+#else
 #include "sys/posix/openssl_crypto.h"
+using PlatformCrypto = sys::posix::OpenSslCrypto;
+#endif
 
 namespace access_control {
 namespace {
@@ -17,7 +25,7 @@ const std::string kDefaultKey =
 
 // The real key derivation with the salt fixed at 00..0F, so that whole files
 // can be compared with ones computed elsewhere.
-class FixedSaltCrypto : public sys::posix::OpenSslCrypto {
+class FixedSaltCrypto : public PlatformCrypto {
 public:
     std::vector<unsigned char> randomBytes(std::size_t count) override {
         std::vector<unsigned char> bytes(count);
@@ -94,7 +102,7 @@ TEST(MakePasswordFile, MatchesIndependentlyComputedLines) {
 }
 
 TEST(MakePasswordFile, DrawsAFreshSaltEachTime) {
-    sys::posix::OpenSslCrypto crypto;
+    PlatformCrypto crypto;
     const std::string first = MakePasswordFile(u"secret", crypto, 1000);
     const std::string second = MakePasswordFile(u"secret", crypto, 1000);
     EXPECT_NE(first, second);
@@ -109,7 +117,7 @@ TEST(MakePasswordFile, RefusesAnIterationCountTheReaderWouldRefuse) {
 }
 
 TEST(CheckPasswordFile, HashLineAcceptsOnlyTheRightPassword) {
-    sys::posix::OpenSslCrypto crypto;
+    PlatformCrypto crypto;
     struct Case {
         const std::string* file;
         std::u16string entry;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/list_text.h"
+#include "sys/cp1251.h"
+
 namespace storage {
 namespace {
 
@@ -84,7 +87,8 @@ TEST(DecodeListFile, IgnoresAFileOfFourBytesOrFewer) {
 }
 
 TEST(DecodeListFile, ReadsAFiveByteFileAsTheHeaderAndOneCharacter) {
-    const auto decoded = DecodeListFile(std::string("\x80\x02\x00\x00Z", 5));
+    const std::string file("\x80\x02\x00\x00Z", 5);
+    const auto decoded = DecodeListFile(file);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 640);
     EXPECT_EQ(decoded->text, "Z");
@@ -92,9 +96,44 @@ TEST(DecodeListFile, ReadsAFiveByteFileAsTheHeaderAndOneCharacter) {
 
 TEST(DecodeListFile, KeepsEveryByteOfTheTextNulsIncluded) {
     const std::string text("a\0b\r\n\xFF", 6);
-    const auto decoded = DecodeListFile(std::string("\x01\x00\x00\x00", 4) + text);
+    const std::string file = std::string("\x01\x00\x00\x00", 4) + text;
+    const auto decoded = DecodeListFile(file);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->text, text);
+}
+
+TEST(EncodeListText, EndsEveryLineWithCrLfInWindows1251) {
+    EXPECT_EQ(EncodeListText({}), "");
+    EXPECT_EQ(EncodeListText({u""}), "\r\n");
+    EXPECT_EQ(EncodeListText({u"a", u"", u"Ёж №"}), "a\r\n\r\n\xA8\xE6 \xB9\r\n");
+}
+
+TEST(EncodeListText, ReadsBackToTheSameLines) {
+    const std::vector<std::u16string> lines = {u"", u"C:\\a b", u"", u"/x/ПАПКА       ", u"   ", u"«€»"};
+    EXPECT_EQ(SplitListText(DecodeListText(EncodeListText(lines))), lines);
+}
+
+TEST(DecodeListText, ReadsWindows1251AcrossTheSeams) {
+    // Cyrillic letters at every offset, so that each seam falls inside them.
+    std::string text(24577, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(0xC0 + i % 64);  // А..я
+    const std::u16string decoded = DecodeListText(text);
+    ASSERT_EQ(decoded.size(), text.size());
+    for (const std::size_t at : {0u, 12287u, 12288u, 12289u, 24575u, 24576u})
+        EXPECT_EQ(decoded[at], static_cast<char16_t>(0x0410 + at % 64)) << at;
+}
+
+TEST(DecodeListText, StopsAtTheFirstNulWhicheverBlockHoldsIt) {
+    for (const std::size_t nul : {0u, 1u, 12287u, 12288u, 12289u, 24575u}) {
+        std::string text = patternedText(24576);
+        text[nul] = '\0';
+        text[nul + 1] = '\0';
+        const std::u16string decoded = DecodeListText(text);
+        ASSERT_EQ(decoded.size(), nul) << nul;
+        if (nul > 0) {
+            EXPECT_EQ(decoded.back(), sys::cp1251::decode(text.substr(nul - 1, 1)).front()) << nul;
+        }
+    }
 }
 
 }  // namespace

@@ -43,22 +43,5 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{std::u16string(u"a\r\nb\0c\r\nd", 9), {u"a", u"b"}},
                       SplitCase{std::u16string(u"\0a\r\n", 4), {}}, SplitCase{std::u16string(u"a\r\n\0", 4), {u"a"}}));
 
-TEST(JoinListText, EndsEveryLineWithCrLf) {
-    EXPECT_EQ(JoinListText({}), u"");
-    EXPECT_EQ(JoinListText({u""}), u"\r\n");
-    EXPECT_EQ(JoinListText({u"a", u"", u"б в"}), u"a\r\n\r\nб в\r\n");
-}
-
-TEST(JoinListText, ReadsBackToTheSameLines) {
-    const Lines lines = {u"", u"C:\\a b", u"", u"/x/ПАПКА       ", u"   "};
-    EXPECT_EQ(SplitListText(JoinListText(lines)), lines);
-}
-
-TEST(TextBeforeNul, StopsAtTheFirstNul) {
-    EXPECT_EQ(TextBeforeNul(std::u16string(u"ab\0c\0", 5)), u"ab");
-    EXPECT_EQ(TextBeforeNul(std::u16string(u"\0ab", 3)), u"");
-    EXPECT_EQ(TextBeforeNul(u"abc"), u"abc");
-}
-
 }  // namespace
 }  // namespace storage
