@@ -76,6 +76,10 @@ TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFoun
         {"start\nexpect modified true\n", "FAIL t.scn:2: expected modified true, found false"},
         {"start\nexpect running false\n", "FAIL t.scn:2: expected running false, found true"},
         {"start\nclose\nexpect running true\n", "FAIL t.scn:3: expected running true, found false"},
+        {"start\nexpect bevel Panel3 lowered\n", "FAIL t.scn:2: expected bevel Panel3 lowered, found space"},
+        {"start\npress Panel3 right\nexpect bevel Panel3 space\n", "FAIL t.scn:3: expected bevel Panel3 space, found lowered"},
+        {"start\nexpect clickable Panel4 true\n", "FAIL t.scn:2: expected clickable Panel4 true, found false"},
+        {"start\nexpect clickable mmc3 false\n", "FAIL t.scn:2: expected clickable mmc3 false, found true"},
     };
     for (const Case& c : cases) EXPECT_EQ(play(c.scenario), c.report) << c.scenario;
 }
@@ -120,6 +124,9 @@ TEST_F(RunnerTest, RefusesWhatTheUserCouldNotDo) {
         {"start\nclick mmc3\n", "ok t.scn"},
         {"click mmc3\n", "FAIL t.scn:1: the main window is not open"},
         {"start\nstart\n", "FAIL t.scn:2: the main window is already open"},
+        {"start\npress Panel4\n", "FAIL t.scn:2: expected Panel4 to be clickable, found it out of sight"},
+        {"start\npress Edit1\n", "FAIL t.scn:2: expected a button panel (Panel3..Panel9), found \"Edit1\""},
+        {"start\npress Panel3 sideways\n", "FAIL t.scn:2: expected left, right or middle, found \"sideways\""},
         {"start\nselect 0\n", "FAIL t.scn:2: expected a line to select at 0, found 0 lines"},
         {"start\nkey Hyper\n", "FAIL t.scn:2: unknown key \"Hyper\""},
         {"cd $ROOT/nowhere\nstart\n", "FAIL t.scn:2: cannot make "},

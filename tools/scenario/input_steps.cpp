@@ -42,6 +42,23 @@ void Player::clickStep(const Step& step) {
     }
 }
 
+static ui::MouseButton mouseButton(const Step& step) {
+    if (step.args.size() < 3 || step.args[2] == "left") return ui::MouseButton::Left;
+    if (step.args[2] == "right") return ui::MouseButton::Right;
+    if (step.args[2] == "middle") return ui::MouseButton::Middle;
+    failStep("expected left, right or middle, found " + quote(step.args[2]));
+}
+
+// A mouse button pressed on a button panel and held there.
+void Player::pressStep(const Step& step) {
+    ui::Panel& panel = buttonPanel(step.args[1]);
+    if (!window().clickable(panel)) failStep("expected " + step.args[1] + " to be clickable, found it out of sight");
+    panel.mouseDown(mouseButton(step));
+}
+
+// The held button let go away from the panel: no click.
+void Player::releaseStep(const Step& step) { buttonPanel(step.args[1]).mouseUp(mouseButton(step)); }
+
 void Player::selectStep(const Step& step) {
     ui::ListBox& list = form().ListBox1;
     if (step.args[1] == "none") {

@@ -51,6 +51,8 @@ const std::vector<Player::Command>& Player::commands() {
         {"settext", 1, 1, 1, &Player::settextStep},
         {"key", 1, 1, 1, &Player::keyStep},
         {"click", 1, 1, 1, &Player::clickStep},
+        {"press", 1, 1, 2, &Player::pressStep},
+        {"release", 1, 1, 2, &Player::releaseStep},
         {"select", 1, 1, 1, &Player::selectStep},
         {"drop", 1, 1, -1, &Player::dropStep},
         {"answer folder", 2, 1, 1, &Player::answerFolderStep},
@@ -66,6 +68,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"expect panel", 2, 2, 2, &Player::expectPanel},
         {"expect focus", 2, 1, 1, &Player::expectFocus},
         {"expect clickable", 2, 2, 2, &Player::expectClickable},
+        {"expect bevel", 2, 2, 2, &Player::expectBevel},
         {"expect cursor", 2, 1, 1, &Player::expectCursor},
         {"expect cursor-was", 2, 1, 1, &Player::expectCursorWas},
         {"expect message", 2, 1, 1, &Player::expectMessage},
@@ -149,6 +152,11 @@ app::TForm1& Player::form() const {
 ui::headless::HeadlessWindow& Player::window() const {
     form();
     return *window_;
+}
+
+ui::Panel& Player::buttonPanel(const std::string& name) const {
+    if (!isButtonPanelName(name)) failStep("expected a button panel (Panel3..Panel9), found " + quote(name));
+    return *static_cast<ui::Panel*>(form().findControl(name));
 }
 
 std::vector<std::string> Player::expandedBlock(const Step& step) const {

@@ -61,6 +61,7 @@ private:
     std::int64_t number(const std::string& argument) const;
     app::TForm1& form() const;  // the open main window; fails the step otherwise
     ui::headless::HeadlessWindow& window() const;
+    ui::Panel& buttonPanel(const std::string& name) const;  // Panel3..Panel9, or the step fails
     std::vector<std::string> expandedBlock(const Step& step) const;
     ui::headless::HeadlessDesktop::Event takeEvent(ui::headless::HeadlessDesktop::EventKind kind, const std::string& wanted);
 
@@ -86,6 +87,8 @@ private:
     void settextStep(const Step& step);
     void keyStep(const Step& step);
     void clickStep(const Step& step);
+    void pressStep(const Step& step);
+    void releaseStep(const Step& step);
     void selectStep(const Step& step);
     void dropStep(const Step& step);
     void answerFolderStep(const Step& step);
@@ -103,6 +106,7 @@ private:
     void expectPanel(const Step& step);
     void expectFocus(const Step& step);
     void expectClickable(const Step& step);
+    void expectBevel(const Step& step);
     void expectCursor(const Step& step);
     void expectCursorWas(const Step& step);
     void expectMessage(const Step& step);

@@ -128,6 +128,19 @@ void Player::expectClickable(const Step& step) {
     compare("clickable " + name, word(expected, "true", "false"), word(found, "true", "false"));
 }
 
+// The inner bevel, which shows a button held down.
+void Player::expectBevel(const Step& step) {
+    const ui::Bevel bevel = buttonPanel(step.args[2]).bevelInner();
+    const char* found = bevel == ui::Bevel::Lowered ? "lowered"
+                        : bevel == ui::Bevel::Raised ? "raised"
+                        : bevel == ui::Bevel::Space  ? "space"
+                                                     : "none";
+    const std::string& expected = step.args[3];
+    if (expected != "lowered" && expected != "raised" && expected != "space" && expected != "none")
+        failStep("expected lowered, raised, space or none, found " + quote(expected));
+    compare("bevel " + step.args[2], expected, found);
+}
+
 void Player::expectRunning(const Step& step) {
     const bool expected = parseFlag(step.args[2], "true", "false");
     compare("running", word(expected, "true", "false"), word(programRunning(), "true", "false"));
