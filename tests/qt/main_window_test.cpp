@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -222,21 +223,49 @@ private Q_SLOTS:
     }
 
     void wrongPasswordIsAPlainMessage() {
-        unlock();
-        s().window().close();  // nothing to save: the window just goes
-        QVERIFY(s().window().hasClosed());
-        session_.reset();
-        // A second run in a new folder knows no password yet: set one, then refuse another.
-        session_.emplace();
         s().skipPrompt();
         s().logIn(QStringLiteral("first"));
-        s().action("mmi")->trigger();  // Change password: locks again, the old file gone
+        QVERIFY(!s().form().locked());
+        QFile stored(s().workDir().file(QStringLiteral("Vevuzo rovi/Password KZ.ini")));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray passwordFile = stored.readAll();
+        stored.close();
+        session_.reset();
+
+        // The next start, with that password file.
+        session_.emplace();
+        s().makeFolder(QStringLiteral("Vevuzo rovi"));
+        QFile copy(s().workDir().file(QStringLiteral("Vevuzo rovi/Password KZ.ini")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(passwordFile);
+        copy.close();
+        s().skipPrompt();
+        s().logIn(QStringLiteral("wrong"));
         QVERIFY(s().form().locked());
+        QCOMPARE(s().modals().messages().size(), size_t{1});
+        QVERIFY(!s().modals().messages().front().error);
+        QCOMPARE(s().modals().messages().front().text, QStringLiteral("Не правильно ввели пароль"));
+        s().modals().messages().clear();
+        edit()->selectAll();
+        s().logIn(QStringLiteral("first"));
+        QVERIFY(!s().form().locked());
+    }
+
+    void changePasswordLocksAndTakesTheNextPassword() {
+        s().skipPrompt();
+        s().logIn(QStringLiteral("first"));
+        addFolder(QStringLiteral("Папка"));
+        s().action("mmi")->trigger();  // saves the list, forgets the password, locks
+        QVERIFY(s().form().locked());
+        QVERIFY(panel("Panel2")->isVisible());
+        QVERIFY(!s().action("mmf")->isEnabled());
+        QVERIFY(shownLines().isEmpty());
+        QCOMPARE(edit()->text(), QString());
+        QCOMPARE(edit()->echoMode(), QLineEdit::Password);
         QCOMPARE(s().window().focusWidget(), edit());
         s().logIn(QStringLiteral("second"));
         QVERIFY(!s().form().locked());
-        s().action("mmi")->trigger();
-        QVERIFY(s().form().locked());
+        QCOMPARE(shownLines().size(), 1);  // the list read back at the new login
     }
 
     void keyHookSeesEachKeyOnce() {
