@@ -1,0 +1,89 @@
+#include "list_tree.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "list/entry_line.h"
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "sys/cp1251.h"
+#include "sys/unicode.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kTargetsPerFolder = 1000;
+constexpr char kHiddenWord[] = "0x6";  // the form the Linux layer writes
+constexpr int kPixelsPerCodeUnit = 7;  // the headless measure
+
+std::filesystem::path makeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+void hide(const std::string& path) {
+    if (::setxattr(path.c_str(), "user.DOSATTRIB", kHiddenWord, sizeof kHiddenWord - 1, 0) != 0)
+        throw std::runtime_error("setxattr failed on " + path + ": user extended attributes needed");
+}
+
+std::map<std::size_t, std::unique_ptr<ListTree>>& trees() {
+    static std::map<std::size_t, std::unique_ptr<ListTree>> made;
+    return made;
+}
+
+}  // namespace
+
+ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
+    const std::filesystem::path targetsRoot = root_ / "targets";
+    std::filesystem::create_directory(targetsRoot);
+    targets_.reserve(entries);
+    lines_.reserve(entries);
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::filesystem::path folder = targetsRoot / ("group" + std::to_string(i / kTargetsPerFolder));
+        if (i % kTargetsPerFolder == 0) std::filesystem::create_directory(folder);
+        const bool isFolder = i % 2 == 0;
+        const std::string path = (folder / ((isFolder ? "folder " : "file ") + std::to_string(i))).string();
+        if (isFolder) {
+            std::filesystem::create_directory(path);
+        } else {
+            std::ofstream{path};
+        }
+        hide(path);
+        targets_.push_back(path);
+        lines_.push_back(list::BuildEntryLine(sys::utf8ToUtf16(path),
+                                              isFolder ? list::EntryKindValue::Folder : list::EntryKindValue::File, true));
+        widest = std::max(widest, lines_.back().size());
+    }
+    const std::string text = sys::cp1251::encode(storage::JoinListText(lines_));
+    listFile_ = storage::EncodeListFile(static_cast<std::int32_t>(widest * kPixelsPerCodeUnit), text);
+
+    const std::filesystem::path dataFolder = root_ / "Vevuzo rovi";
+    std::filesystem::create_directory(dataFolder);
+    std::ofstream(dataFolder / "Vevuzo rovi KZ.ini", std::ios::binary) << listFile_;
+}
+
+ListTree::~ListTree() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::u16string ListTree::workDir() const { return sys::utf8ToUtf16(root_.string()); }
+
+ListTree& ListTree::forSize(std::size_t entries) {
+    std::unique_ptr<ListTree>& tree = trees()[entries];
+    if (!tree) tree = std::make_unique<ListTree>(entries);
+    return *tree;
+}
+
+void ListTree::removeAll() { trees().clear(); }
+
+}  // namespace bench

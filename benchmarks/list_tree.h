@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A temporary folder with N hidden targets (folders and files alternating, a
+// thousand to a sub-folder) and a list file naming each of them as hidden:
+// what a long-used installation looks like at its login. Made once per size
+// and removed when the run ends.
+class ListTree {
+public:
+    explicit ListTree(std::size_t entries);
+    ~ListTree();
+    ListTree(const ListTree&) = delete;
+    ListTree& operator=(const ListTree&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    // The working folder the program starts in; the data folder lies inside.
+    std::u16string workDir() const;
+    const std::vector<std::string>& targets() const { return targets_; }  // UTF-8 paths
+    const std::vector<std::u16string>& lines() const { return lines_; }
+    // The list file's bytes, header included.
+    const std::string& listFile() const { return listFile_; }
+
+    // The tree for this size, made on first use.
+    static ListTree& forSize(std::size_t entries);
+    static void removeAll();
+
+private:
+    std::filesystem::path root_;
+    std::vector<std::string> targets_;
+    std::vector<std::u16string> lines_;
+    std::string listFile_;
+};
+
+}  // namespace bench

@@ -1,0 +1,93 @@
+// The program's own work on a long list, driven as a user drives it.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "headless_program.h"
+#include "list_tree.h"
+
+namespace bench {
+namespace {
+
+std::size_t entriesOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+
+// A logged-in program on the tree, its list loaded and reconciled.
+struct LoggedIn {
+    explicit LoggedIn(const ListTree& tree) : program(tree.workDir()) {
+        program.login();
+        if (static_cast<std::size_t>(form().ListBox1.count()) != tree.lines().size())
+            throw std::runtime_error("the login lost lines of the list");
+    }
+    app::TForm1& form() { return program.form(); }
+    HeadlessProgram program;
+};
+
+// From the password's Enter to the reconciled list: reading the list file,
+// one status and one attribute read per line, nothing written (every target
+// is as its line records).
+void LoginLoadAndReconcile(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(entriesOf(state));
+    for (auto _ : state) {
+        HeadlessProgram program(tree.workDir());
+        program.login();
+        benchmark::DoNotOptimize(program.form().ListBox1.count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The login's two parts on their own, on a program already logged in: the
+// list file read into the list, and the pass over its lines.
+void LoadListFileOnly(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    for (auto _ : state) session.form().LoadListFile();
+}
+
+void ReconcilePassOnly(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    for (auto _ : state) session.form().ReconcileEntries(app::ReconcileVariant::Login);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The whole list written to the list file: atomically, with its flushes.
+void Save(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    for (auto _ : state) {
+        session.form().state().ListModified = true;
+        session.form().SaveListFile();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One line deleted from the middle; the widest line is measured again.
+void DeleteOne(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    const std::vector<std::u16string> lines = session.form().ListBox1.lines();
+    const int middle = session.form().ListBox1.count() / 2;
+    for (auto _ : state) {
+        session.form().ListBox1.select(middle);
+        session.form().mmuClick();
+        state.PauseTiming();
+        session.form().ListBox1.setLines(lines);
+        state.ResumeTiming();
+    }
+}
+
+// One target in the middle hidden (again): an attribute write, the line
+// retagged, its width checked against the widest.
+void HideOne(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    session.form().ListBox1.select(session.form().ListBox1.count() / 2);
+    for (auto _ : state) session.form().mmcClick();
+    if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");
+}
+
+}  // namespace
+
+BENCHMARK(LoginLoadAndReconcile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadListFileOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReconcilePassOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Save)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DeleteOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HideOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace bench

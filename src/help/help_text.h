@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace help {
+
+// The help window's text, line by line, with the program's site filled in.
+std::vector<std::u16string> HelpText(const std::u16string& siteUrl);
+
+}  // namespace help

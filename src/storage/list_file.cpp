@@ -1,0 +1,48 @@
+// The list file: the list box's lines written out behind the width of the
+// widest line, and read back at the login.
+#include "app/main_window.h"
+
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "sys/cp1251.h"
+
+namespace app {
+
+void TForm1::mmsClick() { SaveListFile(); }
+
+void TForm1::SaveListFile() {
+    if (!state_.ListModified) return;
+    if (ListBox1.count() == 0) {
+        // An empty list is kept as no file. The flag stays set, so that every
+        // later save or close repeats the deletion, and undo still returns to
+        // the last list that was written.
+        if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
+        return;
+    }
+    const std::string text = storage::EncodeListText(ListBox1.lines());
+    // Throws with the old file whole; then nothing here claims the save happened.
+    services_.files.replaceFile(state_.ListFilePath, storage::EncodeListFile(state_.MaxItemWidth, text));
+    state_.SavedListText = sys::cp1251::decode(text);
+    state_.SavedWidth = state_.MaxItemWidth;
+    state_.ListModified = false;
+}
+
+void TForm1::LoadListFile() {
+    if (!services_.files.fileExists(state_.ListFilePath)) return;
+    const std::string bytes = services_.files.readFile(state_.ListFilePath);
+    const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
+    if (!file) return;
+
+    state_.SavedWidth = file->width;
+    std::u16string text = storage::DecodeListText(file->text);
+    std::vector<std::u16string> lines = storage::SplitListText(text);
+    const bool empty = lines.empty();
+    ListBox1.setLines(std::move(lines));
+    if (!empty) ListBox1.select(0);
+    // The stored width stands for the lines; they are not measured again.
+    state_.MaxItemWidth = empty ? 0 : state_.SavedWidth;
+    SetHorizontalExtentForWidth(state_.MaxItemWidth);
+    state_.SavedListText = std::move(text);
+}
+
+}  // namespace app

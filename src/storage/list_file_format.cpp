@@ -1,0 +1,58 @@
+#include "storage/list_file_format.h"
+
+#include "sys/cp1251.h"
+
+namespace storage {
+
+std::vector<std::string_view> ListTextBlocks(std::string_view text) {
+    std::vector<std::string_view> blocks;
+    blocks.reserve(text.size() / kListBlockSize + 1);
+    while (text.size() > kListBlockSize) {
+        blocks.push_back(text.substr(0, kListBlockSize));
+        text.remove_prefix(kListBlockSize);
+    }
+    if (!text.empty()) blocks.push_back(text);
+    return blocks;
+}
+
+std::string EncodeListText(const std::vector<std::u16string>& lines) {
+    std::size_t size = 0;
+    for (const std::u16string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::u16string& line : lines) {
+        text += sys::cp1251::encode(line);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string EncodeListFile(std::int32_t width, std::string_view text) {
+    std::string bytes;
+    bytes.reserve(kListHeaderSize + text.size());
+    const auto word = static_cast<std::uint32_t>(width);
+    for (std::size_t i = 0; i < kListHeaderSize; ++i) bytes.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+    for (std::string_view block : ListTextBlocks(text)) bytes.append(block);
+    return bytes;
+}
+
+std::optional<ListFileContent> DecodeListFile(std::string_view bytes) {
+    if (bytes.size() <= kListHeaderSize) return std::nullopt;
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < kListHeaderSize; ++i)
+        word |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return ListFileContent{static_cast<std::int32_t>(word), bytes.substr(kListHeaderSize)};
+}
+
+std::u16string DecodeListText(std::string_view text) {
+    std::u16string decoded;
+    decoded.reserve(text.size());
+    for (std::string_view block : ListTextBlocks(text)) {
+        const std::size_t nul = block.find('\0');
+        decoded += sys::cp1251::decode(block.substr(0, nul));
+        if (nul != std::string_view::npos) break;
+    }
+    return decoded;
+}
+
+}  // namespace storage

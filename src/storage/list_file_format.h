@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The list file's bytes: a signed 32-bit little-endian width, then the list
+// text in Windows-1251, every line followed by CR LF. The text passes between
+// file and memory in blocks of a fixed size; the blocks leave no mark in the
+// file.
+namespace storage {
+
+inline constexpr std::size_t kListHeaderSize = 4;
+inline constexpr std::size_t kListBlockSize = 12288;
+
+// The text cut into its blocks, in order: whole blocks while more than one
+// block remains, then the rest (1 to kListBlockSize bytes). None for no text.
+std::vector<std::string_view> ListTextBlocks(std::string_view text);
+
+// The lines in Windows-1251, each followed by CR LF.
+std::string EncodeListText(const std::vector<std::u16string>& lines);
+
+// The whole file: the width header, then the text block by block.
+std::string EncodeListFile(std::int32_t width, std::string_view text);
+
+struct ListFileContent {
+    std::int32_t width = 0;
+    std::string_view text;  // everything after the header, inside the bytes decoded
+};
+
+// Nothing for a file of kListHeaderSize bytes or fewer: such a file holds no list.
+std::optional<ListFileContent> DecodeListFile(std::string_view bytes);
+
+// The text as UTF-16, block by block, up to its first NUL: nothing after a
+// NUL belongs to the list.
+std::u16string DecodeListText(std::string_view text);
+
+}  // namespace storage

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The list as one text, the form in which it is stored and kept for undo.
+namespace storage {
+
+// The lines of a text: a line ends at CR LF, at a lone CR or at a lone LF; a
+// break at the very end adds no empty line; a NUL ends the text.
+std::vector<std::u16string> SplitListText(std::u16string_view text);
+
+}  // namespace storage

@@ -1,0 +1,30 @@
+// Undo: back to the list as last loaded or saved, and its targets back to the
+// states its lines record.
+#include "app/main_window.h"
+#include "list/entry_line.h"
+#include "storage/list_text.h"
+#include "targets/busy_cursor.h"
+#include "targets/target_attributes.h"
+
+namespace app {
+
+void TForm1::mmoClick() {
+    if (!state_.ListModified) return;
+    ListBox1.setLines(storage::SplitListText(state_.SavedListText));
+    if (ListBox1.count() == 0) return;
+
+    {
+        // Everything the saved lines name is shown first, whatever the line's
+        // kind; the reconcile pass below hides again what they record hidden.
+        targets::BusyCursor busy(services_.desktop);
+        for (const std::u16string& line : ListBox1.lines()) {
+            const std::u16string path = list::EntryPath(line);
+            if (targets::IsTargetHidden(services_.files, path)) services_.files.setAttributes(path, targets::kShowWord);
+        }
+    }
+    state_.MaxItemWidth = state_.SavedWidth;
+    SetHorizontalExtentForWidth(state_.SavedWidth);
+    ReconcileEntries(ReconcileVariant::Undo);
+}
+
+}  // namespace app

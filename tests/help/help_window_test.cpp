@@ -1,0 +1,109 @@
+#include "help/help_window.h"
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "help/help_text.h"
+#include "memory_file_system.h"
+#include "trivial_crypto.h"
+#include "ui/headless/headless_desktop.h"
+
+namespace {
+
+using ui::headless::HeadlessDesktop;
+
+const std::u16string kSite = u"https://site.example.org/x";
+
+TEST(HelpWindow, IsBuiltAsDesigned) {
+    HeadlessDesktop desktop;
+    help::TForm2 form(desktop, kSite);
+    EXPECT_EQ(form.caption, u"Deduvuvu - Справка");
+    EXPECT_EQ(form.clientWidth, 496);
+    EXPECT_EQ(form.clientHeight, 283);
+    EXPECT_FALSE(form.resizable);
+    EXPECT_FALSE(form.minimizeBox);
+    EXPECT_FALSE(form.maximizeBox);
+    EXPECT_EQ(form.colour, (ui::Colour{1, 254, 203}));
+    EXPECT_EQ(form.icon, ui::IconId::HelpWindow);
+
+    EXPECT_EQ(form.controls(), (std::vector<ui::Control*>{&form.Memo1, &form.Panel1}));
+    EXPECT_EQ(form.Memo1.bounds.left, 4);
+    EXPECT_EQ(form.Memo1.bounds.top, 8);
+    EXPECT_EQ(form.Memo1.bounds.width, 486);
+    EXPECT_EQ(form.Memo1.bounds.height, 233);
+    EXPECT_EQ(form.Memo1.colour, form.colour);
+    EXPECT_EQ(form.Memo1.font.face, u"Times New Roman");
+    EXPECT_EQ(form.Memo1.font.heightPixels, 16);
+    EXPECT_FALSE(form.Memo1.font.systemTextColour);
+    EXPECT_EQ(form.Memo1.font.colour, ui::kBlack);
+    EXPECT_TRUE(form.Memo1.readOnly);
+    EXPECT_TRUE(form.Memo1.wordWrap);
+    EXPECT_EQ(form.Memo1.lines, help::HelpText(kSite));
+
+    EXPECT_EQ(form.Panel1.caption, u"Закрыть");
+    EXPECT_EQ(form.Panel1.bounds.left, 360);
+    EXPECT_EQ(form.Panel1.bounds.top, 248);
+    EXPECT_EQ(form.Panel1.bounds.width, 90);
+    EXPECT_EQ(form.Panel1.bounds.height, 25);
+    EXPECT_EQ(form.Panel1.colour, (ui::Colour{128, 255, 255}));
+    EXPECT_EQ(form.Panel1.bevelInner(), ui::Bevel::Raised);
+    EXPECT_EQ(form.Panel1.bevelOuter(), ui::Bevel::Lowered);
+    EXPECT_EQ(form.Panel1.bevelWidth, 2);
+    EXPECT_EQ(form.Panel1.font.heightPixels, 13);
+    EXPECT_TRUE(form.Panel1.handCursor);
+    EXPECT_TRUE(form.Panel1.hint.empty());
+}
+
+TEST(HelpWindow, AnyMouseButtonSwapsTheBevelsUntilReleased) {
+    for (ui::MouseButton button : {ui::MouseButton::Left, ui::MouseButton::Right, ui::MouseButton::Middle}) {
+        HeadlessDesktop desktop;
+        help::TForm2 form(desktop, kSite);
+        form.Panel1.mouseDown(button);
+        EXPECT_EQ(form.Panel1.bevelInner(), ui::Bevel::Lowered);
+        EXPECT_EQ(form.Panel1.bevelOuter(), ui::Bevel::Raised);
+        form.Panel1.mouseUp(button);
+        EXPECT_EQ(form.Panel1.bevelInner(), ui::Bevel::Raised);
+        EXPECT_EQ(form.Panel1.bevelOuter(), ui::Bevel::Lowered);
+        EXPECT_FALSE(desktop.isClosed(form)) << "a press alone never closes the window";
+    }
+}
+
+TEST(HelpWindow, TheCloseButtonClosesIt) {
+    HeadlessDesktop desktop;
+    help::TForm2 form(desktop, kSite);
+    form.Panel1.click();
+    EXPECT_TRUE(desktop.isClosed(form));
+    EXPECT_TRUE(desktop.events().empty());
+}
+
+// The Справка menu on the main window.
+class HelpMenuTest : public testing::Test {
+protected:
+    support::MemoryFileSystem files;
+    support::TrivialCrypto crypto;
+    HeadlessDesktop desktop;
+    app::Settings settings{std::string(100, '1'), kSite, 1000};
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+};
+
+TEST_F(HelpMenuTest, EveryUseShowsAFreshHelpWindowModally) {
+    form.N1.click();
+    form.N1.click();
+    ASSERT_EQ(desktop.events().size(), 2u);
+    std::u16string expected;
+    for (const std::u16string& line : help::HelpText(kSite)) expected += line + u"\n";
+    for (const HeadlessDesktop::Event& event : desktop.events()) {
+        EXPECT_EQ(event.kind, HeadlessDesktop::EventKind::Modal);
+        EXPECT_EQ(event.formName, "Form2");
+        EXPECT_EQ(event.text, expected);
+    }
+}
+
+TEST_F(HelpMenuTest, TheSiteCommandOpensTheConfiguredAddress) {
+    form.N2.click();
+    ASSERT_EQ(desktop.events().size(), 1u);
+    EXPECT_EQ(desktop.events().front().kind, HeadlessDesktop::EventKind::Opened);
+    EXPECT_EQ(desktop.events().front().text, kSite);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// What the scenarios cannot reach: the program's own path under our control,
+// the folder browser's title, the window activation on a drop, and a list
+// file that cannot be read.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "list/entry_line.h"
+#include "sys/posix/openssl_crypto.h"
+#include "sys/posix/posix_file_system.h"
+#include "sys/system_error.h"
+#include "sys/unicode.h"
+#include "ui/headless/headless_desktop.h"
+#include "ui/headless/headless_window.h"
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-list-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The real disk, seen from a chosen working folder and program path; reads
+// can be made to fail.
+class FileSystemAt : public sys::posix::PosixFileSystem {
+public:
+    FileSystemAt(std::u16string workDir, std::u16string exe) : workDir_(std::move(workDir)), exe_(std::move(exe)) {}
+    std::u16string currentDirectory() override { return workDir_; }
+    std::u16string executablePath() override { return exe_; }
+    std::string readFile(const std::u16string& path) override {
+        if (failReads) throw sys::SystemError("Не удалось прочитать файл");
+        return PosixFileSystem::readFile(path);
+    }
+    bool failReads = false;
+
+private:
+    std::u16string workDir_;
+    std::u16string exe_;
+};
+
+class ActivationCountingDesktop : public ui::headless::HeadlessDesktop {
+public:
+    void activate(ui::Form&) override { ++activations; }
+    int activations = 0;
+};
+
+struct ListCommandsFixture : ::testing::Test {
+    TempFolder folder;
+    std::u16string root = sys::utf8ToUtf16(folder.path().string());
+    FileSystemAt files{root, root + u"/Prog.bin"};
+    ActivationCountingDesktop desktop;
+    sys::posix::OpenSslCrypto crypto;
+    app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    ui::headless::VirtualClock clock;
+    ui::headless::HeadlessWindow window{form, desktop, clock};
+
+    ListCommandsFixture() { window.show(); }
+
+    std::u16string makeFile(const std::string& name, const std::string& bytes = {}) {
+        std::filesystem::create_directories((folder.path() / name).parent_path());
+        std::ofstream(folder.path() / name, std::ios::binary) << bytes;
+        return root + u"/" + sys::utf8ToUtf16(name);
+    }
+    void unlockWindow() { form.Panel2.setVisible(false); }
+    std::vector<std::u16string> fileLines(const std::vector<std::u16string>& paths) {
+        std::vector<std::u16string> lines;
+        for (const std::u16string& path : paths) lines.push_back(path + list::TagFileShown);
+        return lines;
+    }
+};
+
+TEST_F(ListCommandsFixture, OwnExecutableIsKeptOutOnlyWithItsExactLetterCase) {
+    const std::u16string own = makeFile("Prog.bin");
+    const std::u16string otherCase = makeFile("prog.bin");
+    ASSERT_EQ(form.state().OwnExePath, own);
+    unlockWindow();
+
+    window.drop({own});
+    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_FALSE(form.state().ListModified);
+    EXPECT_EQ(form.state().DropKind, app::kDropNone);
+
+    window.drop({otherCase});
+    EXPECT_EQ(form.ListBox1.lines(), fileLines({otherCase}));
+
+    desktop.queueFilesAnswer(std::vector<std::u16string>{own, otherCase, own});
+    form.mmof.click();
+    EXPECT_EQ(form.ListBox1.lines(), fileLines({otherCase, otherCase}));
+    EXPECT_EQ(form.ListBox1.selectedIndex(), 1);
+    EXPECT_TRUE(desktop.events().empty());
+}
+
+TEST_F(ListCommandsFixture, FolderBrowserAsksForAFolder) {
+    unlockWindow();
+    form.mmop.click();
+    EXPECT_EQ(desktop.folderBrowserTitles(), std::vector<std::u16string>{u"Выберите папку"});
+    EXPECT_TRUE(form.ListBox1.lines().empty());
+}
+
+TEST_F(ListCommandsFixture, DropActivatesTheWindowOnlyWhenUnlocked) {
+    const std::u16string file = makeFile("f.txt");
+    window.drop({file});
+    EXPECT_EQ(desktop.activations, 0);
+    EXPECT_TRUE(form.ListBox1.lines().empty());
+
+    unlockWindow();
+    window.drop({root + u"/missing"});
+    EXPECT_EQ(desktop.activations, 1);
+    window.drop({file});
+    EXPECT_EQ(desktop.activations, 2);
+    EXPECT_EQ(form.ListBox1.lines(), fileLines({file}));
+}
+
+TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
+    makeFile("Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
+    form.ListBox1.setLines({u"kept"});
+    files.failReads = true;
+    EXPECT_THROW(form.LoadListFile(), sys::SystemError);
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"kept"});
+    EXPECT_EQ(form.state().SavedWidth, 0);
+    EXPECT_EQ(form.state().MaxItemWidth, 0);
+    EXPECT_TRUE(form.state().SavedListText.empty());
+
+    files.failReads = false;
+    form.LoadListFile();
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"abc"});
+    EXPECT_EQ(form.state().SavedWidth, 640);
+    EXPECT_EQ(form.state().SavedListText, u"abc\r\n");
+}
+
+TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysUnlocked) {
+    makeFile("Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
+    files.failReads = true;
+    window.wait(3000);
+    form.Edit1.userEdited(u"secret");
+    form.Panel3.click();
+    EXPECT_FALSE(form.locked());
+    ASSERT_EQ(desktop.events().size(), 1u);
+    EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
+    EXPECT_TRUE(form.ListBox1.lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sys/attributes.h"
+#include "sys/file_system.h"
+#include "sys/path.h"
+#include "sys/system_error.h"
+
+namespace support {
+
+// An in-memory disk for unit tests. It keeps attribute words the way the real
+// layers do (the directory bit forced on for a folder and off for a file), can
+// be told to fail an attribute write on a path, and records every write.
+class MemoryFileSystem : public sys::FileSystem {
+public:
+    struct Write {
+        std::u16string path;
+        sys::AttributeWord word;
+        friend bool operator==(const Write&, const Write&) = default;
+    };
+
+    // Adds a folder, and every missing folder above it.
+    void addFolder(const std::u16string& path, sys::AttributeWord word = sys::kAttributeDirectory) {
+        addParents(path);
+        items_[path] = Item{true, word | sys::kAttributeDirectory, {}};
+    }
+    // Adds a file, and every missing folder above it.
+    void addFile(const std::u16string& path, sys::AttributeWord word = sys::kAttributeArchive, std::string content = {}) {
+        addParents(path);
+        items_[path] = Item{false, word & ~sys::kAttributeDirectory, std::move(content)};
+    }
+    // Removes the item and everything under it.
+    void remove(const std::u16string& path) {
+        const std::u16string prefix = path + sys::kPathSeparator;
+        for (auto it = items_.begin(); it != items_.end();) {
+            if (it->first == path || it->first.starts_with(prefix))
+                it = items_.erase(it);
+            else
+                ++it;
+        }
+    }
+    void failSetAttributes(const std::u16string& path) { failingWrites_.insert(path); }
+
+    const std::vector<Write>& writes() const { return writes_; }
+    void forgetWrites() { writes_.clear(); }
+    bool wroteTo(const std::u16string& path) const {
+        for (const Write& write : writes_)
+            if (write.path == path) return true;
+        return false;
+    }
+
+    sys::AttributeWord attributes(const std::u16string& path) override {
+        auto it = items_.find(path);
+        return it == items_.end() ? sys::kInvalidAttributes : it->second.word;
+    }
+    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        auto it = items_.find(path);
+        if (it == items_.end() || failingWrites_.contains(path)) return false;
+        writes_.push_back({path, word});
+        it->second.word = it->second.folder ? (word | sys::kAttributeDirectory) : (word & ~sys::kAttributeDirectory);
+        return true;
+    }
+    bool directoryExists(const std::u16string& path) override {
+        auto it = items_.find(path);
+        return it != items_.end() && it->second.folder;
+    }
+    bool fileExists(const std::u16string& path) override {
+        auto it = items_.find(path);
+        return it != items_.end() && !it->second.folder;
+    }
+    void createDirectory(const std::u16string& path) override {
+        if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
+        addFolder(path);
+    }
+    bool deleteFile(const std::u16string& path) override {
+        if (!fileExists(path)) return false;
+        items_.erase(path);
+        return true;
+    }
+    std::string readFile(const std::u16string& path) override {
+        if (!fileExists(path)) throw sys::SystemError("Не удалось открыть файл");
+        return items_[path].content;
+    }
+    void replaceFile(const std::u16string& path, const std::string& bytes) override {
+        if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать файл");
+        auto it = items_.find(path);
+        const sys::AttributeWord word = it == items_.end() ? sys::kAttributeArchive : it->second.word;
+        addFile(path, word, bytes);
+    }
+    std::u16string currentDirectory() override { return currentDirectory_; }
+    std::u16string executablePath() override { return executablePath_; }
+
+    void setCurrentDirectory(std::u16string path) { currentDirectory_ = std::move(path); }
+
+private:
+    struct Item {
+        bool folder = false;
+        sys::AttributeWord word = 0;
+        std::string content;
+    };
+
+    void addParents(const std::u16string& path) {
+        // A root is its own parent, so the walk ends there.
+        for (std::u16string parent = sys::parentFolder(path); !parent.empty() && !items_.contains(parent);
+             parent = sys::parentFolder(parent)) {
+            items_[parent] = Item{true, sys::kAttributeDirectory, {}};
+        }
+    }
+
+    std::map<std::u16string, Item> items_;
+    std::set<std::u16string> failingWrites_;
+    std::vector<Write> writes_;
+    std::u16string currentDirectory_ = u"/work";
+    std::u16string executablePath_ = u"/opt/deduvuvu/deduvuvu";
+};
+
+}  // namespace support

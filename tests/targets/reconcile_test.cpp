@@ -1,0 +1,134 @@
+#include "targets/reconcile.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "list/entry_line.h"
+#include "memory_file_system.h"
+#include "targets/target_attributes.h"
+
+namespace {
+
+using list::EntryKindValue;
+using targets::LineOutcome;
+
+// Reading a line: both variants must find the same kind, state and path on
+// lines the list file can hold.
+TEST(ReadRecordedEntry, BothVariantsAgreeOnTheFourTags) {
+    const std::u16string path = u"/дом/Мои документы/отчёт 2024.txt";
+    for (EntryKindValue kind : {EntryKindValue::Folder, EntryKindValue::File}) {
+        for (bool hidden : {false, true}) {
+            const std::u16string line = list::BuildEntryLine(path, kind, hidden);
+            for (const targets::RecordedEntry& entry :
+                 {targets::ReadRecordedEntry(line), targets::ReadRecordedEntryCp1251(line)}) {
+                EXPECT_EQ(entry.kind, kind);
+                EXPECT_EQ(entry.hidden, hidden);
+                EXPECT_EQ(entry.path, path);
+            }
+        }
+    }
+}
+
+TEST(ReadRecordedEntry, LoginVariantLosesCharactersTheCodePageCannotHold) {
+    const std::u16string line = list::BuildEntryLine(u"/data/日本", EntryKindValue::Folder, true);
+    const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
+    EXPECT_EQ(entry.kind, EntryKindValue::Folder);
+    EXPECT_TRUE(entry.hidden);
+    EXPECT_EQ(entry.path, u"/data/??");
+}
+
+TEST(ReadRecordedEntry, LoginVariantCountsACharacterBeyondTheBasicPlaneAsOneByte) {
+    const std::u16string line = list::BuildEntryLine(u"/data/\U0001F600", EntryKindValue::File, true);
+    const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
+    EXPECT_EQ(entry.kind, EntryKindValue::File);
+    EXPECT_TRUE(entry.hidden);
+    EXPECT_EQ(entry.path, u"/data/?");
+    EXPECT_EQ(targets::ReadRecordedEntry(line).path, u"/data/\U0001F600");
+}
+
+TEST(ReadRecordedEntry, ShortLinesAreOfNeitherKindOrHaveNoPath) {
+    EXPECT_EQ(targets::ReadRecordedEntry(u"ПАПКА").kind, EntryKindValue::Neither);
+    EXPECT_EQ(targets::ReadRecordedEntryCp1251(u"ПАПКА").kind, EntryKindValue::Neither);
+    const targets::RecordedEntry tagOnly = targets::ReadRecordedEntryCp1251(list::TagFileHidden);
+    EXPECT_EQ(tagOnly.kind, EntryKindValue::File);
+    EXPECT_TRUE(tagOnly.hidden);
+    EXPECT_EQ(tagOnly.path, u"");
+}
+
+// One line of the pass against a disk: what is on the disk at the path, what
+// the line records, and what the pass must do.
+struct DiskItem {
+    enum Kind { None, Folder, File } kind;
+    sys::AttributeWord word;
+};
+
+struct ReconcileCase {
+    const char* name;
+    EntryKindValue kind;
+    bool recordedHidden;
+    std::u16string path;
+    DiskItem atPath;
+    bool parentFolderExists;
+    LineOutcome outcome;
+    std::optional<sys::AttributeWord> written;  // nothing: the path is not written
+};
+
+void PrintTo(const ReconcileCase& c, std::ostream* os) { *os << c.name; }
+
+class ReconcileTargetTest : public testing::TestWithParam<ReconcileCase> {};
+
+TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
+    const ReconcileCase& c = GetParam();
+    support::MemoryFileSystem files;
+    files.addFolder(u"/root");
+    if (c.parentFolderExists) files.addFolder(u"/root/media");
+    if (c.atPath.kind == DiskItem::Folder) files.addFolder(c.path, c.atPath.word);
+    if (c.atPath.kind == DiskItem::File) files.addFile(c.path, c.atPath.word);
+
+    const LineOutcome outcome = targets::ReconcileTarget(files, {c.kind, c.recordedHidden, c.path});
+
+    EXPECT_EQ(outcome, c.outcome);
+    if (c.written) {
+        ASSERT_EQ(files.writes().size(), 1u);
+        EXPECT_EQ(files.writes().front(), (support::MemoryFileSystem::Write{c.path, *c.written}));
+    } else {
+        EXPECT_TRUE(files.writes().empty());
+    }
+}
+
+constexpr auto kFolder = EntryKindValue::Folder;
+constexpr auto kFile = EntryKindValue::File;
+constexpr auto kNeither = EntryKindValue::Neither;
+const std::u16string kTarget = u"/root/media/target";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReconcileTargetTest,
+    testing::Values(
+        ReconcileCase{"HiddenFileShownOnDiskIsHidden", kFile, true, kTarget, {DiskItem::File, 0x20}, true, LineOutcome::Keep, 0x06},
+        ReconcileCase{"ShownFolderHiddenOnDiskIsShown", kFolder, false, kTarget, {DiskItem::Folder, 0x16}, true, LineOutcome::Keep, 0x20},
+        ReconcileCase{"HiddenFolderHiddenOnDiskIsLeft", kFolder, true, kTarget, {DiskItem::Folder, 0x16}, true, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"ShownFolderWithArchiveIsLeft", kFolder, false, kTarget, {DiskItem::Folder, 0x30}, true, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"HiddenFileAlsoReadOnlyIsRehidden", kFile, true, kTarget, {DiskItem::File, 0x07}, true, LineOutcome::Keep, 0x06},
+        ReconcileCase{"ShownFileWithArchiveAndHiddenIsLeft", kFile, false, kTarget, {DiskItem::File, 0x26}, true, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"HiddenFileHiddenOnDiskIsLeft", kFile, true, kTarget, {DiskItem::File, 0x06}, true, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"FileLineNamingAFolderGoes", kFile, true, kTarget, {DiskItem::Folder, 0x10}, true, LineOutcome::Remove, std::nullopt},
+        ReconcileCase{"FolderLineNamingAFileGoes", kFolder, false, kTarget, {DiskItem::File, 0x06}, true, LineOutcome::Remove, std::nullopt},
+        ReconcileCase{"MissingFileInAnExistingFolderGoes", kFile, false, kTarget, {DiskItem::None, 0}, true, LineOutcome::Remove, std::nullopt},
+        ReconcileCase{"MissingFolderInAnExistingFolderGoes", kFolder, true, kTarget, {DiskItem::None, 0}, true, LineOutcome::Remove, std::nullopt},
+        ReconcileCase{"FileOnAMissingMediumStays", kFile, true, kTarget, {DiskItem::None, 0}, false, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"FolderOnAMissingMediumStays", kFolder, false, kTarget, {DiskItem::None, 0}, false, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"LineOfNeitherKindLeavesAHiddenTargetAlone", kNeither, false, kTarget, {DiskItem::File, 0x06}, true, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"LineOfNeitherKindWithNothingThereStays", kNeither, false, kTarget, {DiskItem::None, 0}, true, LineOutcome::Keep, std::nullopt},
+        ReconcileCase{"EmptyPathGoes", kFolder, true, u"", {DiskItem::None, 0}, false, LineOutcome::Remove, std::nullopt}),
+    [](const testing::TestParamInfo<ReconcileCase>& param) { return std::string(param.param.name); });
+
+TEST(ReconcileTarget, AFailedWriteKeepsTheLineAndIsNotReported) {
+    support::MemoryFileSystem files;
+    files.addFile(kTarget, 0x20);
+    files.failSetAttributes(kTarget);
+    EXPECT_EQ(targets::ReconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Keep);
+    EXPECT_EQ(files.attributes(kTarget), 0x20u);
+}
+
+}  // namespace

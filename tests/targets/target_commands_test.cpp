@@ -1,0 +1,172 @@
+// The target commands on the main window, against an in-memory disk: the
+// cases the real disk cannot stage (a line that is only a tag survives no
+// login; a file in the root folder), and what only shows while a command runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/main_window.h"
+#include "list/entry_line.h"
+#include "memory_file_system.h"
+#include "trivial_crypto.h"
+#include "ui/headless/headless_desktop.h"
+#include "ui/headless/headless_window.h"
+
+namespace {
+
+using ui::headless::HeadlessDesktop;
+using Command = void (app::TForm1::*)();
+
+// Notes the cursor whenever the pass reads a target.
+class CursorWatchingFileSystem : public support::MemoryFileSystem {
+public:
+    explicit CursorWatchingFileSystem(const ui::Desktop& desktop) : desktop_(desktop) {}
+    sys::AttributeWord attributes(const std::u16string& path) override {
+        cursorsSeen.push_back(desktop_.cursor());
+        return MemoryFileSystem::attributes(path);
+    }
+    std::vector<ui::Cursor> cursorsSeen;
+
+private:
+    const ui::Desktop& desktop_;
+};
+
+class TargetCommandsTest : public testing::Test {
+protected:
+    void setLines(std::vector<std::u16string> lines, int selected) {
+        form.ListBox1.setLines(std::move(lines));
+        form.ListBox1.select(selected);
+    }
+    std::vector<HeadlessDesktop::Event> takeEvents() {
+        std::vector<HeadlessDesktop::Event> events(desktop.events().begin(), desktop.events().end());
+        desktop.events().clear();
+        return events;
+    }
+
+    HeadlessDesktop desktop;
+    CursorWatchingFileSystem files{desktop};
+    support::TrivialCrypto crypto;
+    app::Settings settings{std::string(100, '1'), u"https://deduvuvu.example.org/", 1000};
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    ui::headless::VirtualClock clock;
+    ui::headless::HeadlessWindow window{form, desktop, clock};
+};
+
+// A line that is only a tag names nothing: each command refuses with its own
+// message and changes nothing.
+struct TagOnlyCase {
+    const char* name;
+    const std::u16string* tag;
+    Command command;
+    std::u16string message;
+};
+
+void PrintTo(const TagOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class TagOnlyLineTest : public TargetCommandsTest, public testing::WithParamInterface<TagOnlyCase> {};
+
+TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {
+    setLines({*GetParam().tag}, 0);
+    (form.*GetParam().command)();
+    const std::vector<HeadlessDesktop::Event> events = takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Message);
+    EXPECT_EQ(events[0].text, GetParam().message);
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{*GetParam().tag});
+    EXPECT_FALSE(form.state().ListModified);
+    EXPECT_TRUE(files.writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TagOnlyLineTest,
+    testing::Values(TagOnlyCase{"HideFolder", &list::TagFolderShown, &app::TForm1::mmcClick, u"Этой папки нет"},
+                    TagOnlyCase{"HideFile", &list::TagFileShown, &app::TForm1::mmcClick, u"Этого файла нет"},
+                    TagOnlyCase{"ShowFolder", &list::TagFolderHidden, &app::TForm1::mmpClick, u"Этой папки нет"},
+                    TagOnlyCase{"ShowFile", &list::TagFileHidden, &app::TForm1::mmpClick, u"Этого файла нет"},
+                    TagOnlyCase{"OpenEntry", &list::TagFolderShown, &app::TForm1::OpenSelectedEntry, u"Нечего нет"},
+                    TagOnlyCase{"OpenFile", &list::TagFileShown, &app::TForm1::mmb1Click, u"Этого файла нет"},
+                    TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, &app::TForm1::mmn1Click, u"Этого файла нет"},
+                    TagOnlyCase{"OpenFolder", &list::TagFolderShown, &app::TForm1::mmm1Click, u"Этой папки нет."}),
+    [](const testing::TestParamInfo<TagOnlyCase>& param) { return std::string(param.param.name); });
+
+TEST_F(TargetCommandsTest, AFileInTheRootOpensTheRootFolder) {
+    files.addFile(u"/notes.txt", 0x06);
+    setLines({u"/notes.txt" + list::TagFileHidden}, 0);
+    form.mmn1Click();
+    const std::vector<HeadlessDesktop::Event> events = takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Opened);
+    EXPECT_EQ(events[0].text, u"/");
+    EXPECT_EQ(files.attributes(u"/notes.txt"), 0x06u);
+}
+
+TEST_F(TargetCommandsTest, TheReconcilePassRunsUnderTheHourglass) {
+    files.addFolder(u"/data/kept");
+    setLines({u"/data/kept" + list::TagFolderShown, u"/data/gone" + list::TagFileShown}, 1);
+    form.ReconcileEntries(app::ReconcileVariant::Login);
+
+    ASSERT_FALSE(files.cursorsSeen.empty());
+    for (ui::Cursor seen : files.cursorsSeen) EXPECT_EQ(seen, ui::Cursor::Hourglass);
+    EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"/data/kept" + list::TagFolderShown});
+    EXPECT_EQ(form.ListBox1.selectedIndex(), 0);
+    EXPECT_EQ(form.focused(), &form.ListBox1);
+}
+
+TEST_F(TargetCommandsTest, TheReconcilePassGivesBackTheCursorItFound) {
+    files.addFolder(u"/data/kept");
+    setLines({u"/data/kept" + list::TagFolderShown}, 0);
+    desktop.setCursor(ui::Cursor::Hourglass);  // a caller that is busy itself
+    form.ReconcileEntries(app::ReconcileVariant::Undo);
+    EXPECT_EQ(desktop.cursor(), ui::Cursor::Hourglass);
+}
+
+TEST_F(TargetCommandsTest, AnEmptyListIsNotTouchedAtAll) {
+    form.setFocus(&form.Edit1);
+    form.ReconcileEntries(app::ReconcileVariant::Login);
+    EXPECT_TRUE(desktop.cursorHistory().empty());
+    EXPECT_EQ(form.focused(), &form.Edit1);
+    EXPECT_FALSE(form.state().ListModified);
+}
+
+TEST_F(TargetCommandsTest, OnlyTheLoginPassTakesTheFocus) {
+    files.addFolder(u"/data/kept");
+    setLines({u"/data/kept" + list::TagFolderShown}, 0);
+    form.setFocus(&form.Edit1);
+    form.ReconcileEntries(app::ReconcileVariant::Undo);
+    EXPECT_EQ(form.focused(), &form.Edit1);
+}
+
+// The login pass reads lines as the list file stores them: a character the
+// code page cannot hold no longer names the target, so the line goes; undo
+// reads the line itself and keeps it.
+TEST_F(TargetCommandsTest, APathTheCodePageCannotHoldIsLostOnlyAtLogin) {
+    files.addFolder(u"/data/日本");
+    const std::u16string line = u"/data/日本" + list::TagFolderShown;
+
+    setLines({line}, 0);
+    form.ReconcileEntries(app::ReconcileVariant::Undo);
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{line});
+    EXPECT_FALSE(form.state().ListModified);
+
+    form.ReconcileEntries(app::ReconcileVariant::Login);
+    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_TRUE(form.state().ListModified);
+}
+
+TEST_F(TargetCommandsTest, UndoShowsThenRehidesWhatTheSavedLinesRecordHidden) {
+    files.addFolder(u"/data/hidden", 0x06);
+    form.state().SavedListText = u"/data/hidden" + list::TagFolderHidden + u"\r\n";
+    form.state().SavedWidth = 120;
+    form.state().ListModified = true;
+    form.mmoClick();
+    using Write = support::MemoryFileSystem::Write;
+    EXPECT_EQ(files.writes(), (std::vector<Write>{{u"/data/hidden", 0x20}, {u"/data/hidden", 0x06}}));
+    EXPECT_EQ(files.attributes(u"/data/hidden"), 0x16u);
+    EXPECT_EQ(form.state().MaxItemWidth, 120);
+    EXPECT_EQ(form.ListBox1.horizontalExtent(), 130);
+    EXPECT_EQ(form.ListBox1.selectedIndex(), 0);
+    EXPECT_TRUE(form.state().ListModified);
+}
+
+}  // namespace
