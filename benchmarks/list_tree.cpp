@@ -12,8 +12,6 @@
 
 #include "list/entry_line.h"
 #include "storage/list_file_format.h"
-#include "storage/list_text.h"
-#include "sys/cp1251.h"
 #include "sys/unicode.h"
 
 namespace bench {
@@ -63,7 +61,7 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
                                               isFolder ? list::EntryKindValue::Folder : list::EntryKindValue::File, true));
         widest = std::max(widest, lines_.back().size());
     }
-    const std::string text = sys::cp1251::encode(storage::JoinListText(lines_));
+    const std::string text = storage::EncodeListText(lines_);
     listFile_ = storage::EncodeListFile(static_cast<std::int32_t>(widest * kPixelsPerCodeUnit), text);
 
     const std::filesystem::path dataFolder = root_ / "Vevuzo rovi";

@@ -7,8 +7,8 @@
 namespace app {
 namespace {
 
-// A line of neither kind is left alone without a word; a missing target gets
-// the message of the line's kind. Either object will do, whatever the kind.
+// Whether anything is there to hide or show: a folder or a file will do,
+// whatever the line's kind. When nothing is, the message of the line's kind.
 bool TargetIsThere(Services& services, list::EntryKindValue kind, const std::u16string& path) {
     if (services.files.fileExists(path) || services.files.directoryExists(path)) return true;
     services.desktop.showMessage(kind == list::EntryKindValue::Folder ? targets::kNoSuchFolder : targets::kNoSuchFile);

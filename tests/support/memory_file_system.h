@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,18 @@
 #include "sys/system_error.h"
 
 namespace support {
+
+// A test's absolute path, written with forward slashes, in the platform's own
+// form: "/data/a" stays as it is on Linux and becomes "C:\data\a" on Windows.
+inline std::u16string NativePath(std::u16string_view path) {
+    std::u16string native(path);
+#ifdef _WIN32
+    for (char16_t& c : native)
+        if (c == u'/') c = sys::kPathSeparator;
+    if (native.starts_with(u"\\")) native.insert(0, u"C:");
+#endif
+    return native;
+}
 
 // An in-memory disk for unit tests. It keeps attribute words the way the real
 // layers do (the directory bit forced on for a folder and off for a file), can
@@ -114,8 +127,8 @@ private:
     std::map<std::u16string, Item> items_;
     std::set<std::u16string> failingWrites_;
     std::vector<Write> writes_;
-    std::u16string currentDirectory_ = u"/work";
-    std::u16string executablePath_ = u"/opt/deduvuvu/deduvuvu";
+    std::u16string currentDirectory_ = NativePath(u"/work");
+    std::u16string executablePath_ = NativePath(u"/opt/deduvuvu/deduvuvu");
 };
 
 }  // namespace support

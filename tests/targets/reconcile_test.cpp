@@ -81,8 +81,8 @@ class ReconcileTargetTest : public testing::TestWithParam<ReconcileCase> {};
 TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
     const ReconcileCase& c = GetParam();
     support::MemoryFileSystem files;
-    files.addFolder(u"/root");
-    if (c.parentFolderExists) files.addFolder(u"/root/media");
+    files.addFolder(support::NativePath(u"/root"));
+    if (c.parentFolderExists) files.addFolder(support::NativePath(u"/root/media"));
     if (c.atPath.kind == DiskItem::Folder) files.addFolder(c.path, c.atPath.word);
     if (c.atPath.kind == DiskItem::File) files.addFile(c.path, c.atPath.word);
 
@@ -100,7 +100,7 @@ TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
 constexpr auto kFolder = EntryKindValue::Folder;
 constexpr auto kFile = EntryKindValue::File;
 constexpr auto kNeither = EntryKindValue::Neither;
-const std::u16string kTarget = u"/root/media/target";
+const std::u16string kTarget = support::NativePath(u"/root/media/target");
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReconcileTargetTest,

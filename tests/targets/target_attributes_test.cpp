@@ -32,13 +32,13 @@ INSTANTIATE_TEST_SUITE_P(Words, HiddenWordTest,
 
 TEST(IsTargetHidden, ReadsTheTargetsWordWhateverItIs) {
     support::MemoryFileSystem files;
-    files.addFolder(u"/d/hidden-folder", 0x16);
-    files.addFile(u"/d/hidden-file", 0x06);
-    files.addFile(u"/d/read-only-hidden", 0x07);
-    EXPECT_TRUE(targets::IsTargetHidden(files, u"/d/hidden-folder"));
-    EXPECT_TRUE(targets::IsTargetHidden(files, u"/d/hidden-file"));
-    EXPECT_FALSE(targets::IsTargetHidden(files, u"/d/read-only-hidden"));
-    EXPECT_FALSE(targets::IsTargetHidden(files, u"/d/nothing"));
+    files.addFolder(support::NativePath(u"/d/hidden-folder"), 0x16);
+    files.addFile(support::NativePath(u"/d/hidden-file"), 0x06);
+    files.addFile(support::NativePath(u"/d/read-only-hidden"), 0x07);
+    EXPECT_TRUE(targets::IsTargetHidden(files, support::NativePath(u"/d/hidden-folder")));
+    EXPECT_TRUE(targets::IsTargetHidden(files, support::NativePath(u"/d/hidden-file")));
+    EXPECT_FALSE(targets::IsTargetHidden(files, support::NativePath(u"/d/read-only-hidden")));
+    EXPECT_FALSE(targets::IsTargetHidden(files, support::NativePath(u"/d/nothing")));
     EXPECT_FALSE(targets::IsTargetHidden(files, u""));
 }
 

@@ -17,6 +17,12 @@ namespace {
 using ui::headless::HeadlessDesktop;
 using Command = void (app::TForm1::*)();
 
+const std::u16string kKept = support::NativePath(u"/data/kept");
+const std::u16string kGone = support::NativePath(u"/data/gone");
+const std::u16string kHiddenFolder = support::NativePath(u"/data/hidden");
+const std::u16string kForeignName = support::NativePath(u"/data/日本");  // outside Windows-1251
+const std::u16string kRootFile = support::NativePath(u"/notes.txt");
+
 // Notes the cursor whenever the pass reads a target.
 class CursorWatchingFileSystem : public support::MemoryFileSystem {
 public:
@@ -90,32 +96,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TagOnlyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TargetCommandsTest, AFileInTheRootOpensTheRootFolder) {
-    files.addFile(u"/notes.txt", 0x06);
-    setLines({u"/notes.txt" + list::TagFileHidden}, 0);
+    files.addFile(kRootFile, 0x06);
+    setLines({kRootFile + list::TagFileHidden}, 0);
     form.mmn1Click();
     const std::vector<HeadlessDesktop::Event> events = takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Opened);
-    EXPECT_EQ(events[0].text, u"/");
-    EXPECT_EQ(files.attributes(u"/notes.txt"), 0x06u);
+    EXPECT_EQ(events[0].text, support::NativePath(u"/"));
+    EXPECT_EQ(files.attributes(kRootFile), 0x06u);
 }
 
 TEST_F(TargetCommandsTest, TheReconcilePassRunsUnderTheHourglass) {
-    files.addFolder(u"/data/kept");
-    setLines({u"/data/kept" + list::TagFolderShown, u"/data/gone" + list::TagFileShown}, 1);
+    files.addFolder(kKept);
+    setLines({kKept + list::TagFolderShown, kGone + list::TagFileShown}, 1);
     form.ReconcileEntries(app::ReconcileVariant::Login);
 
     ASSERT_FALSE(files.cursorsSeen.empty());
     for (ui::Cursor seen : files.cursorsSeen) EXPECT_EQ(seen, ui::Cursor::Hourglass);
     EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"/data/kept" + list::TagFolderShown});
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{kKept + list::TagFolderShown});
     EXPECT_EQ(form.ListBox1.selectedIndex(), 0);
     EXPECT_EQ(form.focused(), &form.ListBox1);
 }
 
 TEST_F(TargetCommandsTest, TheReconcilePassGivesBackTheCursorItFound) {
-    files.addFolder(u"/data/kept");
-    setLines({u"/data/kept" + list::TagFolderShown}, 0);
+    files.addFolder(kKept);
+    setLines({kKept + list::TagFolderShown}, 0);
     desktop.setCursor(ui::Cursor::Hourglass);  // a caller that is busy itself
     form.ReconcileEntries(app::ReconcileVariant::Undo);
     EXPECT_EQ(desktop.cursor(), ui::Cursor::Hourglass);
@@ -130,8 +136,8 @@ TEST_F(TargetCommandsTest, AnEmptyListIsNotTouchedAtAll) {
 }
 
 TEST_F(TargetCommandsTest, OnlyTheLoginPassTakesTheFocus) {
-    files.addFolder(u"/data/kept");
-    setLines({u"/data/kept" + list::TagFolderShown}, 0);
+    files.addFolder(kKept);
+    setLines({kKept + list::TagFolderShown}, 0);
     form.setFocus(&form.Edit1);
     form.ReconcileEntries(app::ReconcileVariant::Undo);
     EXPECT_EQ(form.focused(), &form.Edit1);
@@ -141,8 +147,8 @@ TEST_F(TargetCommandsTest, OnlyTheLoginPassTakesTheFocus) {
 // code page cannot hold no longer names the target, so the line goes; undo
 // reads the line itself and keeps it.
 TEST_F(TargetCommandsTest, APathTheCodePageCannotHoldIsLostOnlyAtLogin) {
-    files.addFolder(u"/data/日本");
-    const std::u16string line = u"/data/日本" + list::TagFolderShown;
+    files.addFolder(kForeignName);
+    const std::u16string line = kForeignName + list::TagFolderShown;
 
     setLines({line}, 0);
     form.ReconcileEntries(app::ReconcileVariant::Undo);
@@ -155,14 +161,14 @@ TEST_F(TargetCommandsTest, APathTheCodePageCannotHoldIsLostOnlyAtLogin) {
 }
 
 TEST_F(TargetCommandsTest, UndoShowsThenRehidesWhatTheSavedLinesRecordHidden) {
-    files.addFolder(u"/data/hidden", 0x06);
-    form.state().SavedListText = u"/data/hidden" + list::TagFolderHidden + u"\r\n";
+    files.addFolder(kHiddenFolder, 0x06);
+    form.state().SavedListText = kHiddenFolder + list::TagFolderHidden + u"\r\n";
     form.state().SavedWidth = 120;
     form.state().ListModified = true;
     form.mmoClick();
     using Write = support::MemoryFileSystem::Write;
-    EXPECT_EQ(files.writes(), (std::vector<Write>{{u"/data/hidden", 0x20}, {u"/data/hidden", 0x06}}));
-    EXPECT_EQ(files.attributes(u"/data/hidden"), 0x16u);
+    EXPECT_EQ(files.writes(), (std::vector<Write>{{kHiddenFolder, 0x20}, {kHiddenFolder, 0x06}}));
+    EXPECT_EQ(files.attributes(kHiddenFolder), 0x16u);
     EXPECT_EQ(form.state().MaxItemWidth, 120);
     EXPECT_EQ(form.ListBox1.horizontalExtent(), 130);
     EXPECT_EQ(form.ListBox1.selectedIndex(), 0);
