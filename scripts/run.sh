@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program and starts its window in the
+# current directory, where the program keeps its data folder "Vevuzo rovi".
 #
-# For now the program runs in its headless build: the scenario runner plays
-# examples/demo.scn and prints each step and what the program showed. Once the
-# desktop program is built, start_program becomes that program's start and
-# PRESET becomes "linux"; nothing else here changes.
+#   scripts/run.sh          the desktop program (Qt)
+#   scripts/run.sh --demo   no window: the scenario runner plays examples/demo.scn
+#                           and prints each step and what the program showed
 set -euo pipefail
+start_dir=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 
-PRESET=headless
+PRESET=linux
+program="$root/build/$PRESET/src/ui/qt/deduvuvu"
 
 start_program() {
-  local runner="build/$PRESET/tools/scenario/deduvuvu-scenario"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display here (DISPLAY and WAYLAND_DISPLAY are unset); to run the window on a virtual one: (cd \"$start_dir\" && xvfb-run -a \"$program\")" >&2
+    exit 2
+  fi
+  cd "$start_dir"
+  exec "$program"
+}
+
+play_demo() {
   echo "=== playing examples/demo.scn"
-  exec "$runner" --verbose examples/demo.scn
+  exec "$root/build/$PRESET/tools/scenario/deduvuvu-scenario" --verbose examples/demo.scn
 }
 
 scripts/install-deps.sh
 cmake --preset "$PRESET"
-cmake --build --preset "$PRESET"
+cmake --build --preset "$PRESET" --target deduvuvu deduvuvu-scenario
+if [ "${1:-}" = "--demo" ]; then
+  play_demo
+fi
 start_program

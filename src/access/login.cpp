@@ -1,7 +1,7 @@
 // The login and Change password.
 #include "app/main_window.h"
 
-#include "access/busy_cursor.h"
+#include "ui/busy_cursor.h"
 #include "access/password_file.h"
 #include "access/secret_bytes.h"
 #include "app/data_paths.h"
@@ -57,7 +57,7 @@ void TForm1::Panel3Click() {
     prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
     PasswordVerdict verdict = PasswordVerdict::Wrong;
     {
-        const access_control::BusyCursor hashing(services_.desktop);
+        const ui::BusyCursor hashing(services_.desktop);
         verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
     }
     // Any attempt that got this far ends a pending change of password.

@@ -7,49 +7,45 @@
 #include "targets/target_messages.h"
 
 namespace app {
+namespace {
 
-void TForm1::OpenSelectedEntry() {
-    const int index = RequireSelectedLine();
-    if (index < 0) return;
-    const std::u16string path = list::EntryPath(ListBox1.line(index));
-    if (!services_.files.fileExists(path) && !services_.files.directoryExists(path)) {
-        services_.desktop.showMessage(targets::kNothingThere);
-        return;
+enum class Accepts { FileOrFolder, File, Folder };
+
+struct OpenRule {
+    Accepts accepts;
+    const std::u16string& refusal;
+    bool opensHoldingFolder;
+};
+
+bool Accepted(sys::FileSystem& files, Accepts accepts, const std::u16string& path) {
+    switch (accepts) {
+        case Accepts::FileOrFolder: return files.fileExists(path) || files.directoryExists(path);
+        case Accepts::File: return files.fileExists(path);
+        case Accepts::Folder: return files.directoryExists(path);
     }
-    services_.desktop.openPath(path);
+    return false;
 }
 
-void TForm1::mmb1Click() {
-    const int index = RequireSelectedLine();
+void OpenSelected(TForm1& form, const OpenRule& rule) {
+    const int index = form.RequireSelectedLine();
     if (index < 0) return;
-    const std::u16string path = list::EntryPath(ListBox1.line(index));
-    if (!services_.files.fileExists(path)) {
-        services_.desktop.showMessage(targets::kNoSuchFile);
+    const std::u16string path = list::EntryPath(form.ListBox1.line(index));
+    Services& services = form.services();
+    if (!Accepted(services.files, rule.accepts, path)) {
+        services.desktop.showMessage(rule.refusal);
         return;
     }
-    services_.desktop.openPath(path);
+    services.desktop.openPath(rule.opensHoldingFolder ? sys::parentFolder(path) : path);
 }
 
-void TForm1::mmn1Click() {
-    const int index = RequireSelectedLine();
-    if (index < 0) return;
-    const std::u16string path = list::EntryPath(ListBox1.line(index));
-    if (!services_.files.fileExists(path)) {
-        services_.desktop.showMessage(targets::kNoSuchFile);
-        return;
-    }
-    services_.desktop.openPath(sys::parentFolder(path));
-}
+}  // namespace
 
-void TForm1::mmm1Click() {
-    const int index = RequireSelectedLine();
-    if (index < 0) return;
-    const std::u16string path = list::EntryPath(ListBox1.line(index));
-    if (!services_.files.directoryExists(path)) {
-        services_.desktop.showMessage(targets::kNoSuchFolderToOpen);
-        return;
-    }
-    services_.desktop.openPath(path);
-}
+void TForm1::OpenSelectedEntry() { OpenSelected(*this, {Accepts::FileOrFolder, targets::kNothingThere, false}); }
+
+void TForm1::mmb1Click() { OpenSelected(*this, {Accepts::File, targets::kNoSuchFile, false}); }
+
+void TForm1::mmn1Click() { OpenSelected(*this, {Accepts::File, targets::kNoSuchFile, true}); }
+
+void TForm1::mmm1Click() { OpenSelected(*this, {Accepts::Folder, targets::kNoSuchFolderToOpen, false}); }
 
 }  // namespace app

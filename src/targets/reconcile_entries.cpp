@@ -1,7 +1,7 @@
 // The reconcile pass: run by the login on the lines just read from the list
 // file, and by undo on the restored lines.
 #include "app/main_window.h"
-#include "targets/busy_cursor.h"
+#include "ui/busy_cursor.h"
 #include "targets/reconcile.h"
 
 namespace app {
@@ -9,7 +9,7 @@ namespace app {
 void TForm1::ReconcileEntries(ReconcileVariant variant) {
     if (ListBox1.count() == 0) return;
     {
-        targets::BusyCursor busy(services_.desktop);
+        ui::BusyCursor busy(services_.desktop);
         const std::vector<std::u16string>& lines = ListBox1.lines();
         std::vector<bool> lost(lines.size(), false);
         std::size_t lostCount = 0;

@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "list/entry_line.h"
 #include "storage/list_text.h"
-#include "targets/busy_cursor.h"
+#include "ui/busy_cursor.h"
 #include "targets/target_attributes.h"
 
 namespace app {
@@ -16,7 +16,7 @@ void TForm1::mmoClick() {
     {
         // Everything the saved lines name is shown first, whatever the line's
         // kind; the reconcile pass below hides again what they record hidden.
-        targets::BusyCursor busy(services_.desktop);
+        ui::BusyCursor busy(services_.desktop);
         for (const std::u16string& line : ListBox1.lines()) {
             const std::u16string path = list::EntryPath(line);
             if (targets::IsTargetHidden(services_.files, path)) services_.files.setAttributes(path, targets::kShowWord);

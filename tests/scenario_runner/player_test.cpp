@@ -135,6 +135,15 @@ TEST_F(RunnerTest, RefusesWhatTheUserCouldNotDo) {
     for (const Case& c : cases) EXPECT_TRUE(play(c.scenario).starts_with(c.report)) << c.scenario << "\n" << play(c.scenario);
 }
 
+TEST_F(RunnerTest, RestartFailsWhenTheCloseCannotSave) {
+    const std::string modifiedList =
+        "mkdir $ROOT/a\nmkdir $ROOT/b\nmkdir $DATA\nwritelist $LIST 0\n| $ROOT/a{FOLDER}\n| $ROOT/b{FOLDER}\nend\n"
+        "start\nwait 3000\ntype s\nkey Enter\nselect 1\nkey Delete\nfail create $LIST\n";
+    EXPECT_EQ(play(modifiedList + "restart\n"), "FAIL t.scn:15: expected the window to close, found it still open");
+    EXPECT_EQ(play(modifiedList + "close\nexpect error\nexpect running true\nheal create $LIST\nrestart\nexpect state locked\n"),
+              "ok t.scn");
+}
+
 TEST_F(RunnerTest, MalformedScenariosFailAtTheirLineBeforeAnythingRuns) {
     struct Case {
         const char* scenario;

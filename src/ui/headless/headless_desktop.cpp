@@ -19,10 +19,12 @@ std::optional<std::u16string> HeadlessDesktop::browseForFolder(const std::u16str
 
 std::optional<std::vector<std::u16string>> HeadlessDesktop::chooseFiles() {
     if (filesAnswers_.empty()) return std::nullopt;
-    std::optional<std::vector<std::u16string>> answer;
-    answer.swap(filesAnswers_.front());
+    const bool cancelled = !filesAnswers_.front().has_value();
+    std::vector<std::u16string> files;
+    if (!cancelled) files.swap(*filesAnswers_.front());
     filesAnswers_.pop_front();
-    return answer;
+    if (cancelled) return std::nullopt;
+    return files;
 }
 
 void HeadlessDesktop::openPath(const std::u16string& path) { record({EventKind::Opened, path, {}}); }

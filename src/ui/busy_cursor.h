@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/desktop.h"
 
-namespace targets {
+namespace ui {
 
 // Shows the hourglass for the guard's lifetime and puts back the cursor that
 // was showing before, however the work ends.
@@ -19,4 +19,4 @@ private:
     ui::Cursor previous_;
 };
 
-}  // namespace targets
+}  // namespace ui

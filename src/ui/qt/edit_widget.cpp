@@ -1,0 +1,85 @@
+#include "ui/qt/edit_widget.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include "ui/qt/colours.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+
+namespace {
+
+// The application's style, except that a password field masks with the
+// model's own character rather than the style's dot.
+class MaskCharacterStyle : public QProxyStyle {
+public:
+    explicit MaskCharacterStyle(char16_t mask)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), mask_(mask) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return mask_;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    char16_t mask_;
+};
+
+
+}  // namespace
+
+EditWidget::EditWidget(Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit), designFont_(designedFont(edit.font)) {
+    setObjectName(QString::fromStdString(edit.name()));
+    setAcceptDrops(false);  // a drop anywhere on the window belongs to the window
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, toQColor(edit.colour));
+    if (!edit.font.systemTextColour) colours.setColor(QPalette::Text, toQColor(edit.font.colour));
+    setPalette(colours);
+    refreshFontSize();
+    refreshPasswordChar();
+    refreshReadOnly();
+    refreshText();
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { userEdited(text); });
+}
+
+EditWidget::~EditWidget() {
+    if (maskStyle_) setStyle(nullptr);
+    delete maskStyle_;
+}
+
+void EditWidget::refreshText() {
+    const QString text = toQString(edit_.text());
+    if (this->text() != text) setText(text);
+}
+
+void EditWidget::refreshReadOnly() { setReadOnly(edit_.readOnly()); }
+
+void EditWidget::refreshPasswordChar() {
+    const char16_t mask = edit_.passwordChar();
+    if (mask == 0) {
+        setEchoMode(QLineEdit::Normal);
+        return;
+    }
+    auto* style = new MaskCharacterStyle(mask);
+    setStyle(style);
+    delete maskStyle_;
+    maskStyle_ = style;
+    setEchoMode(QLineEdit::Password);
+}
+
+void EditWidget::refreshFontSize() {
+    QFont font = designFont_;
+    if (edit_.fontSizePoints() > 0) font.setPointSize(edit_.fontSizePoints());
+    setFont(font);
+}
+
+void EditWidget::userEdited(const QString& text) {
+    edit_.form().runEvent([&] { edit_.userEdited(toU16(text)); });
+    refreshText();  // the model refused or changed it
+}
+
+}  // namespace ui::qt

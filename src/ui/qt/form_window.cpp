@@ -1,0 +1,320 @@
+#include "ui/qt/form_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/qt/anchors.h"
+#include "ui/qt/colours.h"
+#include "ui/qt/dropped_items.h"
+#include "ui/qt/edit_widget.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/list_box_widget.h"
+#include "ui/qt/memo_widget.h"
+#include "ui/qt/menu_bar.h"
+#include "ui/qt/panel_widget.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/shortcut_filter.h"
+#include "ui/qt/window_icons.h"
+
+namespace ui::qt {
+
+namespace {
+
+// Frame, caption and menu bar of a resizable window with a menu where the
+// windows were designed (Windows at 96 dpi): outer size less client size.
+constexpr QSize kDesignedNonClient(16, 58);
+
+QSize designSize(const Rect& bounds) { return QSize(bounds.width, bounds.height); }
+
+std::vector<ListBox*> listBoxesOf(const Form& form) {
+    std::vector<ListBox*> listBoxes;
+    for (Control* control : form.controls())
+        if (control->kind() == ControlKind::ListBox) listBoxes.push_back(static_cast<ListBox*>(control));
+    return listBoxes;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Form& form, QtDesktop& desktop, QWidget* owner) : QWidget(owner), form_(form), desktop_(desktop) {
+    setObjectName(QString::fromStdString(form.name()));
+    buildFrame(owner);
+    buildMenu();
+    for (Control* control : form_.controls()) {
+        QWidget* parent = control->parent() ? widgetFor(*control->parent()) : client_;
+        const QSize parentDesign =
+            control->parent() ? designSize(control->parent()->bounds) : QSize(form_.clientWidth, form_.clientHeight);
+        QWidget* widget = buildControl(*control, parent);
+        widget->setGeometry(control->bounds.left, control->bounds.top, control->bounds.width, control->bounds.height);
+        widget->setVisible(control->visible());
+        placed_.push_back({control, widget, parentDesign});
+        widgets_[control] = widget;
+        if (parent != client_) parent->installEventFilter(this);
+    }
+    client_->installEventFilter(this);
+    setTabOrder();
+    buildTimers();
+    for (ListBox* listBox : listBoxesOf(form_)) listBox->setMeasurer(CanvasMeasurer());
+    if (form_.focused()) changed({&form_, form_.focused(), nullptr, nullptr, Property::Focus, -1});
+    form_.setObserver(this);
+    shortcuts_ = new ShortcutFilter(*this, form_);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChangedByUser(now); });
+    desktop_.addWindow(*this);
+}
+
+FormWindow::~FormWindow() {
+    desktop_.removeWindow(*this);
+    form_.setObserver(nullptr);
+    for (ListBox* listBox : listBoxesOf(form_)) listBox->setMeasurer(nullptr);
+}
+
+void FormWindow::buildFrame(QWidget* owner) {
+    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (form_.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (form_.maximizeBox && form_.resizable) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setWindowTitle(toQString(form_.caption));
+    setWindowIcon(iconOf(form_.icon));
+    setFont(designedFont(form_.font));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setAutoFillBackground(true);
+    QPalette colours = client_->palette();
+    colours.setColor(QPalette::Window, toQColor(form_.colour));
+    client_->setPalette(colours);
+    layout->addWidget(client_);
+}
+
+void FormWindow::buildMenu() {
+    if (form_.menu().empty()) return;
+    menuBar_ = new QMenuBar(this);
+    layout()->setMenuBar(menuBar_);
+    actions_ = buildMenuBar(*menuBar_, form_.menu());
+}
+
+QWidget* FormWindow::buildControl(Control& control, QWidget* parent) {
+    switch (control.kind()) {
+        case ControlKind::Panel: return new PanelWidget(static_cast<Panel&>(control), parent);
+        case ControlKind::Edit: return new EditWidget(static_cast<Edit&>(control), parent);
+        case ControlKind::ListBox: return new ListBoxWidget(static_cast<ListBox&>(control), parent);
+        case ControlKind::Memo: return new MemoWidget(static_cast<Memo&>(control), parent);
+    }
+    return new QWidget(parent);
+}
+
+void FormWindow::buildTimers() {
+    // Timers count from the moment the window is built.
+    for (Timer* timer : form_.timers()) {
+        auto* qtimer = new QTimer(this);
+        qtimer->setObjectName(QString::fromStdString(timer->name()));
+        qtimer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
+        qtimer->setInterval(timer->intervalMs());
+        connect(qtimer, &QTimer::timeout, this, [timer] { timer->fire(); });
+        if (timer->enabled()) qtimer->start();
+        timers_[timer] = qtimer;
+    }
+}
+
+// Keyboard focus moves through the controls by their tab order, parent by parent.
+void FormWindow::setTabOrder() {
+    std::vector<QWidget*> chain;
+    std::function<void(const Control*)> visit = [&](const Control* parent) {
+        std::vector<Control*> children;
+        for (Control* control : form_.controls())
+            if (control->parent() == parent) children.push_back(control);
+        std::stable_sort(children.begin(), children.end(),
+                         [](const Control* a, const Control* b) { return a->tabOrder < b->tabOrder; });
+        for (Control* child : children) {
+            QWidget* widget = widgetFor(*child);
+            if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
+            visit(child);
+        }
+    };
+    visit(nullptr);
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QWidget* FormWindow::widgetFor(const Control& control) const {
+    auto it = widgets_.find(&control);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QAction* FormWindow::actionFor(const MenuItem& item) const {
+    auto it = actions_.find(&item);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QTimer* FormWindow::timerFor(const Timer& timer) const {
+    auto it = timers_.find(&timer);
+    return it == timers_.end() ? nullptr : it->second;
+}
+
+Control* FormWindow::controlFor(const QWidget* widget) const {
+    for (; widget && widget != this; widget = widget->parentWidget())
+        for (const auto& [control, mirrored] : widgets_)
+            if (mirrored == widget) return const_cast<Control*>(control);
+    return nullptr;
+}
+
+int FormWindow::menuBarHeight() const {
+    if (!menuBar_) return 0;
+    const int width = form_.clientWidth;
+    return menuBar_->hasHeightForWidth() ? menuBar_->heightForWidth(width) : menuBar_->sizeHint().height();
+}
+
+QSize FormWindow::designedWindowSize() const { return QSize(form_.clientWidth, form_.clientHeight + menuBarHeight()); }
+
+// The designed minimum is an outer size on the platform the window was
+// designed on, frame, caption and menu bar included. What it keeps free is
+// the client area; the menu bar is ours to add, whatever its height here.
+void FormWindow::applyMinimumSize() {
+    if (!form_.resizable) {
+        setFixedSize(designedWindowSize());
+        return;
+    }
+    if (form_.minOuterWidth <= 0 && form_.minOuterHeight <= 0) return;
+    const QSize client(form_.minOuterWidth - kDesignedNonClient.width(),
+                       form_.minOuterHeight - kDesignedNonClient.height());
+    setMinimumSize(client.width(), client.height() + menuBarHeight());
+}
+
+void FormWindow::open() {
+    resize(designedWindowSize());
+    applyMinimumSize();
+    form_.show();
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+}
+
+void FormWindow::placeChildrenOf(QWidget* container) {
+    for (const Placed& placed : placed_) {
+        if (placed.widget->parentWidget() != container) continue;
+        placed.widget->setGeometry(
+            anchoredBounds(placed.control->bounds, placed.control->anchors, placed.parentDesignSize, container->size()));
+    }
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched->isWidgetType()) placeChildrenOf(static_cast<QWidget*>(watched));
+    return false;
+}
+
+void FormWindow::focusChangedByUser(QWidget* now) {
+    if (mirroringFocus_ || !now || now->window() != this) return;
+    Control* control = controlFor(now);
+    if (control && control != form_.focused()) {
+        mirroringFocus_ = true;
+        form_.setFocus(control);
+        mirroringFocus_ = false;
+    }
+}
+
+void FormWindow::changed(const Change& change) {
+    if (change.property == Property::Enabled && change.menuItem) {
+        if (QAction* action = actionFor(*change.menuItem)) action->setEnabled(change.menuItem->enabled());
+        return;
+    }
+    if (change.property == Property::TimerState && change.timer) {
+        QTimer* timer = timerFor(*change.timer);
+        if (!timer) return;
+        if (change.timer->enabled())
+            timer->start();
+        else
+            timer->stop();
+        return;
+    }
+    if (change.property == Property::Focus) {
+        if (mirroringFocus_) return;
+        QWidget* widget = change.control ? widgetFor(*change.control) : nullptr;
+        mirroringFocus_ = true;
+        if (widget)
+            widget->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* focused = focusWidget())
+            focused->clearFocus();
+        mirroringFocus_ = false;
+        return;
+    }
+    if (change.control) changedControl(change);
+}
+
+void FormWindow::changedControl(const Change& change) {
+    QWidget* widget = widgetFor(*change.control);
+    if (!widget) return;
+    if (change.property == Property::Visible) {
+        widget->setVisible(change.control->visible());
+        return;
+    }
+    switch (change.control->kind()) {
+        case ControlKind::Panel: static_cast<PanelWidget*>(widget)->refresh(); return;
+        case ControlKind::Edit: {
+            auto* edit = static_cast<EditWidget*>(widget);
+            if (change.property == Property::Text) edit->refreshText();
+            if (change.property == Property::ReadOnly) edit->refreshReadOnly();
+            if (change.property == Property::PasswordChar) edit->refreshPasswordChar();
+            if (change.property == Property::FontSize) edit->refreshFontSize();
+            return;
+        }
+        case ControlKind::ListBox: {
+            auto* list = static_cast<ListBoxWidget*>(widget);
+            if (change.property == Property::Selection) list->refreshSelection();
+            if (change.property == Property::HorizontalExtent) list->refreshHorizontalExtent();
+            if (change.property == Property::LinesReset || change.property == Property::LineInserted ||
+                change.property == Property::LineRemoved || change.property == Property::LineReplaced)
+                list->refreshLines(change.property, change.index);
+            return;
+        }
+        case ControlKind::Memo: return;
+    }
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    if (!form_.requestClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    for (auto& [timer, qtimer] : timers_) qtimer->stop();
+    closed_ = true;
+    if (onClosed) onClosed();
+}
+
+void FormWindow::setDropAcceptance(bool accept) { setAcceptDrops(accept); }
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptDrops() && !droppedItems(*event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FormWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (acceptDrops() && !droppedItems(*event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::u16string> items = droppedItems(*event->mimeData());
+    if (!acceptDrops() || items.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    form_.dropFiles(items);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,89 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/form.h"
+
+class QAction;
+class QMenuBar;
+class QTimer;
+
+namespace ui::qt {
+
+class QtDesktop;
+class ShortcutFilter;
+
+// A top-level window built from a form's design: its controls in creation
+// order inside their parents, at their bounds with their anchors, its menu
+// and timers. It mirrors every change the form reports and hands user events
+// to the form's entry points; the form's handlers catch their own failures,
+// so nothing unwinds into Qt from here.
+class FormWindow : public QWidget, public FormObserver {
+public:
+    // `owner`: the window a modal form is shown over (nullptr for the main
+    // window). The window is known to the desktop for as long as it lives.
+    FormWindow(Form& form, QtDesktop& desktop, QWidget* owner = nullptr);
+    ~FormWindow() override;
+
+    Form& form() const { return form_; }
+    QWidget* clientArea() const { return client_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    QWidget* widgetFor(const Control& control) const;
+    QAction* actionFor(const MenuItem& item) const;
+    QTimer* timerFor(const Timer& timer) const;
+
+    // Runs the form's show event, then shows the window centred on its screen.
+    void open();
+    bool hasClosed() const { return closed_; }
+    std::function<void()> onClosed;
+
+    void setDropAcceptance(bool accept);
+    bool acceptsDroppedFiles() const { return acceptDrops(); }
+
+    void changed(const Change& change) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Placed {
+        Control* control;
+        QWidget* widget;
+        QSize parentDesignSize;
+    };
+
+    void buildFrame(QWidget* owner);
+    void buildMenu();
+    QWidget* buildControl(Control& control, QWidget* parent);
+    void buildTimers();
+    void setTabOrder();
+    void placeChildrenOf(QWidget* container);
+    void applyMinimumSize();
+    int menuBarHeight() const;
+    QSize designedWindowSize() const;
+    void focusChangedByUser(QWidget* now);
+    Control* controlFor(const QWidget* widget) const;
+    void changedControl(const Change& change);
+
+    Form& form_;
+    QtDesktop& desktop_;
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    std::vector<Placed> placed_;
+    std::map<const Control*, QWidget*> widgets_;
+    std::map<const MenuItem*, QAction*> actions_;
+    std::map<const Timer*, QTimer*> timers_;
+    ShortcutFilter* shortcuts_ = nullptr;
+    bool closed_ = false;
+    bool mirroringFocus_ = false;
+};
+
+}  // namespace ui::qt

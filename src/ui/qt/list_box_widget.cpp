@@ -1,0 +1,124 @@
+#include "ui/qt/list_box_widget.h"
+
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include "ui/qt/colours.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+
+int ListLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant ListLinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= lines_.size()) return {};
+    if (role == Qt::DisplayRole) return lines_.at(index.row());
+    if (role == Qt::SizeHintRole) return QSize(rowWidth_, rowHeight_);
+    return {};
+}
+
+void ListLinesModel::resetLines(const std::vector<std::u16string>& lines) {
+    beginResetModel();
+    lines_.clear();
+    lines_.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::u16string& line : lines) lines_.append(toQString(line));
+    endResetModel();
+}
+
+void ListLinesModel::insertLine(int index, const std::u16string& line) {
+    beginInsertRows({}, index, index);
+    lines_.insert(index, toQString(line));
+    endInsertRows();
+}
+
+void ListLinesModel::removeLine(int index) {
+    beginRemoveRows({}, index, index);
+    lines_.removeAt(index);
+    endRemoveRows();
+}
+
+void ListLinesModel::replaceLine(int index, const std::u16string& line) {
+    lines_[index] = toQString(line);
+    const QModelIndex changed = this->index(index);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void ListLinesModel::setRowSize(int width, int height) {
+    rowWidth_ = width;
+    rowHeight_ = height;
+}
+
+ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
+    : QListView(parent), listBox_(listBox), lines_(new ListLinesModel(this)) {
+    setObjectName(QString::fromStdString(listBox.name()));
+    setFont(designedFont(listBox.font));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, toQColor(listBox.colour));
+    if (!listBox.font.systemTextColour) colours.setColor(QPalette::Text, toQColor(listBox.font.colour));
+    setPalette(colours);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAcceptDrops(false);
+    lines_->setRowSize(listBox.horizontalExtent(), QFontMetrics(font()).height());
+    setModel(lines_);
+    lines_->resetLines(listBox.lines());
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userChangedSelection(); });
+    refreshSelection();
+}
+
+void ListBoxWidget::refreshLines(Property change, int index) {
+    applyingModel_ = true;
+    switch (change) {
+        case Property::LinesReset: lines_->resetLines(listBox_.lines()); break;
+        case Property::LineInserted: lines_->insertLine(index, listBox_.line(index)); break;
+        case Property::LineRemoved: lines_->removeLine(index); break;
+        case Property::LineReplaced: lines_->replaceLine(index, listBox_.line(index)); break;
+        default: break;
+    }
+    applyingModel_ = false;
+    refreshSelection();
+}
+
+void ListBoxWidget::refreshSelection() {
+    const int wanted = listBox_.selectedIndex();
+    if (selectedRow() == wanted && (wanted < 0 || currentIndex().row() == wanted)) return;
+    applyingModel_ = true;
+    if (wanted < 0) {
+        selectionModel()->clearSelection();
+    } else {
+        const QModelIndex row = lines_->index(wanted);
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        scrollTo(row);
+    }
+    applyingModel_ = false;
+}
+
+void ListBoxWidget::refreshHorizontalExtent() {
+    lines_->setRowSize(listBox_.horizontalExtent(), QFontMetrics(font()).height());
+    doItemsLayout();
+}
+
+QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index, const QEvent*) const {
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
+int ListBoxWidget::selectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ListBoxWidget::userChangedSelection() {
+    if (applyingModel_) return;
+    const int row = selectedRow();
+    if (row == listBox_.selectedIndex() || row >= listBox_.count()) return;
+    listBox_.form().runEvent([&] { listBox_.userSelected(row); });
+}
+
+}  // namespace ui::qt

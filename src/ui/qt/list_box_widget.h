@@ -1,0 +1,57 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStringList>
+
+#include "ui/controls.h"
+
+namespace ui::qt {
+
+// The list box's lines as Qt's views read them: a copy of the model's lines,
+// kept in step one change at a time so that a long list is never rebuilt for
+// one added or removed line. Every row is as wide as the horizontal extent,
+// which is how the view's horizontal scroll range follows it.
+class ListLinesModel : public QAbstractListModel {
+public:
+    explicit ListLinesModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void resetLines(const std::vector<std::u16string>& lines);
+    void insertLine(int index, const std::u16string& line);
+    void removeLine(int index);
+    void replaceLine(int index, const std::u16string& line);
+    void setRowSize(int width, int height);
+
+private:
+    QStringList lines_;
+    int rowWidth_ = 0;
+    int rowHeight_ = 0;
+};
+
+// A single-selection list box that mirrors its model and reports the lines
+// the user picks.
+class ListBoxWidget : public QListView {
+public:
+    ListBoxWidget(ListBox& listBox, QWidget* parent);
+
+    ListBox& listBox() const { return listBox_; }
+    void refreshLines(Property change, int index);
+    void refreshSelection();
+    void refreshHorizontalExtent();
+
+protected:
+    // A click below the last line, or with Ctrl, never clears the selection.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+
+private:
+    void userChangedSelection();
+    int selectedRow() const;
+
+    ListBox& listBox_;
+    ListLinesModel* lines_;
+    bool applyingModel_ = false;
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,26 @@
+#include "ui/qt/memo_widget.h"
+
+#include "ui/qt/colours.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+
+MemoWidget::MemoWidget(const Memo& memo, QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName(QString::fromStdString(memo.name()));
+    setFont(designedFont(memo.font));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, toQColor(memo.colour));
+    if (!memo.font.systemTextColour) colours.setColor(QPalette::Text, toQColor(memo.font.colour));
+    setPalette(colours);
+    QStringList lines;
+    for (const std::u16string& line : memo.lines) lines.append(toQString(line));
+    setPlainText(lines.join(QLatin1Char('\n')));
+    setReadOnly(memo.readOnly);
+    setLineWrapMode(memo.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(memo.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(memo.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setAcceptDrops(false);  // a drop anywhere on the window belongs to the window
+}
+
+}  // namespace ui::qt

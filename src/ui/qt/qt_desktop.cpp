@@ -1,0 +1,119 @@
+#include "ui/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+
+#include "ui/qt/form_window.h"
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+
+QtDesktop::QtDesktop(QString messageTitle) : messageTitle_(std::move(messageTitle)) {}
+
+QtDesktop::~QtDesktop() {
+    if (cursor_ == Cursor::Hourglass) QApplication::restoreOverrideCursor();
+}
+
+void QtDesktop::addWindow(FormWindow& window) { windows_[&window.form()] = &window; }
+
+void QtDesktop::removeWindow(FormWindow& window) {
+    auto it = windows_.find(&window.form());
+    if (it != windows_.end() && it->second == &window) windows_.erase(it);
+}
+
+FormWindow* QtDesktop::windowOf(const Form& form) const {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+QWidget* QtDesktop::dialogOwner() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (const auto& [form, window] : windows_)
+        if (window->isVisible()) return window;
+    return nullptr;
+}
+
+void QtDesktop::showMessage(const std::u16string& text) {
+    QMessageBox box(QMessageBox::NoIcon, messageTitle_, toQString(text), QMessageBox::Ok, dialogOwner());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void QtDesktop::showError(const std::u16string& text) {
+    QMessageBox box(QMessageBox::Critical, messageTitle_, toQString(text), QMessageBox::Ok, dialogOwner());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::optional<std::u16string> QtDesktop::browseForFolder(const std::u16string& title) {
+    QFileDialog dialog(dialogOwner(), toQString(title));
+    dialog.setFileMode(QFileDialog::Directory);
+    // ReadOnly: the dialog offers no way to make, rename or delete folders.
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) newFolder->hide();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return toU16(QDir::toNativeSeparators(chosen.first()));
+}
+
+std::optional<std::vector<std::u16string>> QtDesktop::chooseFiles() {
+    QFileDialog dialog(dialogOwner());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    std::vector<std::u16string> files;
+    for (const QString& file : dialog.selectedFiles()) files.push_back(toU16(QDir::toNativeSeparators(file)));
+    if (files.empty()) return std::nullopt;
+    return files;
+}
+
+// Both go to the desktop's default handler as URLs: no shell ever parses them.
+void QtDesktop::openPath(const std::u16string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(path))); }
+
+void QtDesktop::openUrl(const std::u16string& url) {
+    const QUrl address(toQString(url), QUrl::StrictMode);
+    if (address.isValid()) QDesktopServices::openUrl(address);
+}
+
+void QtDesktop::setCursor(Cursor cursor) {
+    if (cursor == cursor_) return;
+    if (cursor == Cursor::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    cursor_ = cursor;
+}
+
+void QtDesktop::showModal(Form& form) {
+    FormWindow window(form, *this, dialogOwner());
+    window.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    window.onClosed = [&loop] { loop.quit(); };
+    window.open();
+    if (!window.hasClosed()) loop.exec(QEventLoop::DialogExec);
+}
+
+void QtDesktop::close(Form& form) {
+    if (FormWindow* window = windowOf(form)) window->close();
+}
+
+void QtDesktop::activate(Form& form) {
+    FormWindow* window = windowOf(form);
+    if (!window) return;
+    window->raise();
+    window->activateWindow();
+}
+
+void QtDesktop::setDropAcceptance(Form& form, bool accept) {
+    if (FormWindow* window = windowOf(form)) window->setDropAcceptance(accept);
+}
+
+}  // namespace ui::qt

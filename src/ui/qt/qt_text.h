@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <string>
+
+// The window model holds UTF-16 text, as QString does: both ways are copies.
+namespace ui::qt {
+
+inline QString toQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string toU16(const QString& text) { return text.toStdU16String(); }
+
+}  // namespace ui::qt

@@ -1,0 +1,103 @@
+#include "qt_test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
+
+namespace qt_test {
+
+TemporaryWorkDir::TemporaryWorkDir() : previous_(QDir::currentPath()) {
+    if (!dir_.isValid() || !QDir::setCurrent(dir_.path())) qFatal("cannot make a temporary current folder");
+}
+
+TemporaryWorkDir::~TemporaryWorkDir() { QDir::setCurrent(previous_); }
+
+ModalDriver::ModalDriver() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+}
+
+void ModalDriver::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages_.push_back({box->icon() == QMessageBox::Critical, box->text()});
+        box->button(QMessageBox::Ok)->click();
+        return;
+    }
+    if (modal == handedOver_ || actions_.empty()) return;
+    handedOver_ = modal;
+    auto action = std::move(actions_.front());
+    actions_.pop_front();
+    action(*modal);
+}
+
+namespace {
+
+app::Settings quickSettings() {
+    app::Settings settings = app::buildSettings();
+    settings.passwordIterations = 1000;  // the least a password file may carry: keeps each login quick
+    return settings;
+}
+
+}  // namespace
+
+MainWindowSession::MainWindowSession() : settings_(quickSettings()) {
+    form_ = std::make_unique<app::TForm1>(app::Services{files_, crypto_, desktop_, settings_});
+    window_ = std::make_unique<ui::qt::FormWindow>(*form_, desktop_);
+    window_->open();
+    if (!QTest::qWaitForWindowExposed(window_.get())) qFatal("the main window was never shown");
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+}
+
+MainWindowSession::~MainWindowSession() {
+    window_.reset();
+    form_.reset();
+}
+
+QAction* MainWindowSession::action(const char* name) const {
+    return window_->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void MainWindowSession::skipPrompt() { form_->Timer1.fire(); }
+
+void MainWindowSession::logIn(const QString& password) {
+    QWidget* field = window_->focusWidget();
+    QTest::keyClicks(field, password);
+    pressKey(*window_, Qt::Key_Return);
+}
+
+QString MainWindowSession::makeFolder(const QString& name) {
+    const QString path = workDir_.file(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString MainWindowSession::makeFile(const QString& name) {
+    const QString path = workDir_.file(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot make a file");
+    return path;
+}
+
+QString saveScreenshot(QWidget& widget, const QString& name) {
+    const QString path = QStringLiteral(DEDUVUVU_SCREENSHOT_DIR "/%1.png").arg(name);
+    widget.grab().save(path);
+    return path;
+}
+
+void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace qt_test

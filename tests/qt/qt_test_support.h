@@ -1,0 +1,106 @@
+#pragma once
+#include <QDir>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "sys/posix/openssl_crypto.h"
+#include "sys/posix/posix_file_system.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/qt_desktop.h"
+
+class QMessageBox;
+
+namespace qt_test {
+
+// A fresh temporary folder as the current directory while it lives.
+class TemporaryWorkDir {
+public:
+    TemporaryWorkDir();
+    ~TemporaryWorkDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Answers the modal windows that come up while a test drives the program:
+// message boxes are recorded and closed with their OK button; any other modal
+// window goes to the next queued action.
+class ModalDriver {
+public:
+    struct Message {
+        bool error;
+        QString text;
+    };
+
+    ModalDriver();
+    void whenModal(std::function<void(QWidget&)> action) { actions_.push_back(std::move(action)); }
+    std::deque<Message>& messages() { return messages_; }
+    bool actionsPending() const { return !actions_.empty(); }
+
+private:
+    void poll();
+
+    QTimer timer_;
+    std::deque<Message> messages_;
+    std::deque<std::function<void(QWidget&)>> actions_;
+    QPointer<QWidget> handedOver_;
+};
+
+// The program as a person starts it: the real file system and crypto, the Qt
+// desktop and the main window, in a temporary current folder.
+class MainWindowSession {
+public:
+    MainWindowSession();
+    ~MainWindowSession();
+
+    app::TForm1& form() { return *form_; }
+    ui::qt::FormWindow& window() { return *window_; }
+    ui::qt::QtDesktop& desktop() { return desktop_; }
+    TemporaryWorkDir& workDir() { return workDir_; }
+    ModalDriver& modals() { return modals_; }
+
+    template <class T>
+    T* widget(const char* name) const {
+        return window_->findChild<T*>(QString::fromLatin1(name));
+    }
+    QAction* action(const char* name) const;
+
+    // Lets Timer1 fire now rather than after its 3000 ms.
+    void skipPrompt();
+    // Types the password into the focused field and presses Enter.
+    void logIn(const QString& password);
+    // A folder under the work folder, made on disk.
+    QString makeFolder(const QString& name);
+    QString makeFile(const QString& name);
+
+private:
+    TemporaryWorkDir workDir_;
+    ModalDriver modals_;
+    sys::posix::PosixFileSystem files_;
+    sys::posix::OpenSslCrypto crypto_;
+    ui::qt::QtDesktop desktop_;
+    app::Settings settings_;
+    std::unique_ptr<app::TForm1> form_;
+    std::unique_ptr<ui::qt::FormWindow> window_;
+};
+
+// Saves a picture of the widget into the build tree; returns its path.
+QString saveScreenshot(QWidget& widget, const QString& name);
+
+// Sends a key-down (and its key-up) to the focused widget of the window, as
+// the keyboard would; `autoRepeat` marks a key held down.
+void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString& text = {}, bool autoRepeat = false);
+
+}  // namespace qt_test
