@@ -11,6 +11,7 @@
 #include "sys/win32/unique_handle.h"
 #include "sys/win32/wide.h"
 #include "ui/form.h"
+#include "ui/win32/file_dialog_answer.h"
 #include "ui/win32/form_window.h"
 
 namespace ui::win32 {
@@ -27,25 +28,6 @@ using UniqueItemIdList = sys::win32::UniqueHandle<ItemIdListTraits>;
 
 // Enough for thousands of chosen files with long names.
 constexpr DWORD kFileDialogBufferUnits = 1u << 20;
-
-// The dialog's answer: "path\0\0" for one file, "folder\0name\0name\0\0" for several.
-std::vector<std::u16string> chosenPaths(const std::wstring& buffer) {
-    std::vector<std::wstring> parts;
-    for (std::size_t start = 0; start < buffer.size() && buffer[start] != L'\0';) {
-        const std::size_t end = buffer.find(L'\0', start);
-        parts.push_back(buffer.substr(start, end - start));
-        start = end + 1;
-    }
-    std::vector<std::u16string> paths;
-    if (parts.size() == 1) {
-        paths.push_back(sys::win32::fromWide(parts.front()));
-        return paths;
-    }
-    std::wstring folder = parts.empty() ? std::wstring() : parts.front();
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(sys::win32::fromWide(folder + parts[i]));
-    return paths;
-}
 
 // The owner stays disabled while a modal form runs, whichever way it ends.
 class DisabledOwner {
