@@ -1,10 +1,10 @@
 // The login and Change password.
 #include "app/main_window.h"
 
-#include "ui/busy_cursor.h"
 #include "access/password_file.h"
 #include "access/secret_bytes.h"
 #include "app/data_paths.h"
+#include "ui/busy_cursor.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 // The reconcile pass: run by the login on the lines just read from the list
 // file, and by undo on the restored lines.
 #include "app/main_window.h"
-#include "ui/busy_cursor.h"
 #include "targets/reconcile.h"
+#include "ui/busy_cursor.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include "app/main_window.h"
 #include "list/entry_line.h"
 #include "storage/list_text.h"
-#include "ui/busy_cursor.h"
 #include "targets/target_attributes.h"
+#include "ui/busy_cursor.h"
 
 namespace app {
 
