@@ -6,19 +6,12 @@
 #include "sys/posix/posix_file_system.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
+#include "posix_file_system_at.h"
 #include "trivial_crypto.h"
 
 namespace bench {
 
-// The real Linux file system, started in a chosen folder.
-class FileSystemAt : public sys::posix::PosixFileSystem {
-public:
-    explicit FileSystemAt(std::u16string workDir) : workDir_(std::move(workDir)) {}
-    std::u16string currentDirectory() override { return workDir_; }
-
-private:
-    std::u16string workDir_;
-};
+using FileSystemAt = PosixFileSystemAt;
 
 // The program as the scenario runner drives it: the main window on the
 // headless front-end, the real disk, and a key derivation that costs nothing

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "access/password_file.h"
+#include "posix_file_system_at.h"
+#include "posix_temp_folder.h"
 #include "app/main_window.h"
 #include "sys/posix/openssl_crypto.h"
 #include "sys/posix/posix_file_system.h"
@@ -17,32 +19,6 @@
 #include "ui/headless/headless_window.h"
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-login-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-class FileSystemAt : public sys::posix::PosixFileSystem {
-public:
-    explicit FileSystemAt(std::u16string workDir) : workDir_(std::move(workDir)) {}
-    std::u16string currentDirectory() override { return workDir_; }
-
-private:
-    std::u16string workDir_;
-};
 
 // Notes the cursor each time a key is derived; can be told to fail.
 class CursorWatchingCrypto : public sys::posix::OpenSslCrypto {
@@ -63,7 +39,7 @@ private:
 
 struct LoginFixture : ::testing::Test {
     TempFolder folder;
-    FileSystemAt files{sys::utf8ToUtf16(folder.path().string())};
+    PosixFileSystemAt files{sys::utf8ToUtf16(folder.path().string())};
     ui::headless::HeadlessDesktop desktop;
     CursorWatchingCrypto crypto{desktop};
     app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};

@@ -10,7 +10,7 @@
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-sys-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
