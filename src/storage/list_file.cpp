@@ -19,10 +19,16 @@ void TForm1::SaveListFile() {
         if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
         return;
     }
-    const std::string text = storage::EncodeListText(ListBox1.lines());
+    const storage::EncodedListFile file = storage::EncodeListFile(state_.MaxItemWidth, ListBox1.lines());
     // Throws with the old file whole; then nothing here claims the save happened.
-    services_.files.replaceFile(state_.ListFilePath, storage::EncodeListFile(state_.MaxItemWidth, text));
-    state_.SavedListText = sys::cp1251::decode(text);
+    services_.files.replaceFile(state_.ListFilePath, file.bytes);
+    // The snapshot is the text as the file now reads back: the lines
+    // themselves unless some character became '?'.
+    if (file.exact) {
+        storage::JoinListText(ListBox1.lines(), state_.SavedListText);
+    } else {
+        state_.SavedListText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
+    }
     state_.SavedWidth = state_.MaxItemWidth;
     state_.ListModified = false;
 }

@@ -15,25 +15,52 @@ std::vector<std::string_view> ListTextBlocks(std::string_view text) {
     return blocks;
 }
 
-std::string EncodeListText(const std::vector<std::u16string>& lines) {
+namespace {
+
+std::size_t encodedSize(const std::vector<std::u16string>& lines) {
     std::size_t size = 0;
     for (const std::u16string& line : lines) size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
+    return size;
+}
+
+bool appendListText(const std::vector<std::u16string>& lines, std::string& out) {
+    bool exact = true;
     for (const std::u16string& line : lines) {
-        text += sys::cp1251::encode(line);
-        text += "\r\n";
+        exact = sys::cp1251::appendEncoded(line, out) && exact;
+        out += "\r\n";
     }
+    return exact;
+}
+
+void appendHeader(std::int32_t width, std::string& out) {
+    const auto word = static_cast<std::uint32_t>(width);
+    for (std::size_t i = 0; i < kListHeaderSize; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::string EncodeListText(const std::vector<std::u16string>& lines) {
+    std::string text;
+    text.reserve(encodedSize(lines));
+    appendListText(lines, text);
     return text;
 }
 
 std::string EncodeListFile(std::int32_t width, std::string_view text) {
     std::string bytes;
     bytes.reserve(kListHeaderSize + text.size());
-    const auto word = static_cast<std::uint32_t>(width);
-    for (std::size_t i = 0; i < kListHeaderSize; ++i) bytes.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+    appendHeader(width, bytes);
     for (std::string_view block : ListTextBlocks(text)) bytes.append(block);
     return bytes;
+}
+
+EncodedListFile EncodeListFile(std::int32_t width, const std::vector<std::u16string>& lines) {
+    // The blocks leave no mark in the file: the text goes in whole.
+    EncodedListFile file;
+    file.bytes.reserve(kListHeaderSize + encodedSize(lines));
+    appendHeader(width, file.bytes);
+    file.exact = appendListText(lines, file.bytes);
+    return file;
 }
 
 std::optional<ListFileContent> DecodeListFile(std::string_view bytes) {

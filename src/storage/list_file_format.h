@@ -25,6 +25,17 @@ std::string EncodeListText(const std::vector<std::u16string>& lines);
 // The whole file: the width header, then the text block by block.
 std::string EncodeListFile(std::int32_t width, std::string_view text);
 
+struct EncodedListFile {
+    std::string bytes;
+    // Every character had a byte of its own, so the text reads back as exactly
+    // the lines; otherwise some became '?'.
+    bool exact = true;
+};
+
+// The whole file for the lines: what EncodeListFile gives for their
+// EncodeListText, encoded in one pass straight into the file's bytes.
+EncodedListFile EncodeListFile(std::int32_t width, const std::vector<std::u16string>& lines);
+
 struct ListFileContent {
     std::int32_t width = 0;
     std::string_view text;  // everything after the header, inside the bytes decoded

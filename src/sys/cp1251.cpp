@@ -1,6 +1,12 @@
 #include "sys/cp1251.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace sys::cp1251 {
 namespace {
@@ -26,10 +32,12 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
 };
 
+// The byte for every UTF-16 code unit: '?' for a unit the code page lacks, so
+// that a '?' byte from anything but '?' itself marks a lost character.
 struct EncodeTable {
-    // Indexed by code unit for the ranges the high half uses.
     std::array<unsigned char, 0x10000> bytes{};
     EncodeTable() {
+        bytes.fill('?');
         for (unsigned b = 0; b < 0x80; ++b) bytes[b] = static_cast<unsigned char>(b);
         for (unsigned i = 0; i < kHighHalf.size(); ++i) bytes[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
     }
@@ -40,21 +48,97 @@ const EncodeTable& encodeTable() {
     return table;
 }
 
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Plain ASCII, by far the commonest text in paths, is narrowed kRun units at
+// a time where the processor has SSE2; elsewhere every unit goes through the
+// table, which gives the same bytes.
+constexpr std::size_t kRun = 16;
+
+#if defined(__SSE2__) || defined(_M_X64)
+constexpr bool kHasAsciiRuns = true;
+
+// Narrows the kRun units at `units` into `out` when all of them are ASCII.
+bool narrowAsciiRun(const char16_t* units, char* out) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + kRun / 2));
+    const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    return true;
+}
+#else
+constexpr bool kHasAsciiRuns = false;
+
+bool narrowAsciiRun(const char16_t*, char*) { return false; }
+#endif
+
+// Encodes the kRun units at `units` into `out` through the table. False when
+// one of them has no byte: the caller encodes them again one by one, for a
+// surrogate pair gives one '?' for its two units.
+bool encodeTableRun(const EncodeTable& table, const char16_t* units, char* out) {
+    bool lost = false;
+    for (std::size_t k = 0; k < kRun; ++k) {
+        const char16_t c = units[k];
+        const unsigned char b = table.bytes[c];
+        out[k] = static_cast<char>(b);
+        lost |= b == '?' && c != u'?';
+    }
+    return !lost;
+}
+
+// Encodes one character at text[i]; advances i past it.
+char encodeCharacter(const EncodeTable& table, std::u16string_view text, std::size_t& i, bool& exact) {
+    const char16_t c = text[i++];
+    const unsigned char b = table.bytes[c];
+    if (b != '?' || c == u'?') return static_cast<char>(b);
+    exact = false;
+    // A surrogate pair is one character outside the code page: one '?'.
+    if (isHighSurrogate(c) && i < text.size() && isLowSurrogate(text[i])) ++i;
+    return '?';
+}
+
+// Encodes text[i..] into out until out has kRun bytes of room or fewer, or
+// the text ends; advances i, returns the bytes written.
+std::size_t encodeSome(std::u16string_view text, std::size_t& i, char* out, std::size_t room, bool& exact) {
+    const EncodeTable& table = encodeTable();
+    std::size_t n = 0;
+    while (i < text.size() && room - n > kRun) {
+        if (text.size() - i >= kRun) {
+            const bool done = (kHasAsciiRuns && narrowAsciiRun(text.data() + i, out + n)) ||
+                              encodeTableRun(table, text.data() + i, out + n);
+            if (done) {
+                i += kRun;
+                n += kRun;
+                continue;
+            }
+        }
+        const std::size_t end = std::min(text.size(), i + kRun);
+        while (i < end) out[n++] = encodeCharacter(table, text, i, exact);
+    }
+    return n;
+}
+
 }  // namespace
 
-std::string encode(std::u16string_view text) {
-    const auto& table = encodeTable().bytes;
-    std::string out;
-    out.resize(text.size());
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pair) ++i;  // one character outside the code page: one '?'
-        const unsigned char b = pair ? 0 : table[c];
-        out[n++] = (b != 0 || c == 0) ? static_cast<char>(b) : '?';
+bool appendEncoded(std::u16string_view text, std::string& out) {
+    // Through a small buffer on the stack: the output is written once, never
+    // zero-filled first.
+    char chunk[1024];
+    bool exact = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t n = encodeSome(text, i, chunk, sizeof chunk, exact);
+        out.append(chunk, n);
     }
-    out.resize(n);
+    return exact;
+}
+
+std::string encode(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEncoded(text, out);
     return out;
 }
 
@@ -71,7 +155,7 @@ std::u16string decode(std::string_view bytes) {
 bool roundTrips(std::u16string_view text) {
     const auto& table = encodeTable().bytes;
     for (char16_t c : text)
-        if (c != 0 && table[c] == 0) return false;
+        if (table[c] == '?' && c != u'?') return false;
     return true;
 }
 

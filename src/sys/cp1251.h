@@ -7,6 +7,9 @@
 namespace sys::cp1251 {
 
 std::string encode(std::u16string_view text);
+// Appends what encode gives to out. False when some character had no byte of
+// its own and became '?': only then does decoding not give the text back.
+bool appendEncoded(std::u16string_view text, std::string& out);
 std::u16string decode(std::string_view bytes);
 // True when the text comes back unchanged from encode and decode.
 bool roundTrips(std::u16string_view text);

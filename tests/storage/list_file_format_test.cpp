@@ -113,6 +113,27 @@ TEST(EncodeListText, ReadsBackToTheSameLines) {
     EXPECT_EQ(SplitListText(DecodeListText(EncodeListText(lines))), lines);
 }
 
+TEST(EncodeListFile, FromTheLinesIsTheHeaderThenTheirText) {
+    const std::vector<std::u16string> lists[] = {
+        {},
+        {u""},
+        {u"a", u"", u"Ёж №"},
+        {std::u16string(5000, u'ж') + u"/path  ПАПКА СКРЫТА", u"\u0098"},  // crosses the seams of the blocks
+    };
+    for (const std::vector<std::u16string>& lines : lists) {
+        const EncodedListFile file = EncodeListFile(-2, lines);
+        EXPECT_EQ(file.bytes, EncodeListFile(-2, EncodeListText(lines))) << lines.size() << " lines";
+        EXPECT_TRUE(file.exact);
+    }
+}
+
+TEST(EncodeListFile, TellsWhenACharacterBecameAQuestionMark) {
+    const EncodedListFile file = EncodeListFile(5, {u"/ok", u"/data/日本", u"/ok?"});
+    EXPECT_EQ(file.bytes, std::string("\x05\x00\x00\x00", 4) + "/ok\r\n/data/??\r\n/ok?\r\n");
+    EXPECT_FALSE(file.exact);
+    EXPECT_TRUE(EncodeListFile(5, {u"/ok?", u"?"}).exact) << "a question mark of its own loses nothing";
+}
+
 TEST(DecodeListText, ReadsWindows1251AcrossTheSeams) {
     // Cyrillic letters at every offset, so that each seam falls inside them.
     std::string text(24577, '\0');

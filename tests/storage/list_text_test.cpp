@@ -43,5 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{std::u16string(u"a\r\nb\0c\r\nd", 9), {u"a", u"b"}},
                       SplitCase{std::u16string(u"\0a\r\n", 4), {}}, SplitCase{std::u16string(u"a\r\n\0", 4), {u"a"}}));
 
+TEST(JoinListText, GivesExactlyTheLinesWhateverTheTextHeldBefore) {
+    // The text's old storage is reused or replaced depending on its size: the
+    // result must not depend on which.
+    const Lines lists[] = {{}, {u""}, {u"a", u"", u"ПАПКА"}, Lines(300, u"/home/Иван/folder")};
+    for (const Lines& before : lists) {
+        for (const Lines& lines : lists) {
+            std::u16string text;
+            JoinListText(before, text);
+            JoinListText(lines, text);
+            std::u16string expected;
+            for (const std::u16string& line : lines) expected += line + u"\r\n";
+            EXPECT_EQ(text, expected) << before.size() << " lines, then " << lines.size();
+            EXPECT_EQ(SplitListText(text), lines);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace storage

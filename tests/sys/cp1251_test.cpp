@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
+using sys::cp1251::appendEncoded;
 using sys::cp1251::decode;
 using sys::cp1251::encode;
 using sys::cp1251::roundTrips;
@@ -52,6 +55,93 @@ TEST(Cp1251, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach) {
         {u"€", "\x88"},
     };
     for (const Case& c : cases) EXPECT_EQ(encode(c.text), c.bytes) << "text " << testing::PrintToString(c.text);
+}
+
+// The encoder written the plain way, one character at a time, from the byte
+// each character decodes from: what the fast encoder must agree with.
+std::string referenceEncode(std::u16string_view text, bool& exact) {
+    static const std::vector<int> byteOf = [] {
+        std::vector<int> bytes(0x10000, -1);
+        for (int b = 0; b < 256; ++b) bytes[decode(std::string(1, static_cast<char>(b)))[0]] = b;
+        return bytes;
+    }();
+    std::string out;
+    exact = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (byteOf[text[i]] >= 0) {
+            out += static_cast<char>(byteOf[text[i]]);
+            continue;
+        }
+        exact = false;
+        out += '?';
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        if (pair) ++i;
+    }
+    return out;
+}
+
+// Whether appendEncoded (after bytes already there) and encode agree with the
+// plain encoder on the text, bytes and exactness both.
+testing::AssertionResult encodesLikeReference(const std::u16string& text) {
+    bool expectedExact = true;
+    const std::string expected = referenceEncode(text, expectedExact);
+    std::string out = "kept";
+    const bool exact = appendEncoded(text, out);
+    if (out != "kept" + expected) return testing::AssertionFailure() << "appendEncoded gave " << testing::PrintToString(out);
+    if (exact != expectedExact) return testing::AssertionFailure() << "exact is " << exact;
+    if (encode(text) != expected) return testing::AssertionFailure() << "encode differs";
+    return testing::AssertionSuccess();
+}
+
+TEST(Cp1251, EveryCodeUnitEncodesAsThePlainEncoderDoes) {
+    // Each unit alone, and at the last place of a run of 16 units and the
+    // first place after it, among ASCII and among Cyrillic letters.
+    const std::u16string ascii(24, u'a');
+    const std::u16string cyrillic(24, u'ж');
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        const std::u16string one(1, static_cast<char16_t>(unit));
+        ASSERT_TRUE(encodesLikeReference(one)) << "unit " << unit;
+        for (const std::size_t at : {15u, 16u}) {
+            ASSERT_TRUE(encodesLikeReference(ascii.substr(0, at) + one + ascii.substr(at))) << unit << " in ASCII at " << at;
+            ASSERT_TRUE(encodesLikeReference(cyrillic.substr(0, at) + one + cyrillic.substr(at)))
+                << unit << " in Cyrillic at " << at;
+        }
+    }
+}
+
+TEST(Cp1251, CharactersAtEverySeamOfTheEncoder) {
+    // Around the runs of 16 units and the 1024-byte buffer the encoder fills.
+    const std::u16string insertions[] = {
+        u"\U0001F600",                  // a surrogate pair: one '?'
+        std::u16string(u"\xD800"),      // lone surrogates
+        std::u16string(u"\xDC00\xD800"),
+        std::u16string(1, u'\0'), u"?", u"中", u"\u0098", u"Ё€№",
+    };
+    std::u16string mixed;
+    while (mixed.size() < 1100) mixed += u"/home/Иван/";
+    const std::u16string backgrounds[] = {std::u16string(1100, u'x'), std::u16string(1100, u'Я'), mixed};
+    for (const std::u16string& background : backgrounds) {
+        for (const std::u16string& insertion : insertions) {
+            for (std::size_t at = 0; at < 1100; ++at) {
+                if (at > 40 && (at < 1000 || at > 1040)) continue;
+                std::u16string text = background;
+                text.insert(at, insertion);
+                ASSERT_TRUE(encodesLikeReference(text)) << testing::PrintToString(insertion) << " at " << at;
+            }
+        }
+    }
+}
+
+TEST(Cp1251, Byte0x98SurvivesEveryPath) {
+    // No character of the code page has 0x98; it stands for U+0098 both ways.
+    EXPECT_EQ(decode("\x98"), u"\u0098");
+    const std::string bytes = "x\x98" + std::string(20, '\x98') + "\x98";
+    const std::u16string text = decode(bytes);
+    std::string out;
+    EXPECT_TRUE(appendEncoded(text, out));
+    EXPECT_EQ(out, bytes);
+    EXPECT_TRUE(roundTrips(text));
 }
 
 TEST(Cp1251, RoundTripsTellsWhetherTheTextSurvives) {

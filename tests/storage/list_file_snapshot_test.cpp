@@ -1,0 +1,79 @@
+// The undo snapshot a save leaves: the text as the written file reads back,
+// whether or not every character had a byte of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_window.h"
+#include "memory_file_system.h"
+#include "storage/list_file_format.h"
+#include "sys/cp1251.h"
+#include "trivial_crypto.h"
+#include "ui/headless/headless_desktop.h"
+#include "ui/headless/headless_window.h"
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+const std::u16string kListFile = support::NativePath(u"/work/list.ini");
+
+class ListFileSnapshotTest : public testing::Test {
+protected:
+    ListFileSnapshotTest() {
+        files.addFolder(support::NativePath(u"/work"));
+        form.state().ListFilePath = kListFile;
+    }
+
+    void save(Lines lines) {
+        form.ListBox1.setLines(std::move(lines));
+        form.state().ListModified = true;
+        form.SaveListFile();
+    }
+    // The text of the file on the disk, decoded as the login reads it, NULs kept.
+    std::u16string textOnDisk() {
+        const std::string bytes = files.readFile(kListFile);
+        return sys::cp1251::decode(std::string_view(bytes).substr(storage::kListHeaderSize));
+    }
+
+    ui::headless::HeadlessDesktop desktop;
+    support::MemoryFileSystem files;
+    support::TrivialCrypto crypto;
+    app::Settings settings{std::string(100, '1'), u"https://deduvuvu.example.org/", 1000};
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    ui::headless::VirtualClock clock;
+    ui::headless::HeadlessWindow window{form, desktop, clock};
+};
+
+TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {
+    const std::u16string longPath = u"/home/Иван/Документы/" + std::u16string(3000, u'д') + u"/x";
+    const Lines cases[] = {
+        {u"/a  ПАПКА       "},
+        {u"", u"C:\\Мои документы\\№5 «Отчёт» €", longPath, u"\u0098"},
+        {u"/data/日本  ПАПКА       ", u"/b"},  // outside the code page: '?' in file and snapshot
+        {u"/x\U0001F600y", std::u16string(u"/lone\xD800", 6)},
+        {std::u16string(u"a\0b", 3)},
+    };
+    for (const Lines& lines : cases) {
+        save(lines);
+        EXPECT_FALSE(form.state().ListModified);
+        EXPECT_EQ(form.state().SavedListText, textOnDisk()) << testing::PrintToString(lines);
+    }
+}
+
+TEST_F(ListFileSnapshotTest, ALostCharacterIsAQuestionMarkInTheSnapshot) {
+    save({u"/data/日本", u"/x\U0001F600y"});
+    EXPECT_EQ(form.state().SavedListText, u"/data/??\r\n/x?y\r\n");
+}
+
+TEST_F(ListFileSnapshotTest, FollowsEachSaveWhetherTheListGrowsOrShrinks) {
+    const Lines longList(2000, u"/home/Иван/folder  ПАПКА СКРЫТА");
+    for (const Lines& lines : {longList, Lines{u"/short"}, longList, Lines{u"/a", u"/b"}, Lines{u"/a", u"/c"}}) {
+        save(lines);
+        EXPECT_EQ(form.state().SavedListText, textOnDisk()) << lines.size() << " lines";
+    }
+}
+
+}  // namespace
