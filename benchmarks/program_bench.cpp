@@ -5,6 +5,8 @@
 
 #include "headless_program.h"
 #include "list_tree.h"
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
 
 namespace bench {
 namespace {
@@ -58,6 +60,21 @@ void Save(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The save's own work without the disk: the lines encoded into the file's
+// bytes, and the undo snapshot made from them.
+void SaveEncodingOnly(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    const std::vector<std::u16string>& lines = session.form().ListBox1.lines();
+    std::u16string snapshot;
+    for (auto _ : state) {
+        const storage::EncodedListFile file = storage::EncodeListFile(session.form().state().MaxItemWidth, lines);
+        if (file.exact) storage::JoinListText(lines, snapshot);
+        benchmark::DoNotOptimize(file.bytes.data());
+        benchmark::DoNotOptimize(snapshot.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // One line deleted from the middle; the widest line is measured again.
 void DeleteOne(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
@@ -87,6 +104,7 @@ BENCHMARK(LoginLoadAndReconcile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMi
 BENCHMARK(LoadListFileOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReconcilePassOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Save)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveEncodingOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DeleteOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HideOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

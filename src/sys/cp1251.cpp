@@ -51,27 +51,41 @@ const EncodeTable& encodeTable() {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Plain ASCII, by far the commonest text in paths, is narrowed kRun units at
-// a time where the processor has SSE2; elsewhere every unit goes through the
-// table, which gives the same bytes.
+// ASCII and the basic Cyrillic letters (А to я, bytes 0xC0 to 0xFF), which
+// make up nearly all of a Russian user's paths, are narrowed kRun units at a
+// time where the processor has SSE2; everything else, and everything on other
+// processors, goes through the table, which gives the same bytes.
 constexpr std::size_t kRun = 16;
 
 #if defined(__SSE2__) || defined(_M_X64)
-constexpr bool kHasAsciiRuns = true;
+constexpr bool kHasPlainRuns = true;
 
-// Narrows the kRun units at `units` into `out` when all of them are ASCII.
-bool narrowAsciiRun(const char16_t* units, char* out) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + kRun / 2));
-    const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return false;
+// The 8 units' bytes, and in `plain` all ones for each unit that is ASCII or a
+// basic Cyrillic letter.
+__m128i narrowPlainUnits(__m128i units, __m128i& plain) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i fromA = _mm_sub_epi16(units, _mm_set1_epi16(0x0410));
+    const __m128i cyrillic = _mm_cmpeq_epi16(_mm_and_si128(fromA, _mm_set1_epi16(static_cast<short>(0xFFC0))), zero);
+    plain = _mm_or_si128(ascii, cyrillic);
+    // U+0410 to U+044F are bytes 0xC0 to 0xFF: 0x350 below.
+    return _mm_sub_epi16(units, _mm_and_si128(cyrillic, _mm_set1_epi16(0x0350)));
+}
+
+// Narrows the kRun units at `units` into `out` when all of them are plain.
+bool narrowPlainRun(const char16_t* units, char* out) {
+    __m128i lowPlain;
+    __m128i highPlain;
+    const __m128i low = narrowPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)), lowPlain);
+    const __m128i high = narrowPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + kRun / 2)), highPlain);
+    if (_mm_movemask_epi8(_mm_and_si128(lowPlain, highPlain)) != 0xFFFF) return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
     return true;
 }
 #else
-constexpr bool kHasAsciiRuns = false;
+constexpr bool kHasPlainRuns = false;
 
-bool narrowAsciiRun(const char16_t*, char*) { return false; }
+bool narrowPlainRun(const char16_t*, char*) { return false; }
 #endif
 
 // Encodes the kRun units at `units` into `out` through the table. False when
@@ -106,7 +120,7 @@ std::size_t encodeSome(std::u16string_view text, std::size_t& i, char* out, std:
     std::size_t n = 0;
     while (i < text.size() && room - n > kRun) {
         if (text.size() - i >= kRun) {
-            const bool done = (kHasAsciiRuns && narrowAsciiRun(text.data() + i, out + n)) ||
+            const bool done = (kHasPlainRuns && narrowPlainRun(text.data() + i, out + n)) ||
                               encodeTableRun(table, text.data() + i, out + n);
             if (done) {
                 i += kRun;
