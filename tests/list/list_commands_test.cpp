@@ -66,6 +66,7 @@ struct ListCommandsFixture : ::testing::Test {
 
 TEST_F(ListCommandsFixture, OwnExecutableIsKeptOutOnlyWithItsExactLetterCase) {
     const std::u16string own = makeFile(u"Prog.bin");
+    // On Windows both names reach the same file: only the paths differ.
     const std::u16string otherCase = makeFile(u"prog.bin");
     ASSERT_EQ(form.state().OwnExePath, own);
     unlockWindow();
