@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/host_system.h"
 #include "scenario/runner.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
 
 int main(int argc, char** argv) {
     scenario::RunOptions options;
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
         return 2;
     }
-    sys::posix::PosixFileSystem files_system;
-    sys::posix::OpenSslCrypto crypto;
+    scenario::HostFileSystem files_system;
+    scenario::HostCrypto crypto;
     return scenario::playFiles(files, {files_system, crypto}, options, std::cout);
 }
