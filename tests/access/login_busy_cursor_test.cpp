@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "file_system_at.h"
 #include "sys/system_error.h"
-#include "system_ports.h"
+#include "sys/system_ports.h"
 #include "temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
@@ -18,14 +18,14 @@
 namespace {
 
 // Notes the cursor each time a key is derived; can be told to fail.
-class CursorWatchingCrypto : public support::SystemCrypto {
+class CursorWatchingCrypto : public sys::SystemCrypto {
 public:
     explicit CursorWatchingCrypto(ui::Desktop& desktop) : desktop_(desktop) {}
     std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
                                             unsigned iterations, std::size_t keyLength) override {
         cursorsSeen.push_back(desktop_.cursor());
         if (fail) throw sys::SystemError("Ключ не получен");
-        return support::SystemCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
+        return sys::SystemCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
     }
     std::vector<ui::Cursor> cursorsSeen;
     bool fail = false;

@@ -12,7 +12,7 @@
 #include "file_system_at.h"
 #include "list/entry_line.h"
 #include "sys/system_error.h"
-#include "system_ports.h"
+#include "sys/system_ports.h"
 #include "temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
@@ -41,7 +41,7 @@ struct ListCommandsFixture : ::testing::Test {
     support::TempFolder folder;
     FailingReadsFileSystem files{folder.u16(), folder.u16(u"Prog.bin")};
     ActivationCountingDesktop desktop;
-    support::SystemCrypto crypto;
+    sys::SystemCrypto crypto;
     app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
     app::TForm1 form{app::Services{files, crypto, desktop, settings}};
     ui::headless::VirtualClock clock;

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "scenario/host.h"
-#include "scenario/host_system.h"
 #include "scenario/temporary_root.h"
 #include "sys/error_text.h"
 #include "sys/system_error.h"
+#include "sys/system_ports.h"
 #include "sys/unicode.h"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
     }
 
     scenario::TemporaryRoot root;
-    scenario::HostFileSystem disk;
+    sys::SystemFileSystem disk;
     scenario::FaultInjectingFileSystem files{disk};
 };
 

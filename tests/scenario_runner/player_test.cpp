@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "scenario/host.h"
-#include "scenario/host_system.h"
 #include "scenario/step_failure.h"
 #include "scenario/temporary_root.h"
+#include "sys/system_ports.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ protected:
 
     scenario::TemporaryRoot folder;
     std::string roots;
-    scenario::HostFileSystem disk;
-    scenario::HostCrypto crypto;
+    sys::SystemFileSystem disk;
+    sys::SystemCrypto crypto;
 };
 
 TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFound) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario/host_system.h"
 #include "scenario/runner.h"
+#include "sys/system_ports.h"
 
 int main(int argc, char** argv) {
     scenario::RunOptions options;
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
         return 2;
     }
-    scenario::HostFileSystem files_system;
-    scenario::HostCrypto crypto;
+    sys::SystemFileSystem files_system;
+    sys::SystemCrypto crypto;
     return scenario::playFiles(files, {files_system, crypto}, options, std::cout);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The real file system and cryptography of the platform the tests run on.
+// The real file system and key derivation of the platform we are built for.
 #ifdef _WIN32
 #include "sys/win32/bcrypt_crypto.h"
 #include "sys/win32/win32_file_system.h"
@@ -8,7 +8,7 @@
 #include "sys/posix/posix_file_system.h"
 #endif
 
-namespace support {
+namespace sys {
 
 #ifdef _WIN32
 using SystemFileSystem = sys::win32::Win32FileSystem;
@@ -18,4 +18,4 @@ using SystemFileSystem = sys::posix::PosixFileSystem;
 using SystemCrypto = sys::posix::OpenSslCrypto;
 #endif
 
-}  // namespace support
+}  // namespace sys
