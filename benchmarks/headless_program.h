@@ -3,15 +3,12 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "sys/posix/posix_file_system.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
-#include "posix_file_system_at.h"
+#include "file_system_at.h"
 #include "trivial_crypto.h"
 
 namespace bench {
-
-using FileSystemAt = PosixFileSystemAt;
 
 // The program as the scenario runner drives it: the main window on the
 // headless front-end, the real disk, and a key derivation that costs nothing
@@ -28,7 +25,7 @@ public:
     ui::headless::HeadlessDesktop& desktop() { return desktop_; }
 
 private:
-    FileSystemAt files_;
+    support::FileSystemAt files_;
     support::TrivialCrypto crypto_;
     ui::headless::HeadlessDesktop desktop_;
     app::Settings settings_;

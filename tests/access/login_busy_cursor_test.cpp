@@ -2,33 +2,30 @@
 // also when hashing fails.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "access/password_file.h"
-#include "posix_file_system_at.h"
-#include "posix_temp_folder.h"
 #include "app/main_window.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
+#include "file_system_at.h"
 #include "sys/system_error.h"
-#include "sys/unicode.h"
+#include "sys/system_ports.h"
+#include "temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
 
 namespace {
 
 // Notes the cursor each time a key is derived; can be told to fail.
-class CursorWatchingCrypto : public sys::posix::OpenSslCrypto {
+class CursorWatchingCrypto : public sys::SystemCrypto {
 public:
     explicit CursorWatchingCrypto(ui::Desktop& desktop) : desktop_(desktop) {}
     std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
                                             unsigned iterations, std::size_t keyLength) override {
         cursorsSeen.push_back(desktop_.cursor());
         if (fail) throw sys::SystemError("Ключ не получен");
-        return OpenSslCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
+        return sys::SystemCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
     }
     std::vector<ui::Cursor> cursorsSeen;
     bool fail = false;
@@ -38,8 +35,8 @@ private:
 };
 
 struct LoginFixture : ::testing::Test {
-    TempFolder folder;
-    PosixFileSystemAt files{sys::utf8ToUtf16(folder.path().string())};
+    support::TempFolder folder;
+    support::FileSystemAt files{folder.u16()};
     ui::headless::HeadlessDesktop desktop;
     CursorWatchingCrypto crypto{desktop};
     app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
@@ -66,8 +63,7 @@ TEST_F(LoginFixture, HashesUnderTheHourglassThenRestoresTheCursor) {
 
 TEST_F(LoginFixture, ChecksAnExistingFileUnderTheHourglass) {
     std::filesystem::create_directory(folder.path() / "Vevuzo rovi");
-    files.replaceFile(sys::utf8ToUtf16((folder.path() / "Vevuzo rovi" / "Password KZ.ini").string()),
-                      access_control::MakePasswordFile(u"abc", crypto, 1000));
+    files.replaceFile(folder.u16(u"Vevuzo rovi/Password KZ.ini"), access_control::MakePasswordFile(u"abc", crypto, 1000));
     crypto.cursorsSeen.clear();
     window.show();
     window.wait(3000);

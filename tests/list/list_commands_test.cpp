@@ -3,60 +3,32 @@
 // file that cannot be read.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "file_system_at.h"
 #include "list/entry_line.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
 #include "sys/system_error.h"
-#include "sys/unicode.h"
+#include "sys/system_ports.h"
+#include "temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
 
 namespace {
 
-class TempFolder {
+// The real disk, seen from a chosen working folder and program path, whose
+// reads can be made to fail.
+class FailingReadsFileSystem : public support::FileSystemAt {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-list-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// The real disk, seen from a chosen working folder and program path; reads
-// can be made to fail.
-class FileSystemAt : public sys::posix::PosixFileSystem {
-public:
-    FileSystemAt(std::u16string workDir, std::u16string exe) : workDir_(std::move(workDir)), exe_(std::move(exe)) {}
-    std::u16string currentDirectory() override { return workDir_; }
-    std::u16string executablePath() override { return exe_; }
+    using FileSystemAt::FileSystemAt;
     std::string readFile(const std::u16string& path) override {
         if (failReads) throw sys::SystemError("Не удалось прочитать файл");
-        return PosixFileSystem::readFile(path);
+        return FileSystemAt::readFile(path);
     }
     bool failReads = false;
-
-private:
-    std::u16string workDir_;
-    std::u16string exe_;
 };
 
 class ActivationCountingDesktop : public ui::headless::HeadlessDesktop {
@@ -66,11 +38,10 @@ public:
 };
 
 struct ListCommandsFixture : ::testing::Test {
-    TempFolder folder;
-    std::u16string root = sys::utf8ToUtf16(folder.path().string());
-    FileSystemAt files{root, root + u"/Prog.bin"};
+    support::TempFolder folder;
+    FailingReadsFileSystem files{folder.u16(), folder.u16(u"Prog.bin")};
     ActivationCountingDesktop desktop;
-    sys::posix::OpenSslCrypto crypto;
+    sys::SystemCrypto crypto;
     app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
     app::TForm1 form{app::Services{files, crypto, desktop, settings}};
     ui::headless::VirtualClock clock;
@@ -78,10 +49,12 @@ struct ListCommandsFixture : ::testing::Test {
 
     ListCommandsFixture() { window.show(); }
 
-    std::u16string makeFile(const std::string& name, const std::string& bytes = {}) {
-        std::filesystem::create_directories((folder.path() / name).parent_path());
-        std::ofstream(folder.path() / name, std::ios::binary) << bytes;
-        return root + u"/" + sys::utf8ToUtf16(name);
+    // name: relative, with forward slashes.
+    std::u16string makeFile(const std::u16string& name, const std::string& bytes = {}) {
+        const std::u16string path = folder.u16(name);
+        std::filesystem::create_directories(support::fsPath(path).parent_path());
+        std::ofstream(support::fsPath(path), std::ios::binary) << bytes;
+        return path;
     }
     void unlockWindow() { form.Panel2.setVisible(false); }
     std::vector<std::u16string> fileLines(const std::vector<std::u16string>& paths) {
@@ -92,8 +65,9 @@ struct ListCommandsFixture : ::testing::Test {
 };
 
 TEST_F(ListCommandsFixture, OwnExecutableIsKeptOutOnlyWithItsExactLetterCase) {
-    const std::u16string own = makeFile("Prog.bin");
-    const std::u16string otherCase = makeFile("prog.bin");
+    const std::u16string own = makeFile(u"Prog.bin");
+    // On Windows both names reach the same file: only the paths differ.
+    const std::u16string otherCase = makeFile(u"prog.bin");
     ASSERT_EQ(form.state().OwnExePath, own);
     unlockWindow();
 
@@ -120,13 +94,13 @@ TEST_F(ListCommandsFixture, FolderBrowserAsksForAFolder) {
 }
 
 TEST_F(ListCommandsFixture, DropActivatesTheWindowOnlyWhenUnlocked) {
-    const std::u16string file = makeFile("f.txt");
+    const std::u16string file = makeFile(u"f.txt");
     window.drop({file});
     EXPECT_EQ(desktop.activations, 0);
     EXPECT_TRUE(form.ListBox1.lines().empty());
 
     unlockWindow();
-    window.drop({root + u"/missing"});
+    window.drop({folder.u16(u"missing")});
     EXPECT_EQ(desktop.activations, 1);
     window.drop({file});
     EXPECT_EQ(desktop.activations, 2);
@@ -134,7 +108,7 @@ TEST_F(ListCommandsFixture, DropActivatesTheWindowOnlyWhenUnlocked) {
 }
 
 TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
-    makeFile("Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
+    makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
     form.ListBox1.setLines({u"kept"});
     files.failReads = true;
     EXPECT_THROW(form.LoadListFile(), sys::SystemError);
@@ -151,7 +125,7 @@ TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
 }
 
 TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysUnlocked) {
-    makeFile("Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
+    makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
     files.failReads = true;
     window.wait(3000);
     form.Edit1.userEdited(u"secret");

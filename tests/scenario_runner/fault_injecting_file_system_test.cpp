@@ -6,10 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "scenario/host.h"
 #include "scenario/temporary_root.h"
 #include "sys/error_text.h"
-#include "sys/posix/posix_file_system.h"
 #include "sys/system_error.h"
+#include "sys/system_ports.h"
 #include "sys/unicode.h"
 
 namespace {
@@ -18,9 +19,11 @@ using scenario::FaultOperation;
 
 class FaultInjectingFileSystemTest : public testing::Test {
 protected:
-    std::u16string at(const std::string& name) const { return sys::utf8ToUtf16(root.path() + "/" + name); }
+    std::u16string at(const std::string& name) const {
+        return sys::utf8ToUtf16(scenario::nativeSeparators(root.path() + "/" + name));
+    }
     std::string contentOf(const std::string& name) const {
-        std::ifstream in(root.path() + "/" + name, std::ios::binary);
+        std::ifstream in(scenario::diskPath(scenario::nativeSeparators(root.path() + "/" + name)), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // The text of the SystemError that the call throws, or "" when it does not throw.
@@ -35,7 +38,7 @@ protected:
     }
 
     scenario::TemporaryRoot root;
-    sys::posix::PosixFileSystem disk;
+    sys::SystemFileSystem disk;
     scenario::FaultInjectingFileSystem files{disk};
 };
 
@@ -58,7 +61,7 @@ TEST_F(FaultInjectingFileSystemTest, UnarmedCallsReachTheDisk) {
     files.createDirectory(at("d"));
     files.replaceFile(at("d/f"), "abc");
     EXPECT_TRUE(files.setAttributes(at("d/f"), 0x06));
-    EXPECT_EQ(files.attributes(at("d/f")), 0x06u);
+    EXPECT_TRUE(scenario::attributeWordMatches(0x06, files.attributes(at("d/f"))));
     EXPECT_EQ(files.readFile(at("d/f")), "abc");
     EXPECT_TRUE(files.deleteFile(at("d/f")));
     EXPECT_FALSE(files.fileExists(at("d/f")));
@@ -70,7 +73,7 @@ TEST_F(FaultInjectingFileSystemTest, FullDiskLeavesTheOldFileWhole) {
     EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "new"); }),
               sys::fileErrorText(sys::FileOperation::WriteFile, at("f"), "Нет места на устройстве."));
     EXPECT_EQ(contentOf("f"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scenario::diskPath(root.path())), {}), 1);  // no temporary left
 }
 
 TEST_F(FaultInjectingFileSystemTest, RefusedCreationCreatesNothing) {

@@ -1,18 +1,18 @@
 // The runner end to end: scenario files in, the report lines out.
 #include "scenario/runner.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "scenario/host.h"
+#include "scenario/step_failure.h"
 #include "scenario/temporary_root.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
+#include "sys/system_ports.h"
 
 namespace {
 
@@ -22,26 +22,16 @@ class RunnerTest : public testing::Test {
 protected:
     void SetUp() override {
         // Every scenario root goes under a folder of this test, to see it removed.
-        roots = folder.path() + "/roots";
-        fs::create_directory(roots);
-        const char* old = ::getenv("TMPDIR");
-        savedTmpdir = old ? old : "";
-        hadTmpdir = old != nullptr;
-        ::setenv("TMPDIR", roots.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTmpdir)
-            ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        roots = scenario::nativeSeparators(folder.path() + "/roots");
+        fs::create_directory(scenario::diskPath(roots));
     }
 
     // Plays the text as a scenario file; the runner's output.
     std::string play(const std::string& text, bool verbose = false) {
-        const std::string file = folder.path() + "/t.scn";
-        std::ofstream(file, std::ios::binary) << text;
+        const std::string file = scenario::nativeSeparators(folder.path() + "/t.scn");
+        std::ofstream(scenario::diskPath(file), std::ios::binary) << text;
         std::ostringstream out;
-        scenario::playFile(file, {disk, crypto}, {verbose}, out);
+        scenario::playFile(file, {disk, crypto}, {verbose, scenario::diskPath(roots)}, out);
         std::string output = out.str();
         output.pop_back();  // the last line break
         for (std::size_t at; (at = output.find(file)) != std::string::npos;) output.replace(at, file.size(), "t.scn");
@@ -50,10 +40,8 @@ protected:
 
     scenario::TemporaryRoot folder;
     std::string roots;
-    std::string savedTmpdir;
-    bool hadTmpdir = false;
-    sys::posix::PosixFileSystem disk;
-    sys::posix::OpenSslCrypto crypto;
+    sys::SystemFileSystem disk;
+    sys::SystemCrypto crypto;
 };
 
 TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFound) {
@@ -159,8 +147,39 @@ TEST_F(RunnerTest, MalformedScenariosFailAtTheirLineBeforeAnythingRuns) {
         {"fail read $PASS\n", "FAIL t.scn:1: expected setattr, mkdir, create, delete or write, found \"read\""},
         {"writefile $ROOT/f 0\n", "FAIL t.scn:1: odd number of hex digits in \"0\""},
         {"mkdir $ROOT/made\nbogus\n", "FAIL t.scn:2: unknown command \"bogus\""},
+        {"requires mac\n", "FAIL t.scn:1: expected linux, windows or exact-attributes, found \"mac\""},
+        {"requires linux windows\n", "FAIL t.scn:1: wrong number of arguments for \"requires\""},
     };
     for (const Case& c : cases) EXPECT_EQ(play(c.scenario), c.report) << c.scenario;
+}
+
+TEST_F(RunnerTest, AScenarioRequiringWhatTheHostLacksIsSkippedUnplayed) {
+    const std::string host = scenario::hostPlatformName();
+    const std::string other = host == "linux" ? "windows" : "linux";
+    // Played, this would fail at its second line.
+    const std::string body = "mkdir $ROOT/x\nexpect missing $ROOT/x\n";
+    EXPECT_EQ(play("requires " + other + "\n" + body), "skip t.scn: requires " + other);
+    EXPECT_TRUE(play("requires " + host + "\n" + body).starts_with("FAIL t.scn:3: expected ")) << play("requires " + host + "\n" + body);
+    EXPECT_TRUE(play(body + "requires " + other + "\n").starts_with("skip ")) << "a requirement counts wherever it stands";
+    EXPECT_EQ(play("requires exact-attributes\n" + body).starts_with("skip t.scn: requires exact-attributes"),
+              scenario::runningUnderWine());
+}
+
+TEST_F(RunnerTest, TheSummaryCountsSkippedScenariosApart) {
+    const std::string other = std::string(scenario::hostPlatformName()) == "linux" ? "windows" : "linux";
+    std::vector<std::string> files;
+    const char* const texts[] = {"start\n", "requires other\nstart\n", "start\nexpect state unlocked\n"};
+    for (const char* text : texts) {
+        std::string body = text;
+        if (const auto at = body.find("other"); at != std::string::npos) body.replace(at, 5, other);
+        files.push_back(scenario::nativeSeparators(folder.path() + "/s" + std::to_string(files.size()) + ".scn"));
+        std::ofstream(scenario::diskPath(files.back()), std::ios::binary) << body;
+    }
+    std::ostringstream out;
+    EXPECT_EQ(scenario::playFiles(files, {disk, crypto}, {false, scenario::diskPath(roots)}, out), 1);
+    EXPECT_TRUE(out.str().ends_with("\n1 skipped\n1 passed, 1 failed\n")) << out.str();
+    std::ostringstream passing;
+    EXPECT_EQ(scenario::playFiles({files[0], files[1]}, {disk, crypto}, {false, scenario::diskPath(roots)}, passing), 0);
 }
 
 TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
@@ -192,8 +211,10 @@ TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
     EXPECT_EQ(play("writefile $ROOT/f 0102\nexpect filehex $ROOT/f 0103\n"),
               "FAIL t.scn:2: expected filehex 01 03, found 01 02");
     const std::string report = play("mkdir $DATA\nexpect missing $DATA\n");
-    EXPECT_TRUE(report.starts_with("FAIL t.scn:2: expected \"/")) << report;
-    EXPECT_TRUE(report.ends_with("/Vevuzo rovi\" to be missing, found it")) << report;
+    const std::string quotedRoots = scenario::quote(roots);
+    EXPECT_TRUE(report.starts_with("FAIL t.scn:2: expected " + quotedRoots.substr(0, quotedRoots.size() - 1))) << report;
+    const std::string quotedData = scenario::quote(scenario::nativeSeparators("/Vevuzo rovi"));
+    EXPECT_TRUE(report.ends_with(quotedData.substr(1) + " to be missing, found it")) << report;
 }
 
 TEST_F(RunnerTest, TheRootIsRemovedWhateverItHoldsAndTheCurrentDirectoryComesBack) {
@@ -206,7 +227,7 @@ TEST_F(RunnerTest, TheRootIsRemovedWhateverItHoldsAndTheCurrentDirectoryComesBac
                    "start\n"),
               "ok t.scn");
     EXPECT_EQ(fs::current_path(), before);
-    EXPECT_TRUE(fs::is_empty(roots));
+    EXPECT_TRUE(fs::is_empty(scenario::diskPath(roots)));
 }
 
 TEST_F(RunnerTest, VerbosePrintsEachStepAndWhatTheProgramShowed) {

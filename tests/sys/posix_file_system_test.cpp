@@ -16,7 +16,7 @@
 
 #include "sys/system_error.h"
 #include "sys/unicode.h"
-#include "posix_temp_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
         return "<no error>";
     }
 
-    TempFolder folder;
+    support::TempFolder folder;
     sys::posix::PosixFileSystem files;
 };
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "scenario/bytes.h"
+#include "scenario/host.h"
 #include "scenario/player.h"
 #include "scenario/step_failure.h"
 #include "sys/unicode.h"
@@ -20,31 +21,31 @@ std::string attributeText(sys::AttributeWord word) {
 
 bool existsOnDisk(const std::string& path) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    return std::filesystem::exists(std::filesystem::symlink_status(diskPath(path), error));
 }
 
 }  // namespace
 
 void Player::expectAttr(const Step& step) {
-    const sys::AttributeWord found = platform_.files.attributes(wide(step.args[2]));
+    const sys::AttributeWord found = platform_.files.attributes(widePath(step.args[2]));
     const sys::AttributeWord expected =
         step.args[3] == "missing" ? sys::kInvalidAttributes : static_cast<sys::AttributeWord>(number(step.args[3]));
-    if (found != expected)
+    if (!attributeWordMatches(expected, found))
         failStep("expected attr " + attributeText(expected) + ", found " + attributeText(found));
 }
 
 void Player::expectExists(const Step& step) {
-    const std::string target = text(step.args[2]);
+    const std::string target = pathText(step.args[2]);
     if (!existsOnDisk(target)) failStep("expected " + quote(target) + " to exist, found nothing");
 }
 
 void Player::expectMissing(const Step& step) {
-    const std::string target = text(step.args[2]);
+    const std::string target = pathText(step.args[2]);
     if (existsOnDisk(target)) failStep("expected " + quote(target) + " to be missing, found it");
 }
 
 void Player::expectFilesize(const Step& step) {
-    const std::string bytes = readWholeFile(text(step.args[2]));
+    const std::string bytes = readWholeFile(pathText(step.args[2]));
     const std::int64_t expected = number(step.args[3]);
     if (static_cast<std::int64_t>(bytes.size()) != expected)
         failStep("expected filesize " + std::to_string(expected) + ", found " + std::to_string(bytes.size()));
@@ -54,13 +55,13 @@ void Player::expectFilehex(const Step& step) {
     std::string hex;
     for (std::size_t i = 3; i < step.args.size(); ++i) hex += step.args[i];
     const std::string expected = bytesFromHex(hex);
-    const std::string found = readWholeFile(text(step.args[2]));
+    const std::string found = readWholeFile(pathText(step.args[2]));
     if (found != expected) failStep("expected filehex " + hexFromBytes(expected) + ", found " + hexFromBytes(found));
 }
 
 void Player::expectFilestarts(const Step& step) {
     const std::string expected = text(step.args[3]);
-    const std::string found = readWholeFile(text(step.args[2]));
+    const std::string found = readWholeFile(pathText(step.args[2]));
     if (!found.starts_with(expected))
         failStep("expected the file to start with " + quote(expected) + ", found " +
                  quote(found.substr(0, expected.size())));

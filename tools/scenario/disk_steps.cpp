@@ -4,37 +4,39 @@
 #include <system_error>
 
 #include "scenario/bytes.h"
+#include "scenario/host.h"
 #include "scenario/player.h"
 #include "scenario/step_failure.h"
+#include "scenario/temporary_root.h"
 
 namespace scenario {
 
-void Player::mkdirStep(const Step& step) { std::filesystem::create_directories(text(step.args[1])); }
+void Player::mkdirStep(const Step& step) { std::filesystem::create_directories(diskPath(pathText(step.args[1]))); }
 
-void Player::mkfileStep(const Step& step) { writeWholeFile(text(step.args[1]), {}); }
+void Player::mkfileStep(const Step& step) { writeWholeFile(pathText(step.args[1]), {}); }
 
 void Player::setattrStep(const Step& step) {
     const auto word = static_cast<sys::AttributeWord>(number(step.args[2]));
-    if (!platform_.files.setAttributes(wide(step.args[1]), word))
-        failStep("cannot set the attributes of " + quote(text(step.args[1])));
+    if (!platform_.files.setAttributes(widePath(step.args[1]), word))
+        failStep("cannot set the attributes of " + quote(pathText(step.args[1])));
 }
 
 void Player::rmStep(const Step& step) {
-    const std::string target = text(step.args[1]);
+    const std::string target = pathText(step.args[1]);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(diskPath(target), error)))
         failStep("expected something to remove at " + quote(target) + ", found nothing");
-    std::filesystem::remove_all(target);
+    removeTree(target);
 }
 
 void Player::writefileStep(const Step& step) {
     std::string hex;
     for (std::size_t i = 2; i < step.args.size(); ++i) hex += step.args[i];
-    writeWholeFile(text(step.args[1]), bytesFromHex(hex));
+    writeWholeFile(pathText(step.args[1]), bytesFromHex(hex));
 }
 
 void Player::writelistStep(const Step& step) {
-    writeWholeFile(text(step.args[1]), encodeListFile(number(step.args[2]), expandedBlock(step)));
+    writeWholeFile(pathText(step.args[1]), encodeListFile(number(step.args[2]), expandedBlock(step)));
 }
 
 static FaultOperation faultOperation(const std::string& name) {
@@ -44,8 +46,8 @@ static FaultOperation faultOperation(const std::string& name) {
     return operation;
 }
 
-void Player::armFaultStep(const Step& step) { files_.fail(faultOperation(step.args[1]), wide(step.args[2])); }
+void Player::armFaultStep(const Step& step) { files_.fail(faultOperation(step.args[1]), widePath(step.args[2])); }
 
-void Player::healFaultStep(const Step& step) { files_.heal(faultOperation(step.args[1]), wide(step.args[2])); }
+void Player::healFaultStep(const Step& step) { files_.heal(faultOperation(step.args[1]), widePath(step.args[2])); }
 
 }  // namespace scenario

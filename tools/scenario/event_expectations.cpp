@@ -59,9 +59,9 @@ void Player::expectError(const Step& step) {
 }
 
 void Player::expectOpened(const Step& step) {
-    const std::string expected = "opened " + quote(text(step.args[2]));
+    const std::string expected = "opened " + quote(pathText(step.args[2]));
     const Event event = takeEvent(EventKind::Opened, expected);
-    if (event.text != wide(step.args[2])) failStep("expected " + expected + ", found " + describe(event));
+    if (event.text != widePath(step.args[2])) failStep("expected " + expected + ", found " + describe(event));
 }
 
 void Player::expectHelp(const Step&) { takeEvent(EventKind::Modal, "help"); }

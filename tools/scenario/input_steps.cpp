@@ -74,7 +74,7 @@ void Player::selectStep(const Step& step) {
 
 void Player::dropStep(const Step& step) {
     std::vector<std::u16string> items;
-    for (std::size_t i = 1; i < step.args.size(); ++i) items.push_back(wide(step.args[i]));
+    for (std::size_t i = 1; i < step.args.size(); ++i) items.push_back(widePath(step.args[i]));
     window().drop(items);
 }
 
@@ -83,7 +83,7 @@ void Player::answerFolderStep(const Step& step) {
         desktop_.queueFolderAnswer(std::nullopt);
         return;
     }
-    desktop_.queueFolderAnswer(wide(step.args[2]));
+    desktop_.queueFolderAnswer(widePath(step.args[2]));
 }
 
 void Player::answerFilesStep(const Step& step) {
@@ -92,7 +92,7 @@ void Player::answerFilesStep(const Step& step) {
         return;
     }
     std::vector<std::u16string> files;
-    for (std::size_t i = 2; i < step.args.size(); ++i) files.push_back(wide(step.args[i]));
+    for (std::size_t i = 2; i < step.args.size(); ++i) files.push_back(widePath(step.args[i]));
     desktop_.queueFilesAnswer(std::move(files));
 }
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "scenario/runner.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
+#include "sys/system_ports.h"
 
 int main(int argc, char** argv) {
     scenario::RunOptions options;
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
         return 2;
     }
-    sys::posix::PosixFileSystem files_system;
-    sys::posix::OpenSslCrypto crypto;
+    sys::SystemFileSystem files_system;
+    sys::SystemCrypto crypto;
     return scenario::playFiles(files, {files_system, crypto}, options, std::cout);
 }

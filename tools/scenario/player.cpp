@@ -1,14 +1,11 @@
 // The player: the command table, the program's lifecycle and shared helpers.
 #include "scenario/player.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <exception>
 
 #include "app/data_paths.h"
 #include "app/settings.h"
+#include "scenario/host.h"
 #include "scenario/step_failure.h"
 #include "sys/unicode.h"
 
@@ -42,6 +39,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"writelist", 1, 2, 2, &Player::writelistStep},
         {"fail", 1, 2, 2, &Player::armFaultStep},
         {"heal", 1, 2, 2, &Player::healFaultStep},
+        {"requires", 1, 1, 1, &Player::requiresStep},
         {"cd", 1, 1, 1, &Player::cdStep},
         {"start", 1, 0, 0, &Player::startStep},
         {"wait", 1, 1, 1, &Player::waitStep},
@@ -105,7 +103,17 @@ const Player::Command& Player::commandFor(const Step& step) {
 }
 
 void Player::check(const Script& script) {
-    for (const Step& step : script.steps) commandFor(step);
+    for (const Step& step : script.steps) {
+        commandFor(step);
+        if (step.args[0] == "requires" && !isKnownRequirement(step.args[1]))
+            throw ScenarioError{step.line, "expected linux, windows or exact-attributes, found " + quote(step.args[1])};
+    }
+}
+
+std::optional<std::string> Player::unmetRequirement(const Script& script) {
+    for (const Step& step : script.steps)
+        if (step.args[0] == "requires" && !hostMeets(step.args[1])) return step.args[1];
+    return std::nullopt;
 }
 
 void Player::play(const Script& script) {
@@ -142,6 +150,10 @@ void Player::run(const Step& step) {
 
 std::u16string Player::wide(const std::string& argument) const { return sys::utf8ToUtf16(text(argument)); }
 
+std::string Player::pathText(const std::string& argument) const { return nativeSeparators(text(argument)); }
+
+std::u16string Player::widePath(const std::string& argument) const { return sys::utf8ToUtf16(pathText(argument)); }
+
 std::int64_t Player::number(const std::string& argument) const { return evaluateNumber(argument, variables_); }
 
 app::TForm1& Player::form() const {
@@ -162,7 +174,7 @@ ui::Panel& Player::buttonPanel(const std::string& name) const {
 std::vector<std::string> Player::expandedBlock(const Step& step) const {
     std::vector<std::string> lines;
     lines.reserve(step.block.size());
-    for (const std::string& line : step.block) lines.push_back(text(line));
+    for (const std::string& line : step.block) lines.push_back(nativeSeparators(text(line)));
     return lines;
 }
 
@@ -170,8 +182,11 @@ bool Player::programRunning() const { return window_ && window_->running(); }
 
 void Player::startProgram() {
     if (form_) failStep("the main window is already open");
-    if (::chdir(startFolder_.c_str()) != 0)
-        failStep("cannot make " + quote(startFolder_) + " the current directory: " + std::strerror(errno));
+    try {
+        enterFolder(startFolder_);
+    } catch (const std::exception& e) {
+        failStep("cannot make " + quote(startFolder_) + " the current directory: " + e.what());
+    }
     app::Services services{files_, platform_.crypto, desktop_, app::buildSettings()};
     form_ = std::make_unique<app::TForm1>(services);
     window_ = std::make_unique<ui::headless::HeadlessWindow>(*form_, desktop_, clock_);
@@ -185,7 +200,11 @@ void Player::closeProgram() {
     form_.reset();
 }
 
-void Player::cdStep(const Step& step) { startFolder_ = text(step.args[1]); }
+// The runner has already skipped a scenario whose requirement this host
+// does not meet.
+void Player::requiresStep(const Step&) {}
+
+void Player::cdStep(const Step& step) { startFolder_ = pathText(step.args[1]); }
 
 void Player::startStep(const Step&) { startProgram(); }
 

@@ -39,6 +39,8 @@ public:
     // Refuses (ScenarioError) unknown commands and wrong argument counts
     // before anything runs.
     static void check(const Script& script);
+    // The first "requires" of the script that this host does not meet.
+    static std::optional<std::string> unmetRequirement(const Script& script);
     // Every step, then the implicit "expect quiet" at the line after the last.
     void play(const Script& script);
     void run(const Step& step);
@@ -58,11 +60,14 @@ private:
     // Helpers shared by the steps.
     std::string text(const std::string& argument) const { return expand(argument, variables_); }
     std::u16string wide(const std::string& argument) const;  // expanded, as UTF-16
+    // A path argument: expanded, with the host's separators.
+    std::string pathText(const std::string& argument) const;
+    std::u16string widePath(const std::string& argument) const;
     std::int64_t number(const std::string& argument) const;
     app::TForm1& form() const;  // the open main window; fails the step otherwise
     ui::headless::HeadlessWindow& window() const;
     ui::Panel& buttonPanel(const std::string& name) const;  // Panel3..Panel9, or the step fails
-    std::vector<std::string> expandedBlock(const Step& step) const;
+    std::vector<std::string> expandedBlock(const Step& step) const;  // "| TEXT" lines: paths, with the host's separators
     ui::headless::HeadlessDesktop::Event takeEvent(ui::headless::HeadlessDesktop::EventKind kind, const std::string& wanted);
 
     // Disk set-up.
@@ -76,6 +81,7 @@ private:
     void healFaultStep(const Step& step);
 
     // The program.
+    void requiresStep(const Step& step);
     void cdStep(const Step& step);
     void startStep(const Step& step);
     void waitStep(const Step& step);

@@ -1,13 +1,11 @@
 #include "scenario/runner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
 
+#include "scenario/host.h"
 #include "scenario/script.h"
 #include "scenario/temporary_root.h"
 
@@ -17,13 +15,13 @@ namespace {
 // Puts the process's current directory back when a scenario has moved it.
 class CurrentDirectoryGuard {
 public:
-    CurrentDirectoryGuard() {
-        char* here = ::getcwd(nullptr, 0);
-        if (here) saved_ = here;
-        ::free(here);
-    }
+    CurrentDirectoryGuard() : saved_(currentFolder()) {}
     ~CurrentDirectoryGuard() {
-        if (!saved_.empty() && ::chdir(saved_.c_str()) != 0) std::perror("deduvuvu-scenario: cannot return to the starting folder");
+        try {
+            enterFolder(saved_);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "deduvuvu-scenario: cannot return to the starting folder: %s\n", e.what());
+        }
     }
     CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
     CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
@@ -33,43 +31,52 @@ private:
 };
 
 std::string readScenario(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(diskPath(file), std::ios::binary);
     if (!in) throw ScenarioError{0, "cannot read the scenario file"};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-bool playFile(const std::string& file, Platform platform, const RunOptions& options, std::ostream& out) {
+Outcome playFile(const std::string& file, Platform platform, const RunOptions& options, std::ostream& out) {
     if (options.verbose) out << "play " << file << "\n" << std::flush;
     try {
         const Script script = parseScript(readScenario(file));
         Player::check(script);
+        if (const auto requirement = Player::unmetRequirement(script)) {
+            out << "skip " << file << ": requires " << *requirement << "\n" << std::flush;
+            return Outcome::Skipped;
+        }
+        // The root goes after the current directory has left it: Windows
+        // does not remove a folder that is a process's current directory.
+        TemporaryRoot root(options.temporaryBase);
         CurrentDirectoryGuard keepDirectory;
-        TemporaryRoot root;
-        if (::chdir(root.path().c_str()) != 0) throw ScenarioError{0, "cannot enter the temporary root " + root.path()};
+        enterFolder(root.path());
         Player player(platform, root.path(), options.verbose ? &out : nullptr);
         player.play(script);
     } catch (const ScenarioError& e) {
         out << "FAIL " << file << ":" << e.line << ": " << e.message << "\n" << std::flush;
-        return false;
+        return Outcome::Failed;
     } catch (const std::exception& e) {
         out << "FAIL " << file << ":0: " << e.what() << "\n" << std::flush;
-        return false;
+        return Outcome::Failed;
     }
     out << "ok " << file << "\n" << std::flush;
-    return true;
+    return Outcome::Passed;
 }
 
 int playFiles(const std::vector<std::string>& files, Platform platform, const RunOptions& options, std::ostream& out) {
     int passed = 0;
     int failed = 0;
+    int skipped = 0;
     for (const std::string& file : files) {
-        if (playFile(file, platform, options, out))
-            ++passed;
-        else
-            ++failed;
+        switch (playFile(file, platform, options, out)) {
+        case Outcome::Passed: ++passed; break;
+        case Outcome::Failed: ++failed; break;
+        case Outcome::Skipped: ++skipped; break;
+        }
     }
+    if (skipped) out << skipped << " skipped\n";
     out << passed << " passed, " << failed << " failed\n" << std::flush;
     return failed == 0 ? 0 : 1;
 }

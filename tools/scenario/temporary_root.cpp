@@ -1,34 +1,59 @@
 #include "scenario/temporary_root.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
+#include "scenario/host.h"
+#include "sys/unicode.h"
+
 namespace scenario {
+namespace {
 
 namespace fs = std::filesystem;
 
-TemporaryRoot::TemporaryRoot() {
-    std::string pattern = (fs::temp_directory_path() / "deduvuvu-scenario-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder under " + pattern);
-    path_ = fs::canonical(pattern).string();
+std::string utf8Of(const fs::path& path) {
+    const auto text = path.u16string();
+    return sys::utf16ToUtf8(std::u16string_view(text.data(), text.size()));
+}
+
+// A new folder with a random name; create_directory reports an existing one,
+// so two runners never share a root.
+fs::path createUniqueFolder(const fs::path& base) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<int> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "deduvuvu-scenario-";
+        for (int i = 0; i < 8; ++i) name += kLetters[letter(random)];
+        const fs::path folder = base / name;
+        if (fs::create_directory(folder)) return folder;
+    }
+    throw std::runtime_error("cannot create a temporary folder under " + utf8Of(base));
+}
+
+}  // namespace
+
+TemporaryRoot::TemporaryRoot(const fs::path& base) {
+    path_ = utf8Of(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : base)));
 }
 
 TemporaryRoot::~TemporaryRoot() { removeTree(path_); }
 
 void removeTree(const std::string& path) {
+    const fs::path root = diskPath(path);
     std::error_code error;
-    if (fs::is_directory(fs::symlink_status(path, error))) {
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
-        for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::recursive_directory_iterator();
+    if (fs::is_directory(fs::symlink_status(root, error))) {
+        openUpForRemoval(root, true);
+        for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
              it.increment(error)) {
-            if (it->is_directory(error) && !it->is_symlink(error))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+            const bool folder = it->is_directory(error) && !it->is_symlink(error);
+            openUpForRemoval(it->path(), folder);
+            error.clear();
         }
     }
-    fs::remove_all(path, error);
+    fs::remove_all(root, error);
 }
 
 }  // namespace scenario
