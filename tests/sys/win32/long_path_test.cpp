@@ -8,31 +8,27 @@
 
 namespace {
 
-const std::u16string kLongTail(300, u'a');
-
 TEST(LongPath, ShortPathStaysAsItIs) {
     EXPECT_EQ(sys::win32::systemPath(u"C:\\Users\\x\\file.txt"), L"C:\\Users\\x\\file.txt");
     EXPECT_EQ(sys::win32::systemPath(u"relative\\name"), L"relative\\name");
 }
 
-TEST(LongPath, LongDrivePathGetsThePrefix) {
-    const std::u16string path = u"C:\\data\\" + kLongTail;
-    EXPECT_EQ(sys::win32::systemPath(path), L"\\\\?\\C:\\data\\" + std::wstring(300, L'a'));
-}
-
-TEST(LongPath, LongPathIsMadeCanonical) {
-    const std::u16string path = u"C:/data/./skip/../" + kLongTail;
-    EXPECT_EQ(sys::win32::systemPath(path), L"\\\\?\\C:\\data\\" + std::wstring(300, L'a'));
-}
-
-TEST(LongPath, LongNetworkPathGetsTheUncPrefix) {
-    const std::u16string path = u"\\\\server\\share\\" + kLongTail;
-    EXPECT_EQ(sys::win32::systemPath(path), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'a'));
-}
-
-TEST(LongPath, PrefixedPathIsLeftAlone) {
-    const std::u16string path = u"\\\\?\\C:\\data\\" + kLongTail;
-    EXPECT_EQ(sys::win32::systemPath(path), L"\\\\?\\C:\\data\\" + std::wstring(300, L'a'));
+// Each head is followed by a 300-character name, past MAX_PATH.
+TEST(LongPath, LongPathGetsThePrefixOfItsKind) {
+    struct Case {
+        const char* what;
+        std::u16string head;
+        std::wstring expectedHead;
+    };
+    const Case cases[] = {
+        {"drive path", u"C:\\data\\", L"\\\\?\\C:\\data\\"},
+        {"made canonical", u"C:/data/./skip/../", L"\\\\?\\C:\\data\\"},
+        {"network path", u"\\\\server\\share\\", L"\\\\?\\UNC\\server\\share\\"},
+        {"already prefixed", u"\\\\?\\C:\\data\\", L"\\\\?\\C:\\data\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sys::win32::systemPath(c.head + std::u16string(300, u'a')), c.expectedHead + std::wstring(300, L'a'))
+            << c.what;
 }
 
 }  // namespace
