@@ -1,11 +1,9 @@
 #pragma once
 #include <filesystem>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "scenario/temporary_root.h"
 #include "sys/path.h"
 #include "sys/unicode.h"
 
@@ -34,37 +32,6 @@ inline std::u16string u16Path(const std::filesystem::path& path) {
 // in it when the test ends.
 class TempFolder {
 public:
-    TempFolder() {
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        std::random_device seed;
-        std::mt19937_64 random(static_cast<std::mt19937_64::result_type>(seed()) << 32 ^ seed());
-        // A name another test or run already holds is simply skipped.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path candidate = base / ("deduvuvu-test-" + hex(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) {
-                path_ = candidate;
-                return;
-            }
-        }
-        throw std::runtime_error("no temporary folder could be created in " + sys::utf16ToUtf8(u16Path(base)));
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-#ifdef _WIN32
-        // Windows deletes nothing read-only.
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            if (it->is_symlink(ignored)) continue;
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-#endif
-        std::filesystem::remove_all(path_, ignored);
-    }
-
     const std::filesystem::path& path() const { return path_; }
     // The folder as the program writes it.
     std::u16string u16() const { return u16Path(path_); }
@@ -77,17 +44,8 @@ public:
     }
 
 private:
-    static std::string hex(unsigned long long value) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string text(16, '0');
-        for (char& digit : text) {
-            digit = kDigits[value & 0xF];
-            value >>= 4;
-        }
-        return text;
-    }
-
-    std::filesystem::path path_;
+    scenario::TemporaryRoot root_;
+    std::filesystem::path path_ = fsPath(sys::utf8ToUtf16(root_.path()));
 };
 
 }  // namespace support
