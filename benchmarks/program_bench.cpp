@@ -3,15 +3,37 @@
 
 #include <stdexcept>
 
-#include "headless_program.h"
 #include "list_tree.h"
 #include "storage/list_file_format.h"
 #include "storage/list_text.h"
+#include "support/file_system_at.h"
+#include "support/headless_program.h"
+#include "support/trivial_crypto.h"
 
 namespace bench {
 namespace {
 
 std::size_t entriesOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+
+// The program started in the tree's working folder, with a key derivation
+// that costs nothing, so that the list work is what gets measured.
+class HeadlessProgram {
+public:
+    explicit HeadlessProgram(const std::u16string& workDir) : files_(workDir), program_(files_, crypto_) { program_.start(); }
+
+    // Logs in: the list file is loaded and reconciled with the disk.
+    void login() {
+        program_.logIn(u"secret");
+        if (form().locked() || !desktop().events().empty()) throw std::runtime_error("the login was refused");
+    }
+    app::TForm1& form() { return program_.form(); }
+    ui::headless::HeadlessDesktop& desktop() { return program_.desktop(); }
+
+private:
+    support::FileSystemAt files_;
+    support::TrivialCrypto crypto_;
+    support::HeadlessProgram program_;
+};
 
 // A logged-in program on the tree, its list loaded and reconciled.
 struct LoggedIn {

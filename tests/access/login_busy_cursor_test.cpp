@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "access/password_file.h"
-#include "app/main_window.h"
-#include "file_system_at.h"
+#include "support/file_system_at.h"
+#include "support/headless_program.h"
 #include "sys/system_error.h"
 #include "sys/system_ports.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
 
@@ -39,10 +39,9 @@ struct LoginFixture : ::testing::Test {
     support::FileSystemAt files{folder.u16()};
     ui::headless::HeadlessDesktop desktop;
     CursorWatchingCrypto crypto{desktop};
-    app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
-    ui::headless::VirtualClock clock;
-    ui::headless::HeadlessWindow window{form, desktop, clock};
+    support::HeadlessProgram program{files, crypto, desktop};
+    app::TForm1& form = program.create();
+    ui::headless::HeadlessWindow& window = program.window();
 
     void confirm(const std::u16string& entry) {
         form.Edit1.userEdited(entry);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "help/help_text.h"
-#include "memory_file_system.h"
-#include "trivial_crypto.h"
+#include "support/headless_program.h"
+#include "support/memory_file_system.h"
+#include "support/trivial_crypto.h"
 #include "ui/headless/headless_desktop.h"
 
 namespace {
@@ -82,8 +82,14 @@ protected:
     support::MemoryFileSystem files;
     support::TrivialCrypto crypto;
     HeadlessDesktop desktop;
-    app::Settings settings{std::string(100, '1'), kSite, 1000};
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    support::HeadlessProgram program{files, crypto, desktop, settingsWithSite()};
+    app::TForm1& form = program.create();
+
+    static app::Settings settingsWithSite() {
+        app::Settings settings = support::quickSettings();
+        settings.siteUrl = kSite;
+        return settings;
+    }
 };
 
 TEST_F(HelpMenuTest, EveryUseShowsAFreshHelpWindowModally) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "file_system_at.h"
+#include "support/file_system_at.h"
+#include "support/headless_program.h"
 #include "list/entry_line.h"
 #include "sys/system_error.h"
 #include "sys/system_ports.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
 
@@ -42,12 +42,9 @@ struct ListCommandsFixture : ::testing::Test {
     FailingReadsFileSystem files{folder.u16(), folder.u16(u"Prog.bin")};
     ActivationCountingDesktop desktop;
     sys::SystemCrypto crypto;
-    app::Settings settings{app::buildSettings().scrambleKey, u"", 1000};
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
-    ui::headless::VirtualClock clock;
-    ui::headless::HeadlessWindow window{form, desktop, clock};
-
-    ListCommandsFixture() { window.show(); }
+    support::HeadlessProgram program{files, crypto, desktop};
+    app::TForm1& form = program.start();
+    ui::headless::HeadlessWindow& window = program.window();
 
     // name: relative, with forward slashes.
     std::u16string makeFile(const std::u16string& name, const std::string& bytes = {}) {

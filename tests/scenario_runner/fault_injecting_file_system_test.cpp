@@ -1,4 +1,4 @@
-#include "scenario/fault_injecting_file_system.h"
+#include "support/fault_injecting_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "scenario/host.h"
-#include "scenario/temporary_root.h"
+#include "support/host.h"
+#include "support/temp_folder.h"
 #include "sys/error_text.h"
 #include "sys/system_error.h"
 #include "sys/system_ports.h"
@@ -15,15 +15,15 @@
 
 namespace {
 
-using scenario::FaultOperation;
+using support::FaultOperation;
 
 class FaultInjectingFileSystemTest : public testing::Test {
 protected:
     std::u16string at(const std::string& name) const {
-        return sys::utf8ToUtf16(scenario::nativeSeparators(root.path() + "/" + name));
+        return sys::utf8ToUtf16(support::nativeSeparators(root.utf8() + "/" + name));
     }
     std::string contentOf(const std::string& name) const {
-        std::ifstream in(scenario::diskPath(scenario::nativeSeparators(root.path() + "/" + name)), std::ios::binary);
+        std::ifstream in(support::diskPath(support::nativeSeparators(root.utf8() + "/" + name)), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // The text of the SystemError that the call throws, or "" when it does not throw.
@@ -37,31 +37,31 @@ protected:
         return "";
     }
 
-    scenario::TemporaryRoot root;
+    support::TempFolder root;
     sys::SystemFileSystem disk;
-    scenario::FaultInjectingFileSystem files{disk};
+    support::FaultInjectingFileSystem files{disk};
 };
 
 TEST_F(FaultInjectingFileSystemTest, ParsesTheOperationNamesOfTheLanguage) {
-    FaultOperation operation{};
-    ASSERT_TRUE(scenario::parseFaultOperation("setattr", operation));
-    EXPECT_EQ(operation, FaultOperation::SetAttributes);
-    ASSERT_TRUE(scenario::parseFaultOperation("mkdir", operation));
-    EXPECT_EQ(operation, FaultOperation::CreateFolder);
-    ASSERT_TRUE(scenario::parseFaultOperation("create", operation));
-    EXPECT_EQ(operation, FaultOperation::CreateFile);
-    ASSERT_TRUE(scenario::parseFaultOperation("delete", operation));
-    EXPECT_EQ(operation, FaultOperation::Delete);
-    ASSERT_TRUE(scenario::parseFaultOperation("write", operation));
-    EXPECT_EQ(operation, FaultOperation::Write);
-    EXPECT_FALSE(scenario::parseFaultOperation("read", operation));
+    support::FaultOperation operation{};
+    ASSERT_TRUE(support::parseFaultOperation("setattr", operation));
+    EXPECT_EQ(operation, support::FaultOperation::SetAttributes);
+    ASSERT_TRUE(support::parseFaultOperation("mkdir", operation));
+    EXPECT_EQ(operation, support::FaultOperation::CreateFolder);
+    ASSERT_TRUE(support::parseFaultOperation("create", operation));
+    EXPECT_EQ(operation, support::FaultOperation::CreateFile);
+    ASSERT_TRUE(support::parseFaultOperation("delete", operation));
+    EXPECT_EQ(operation, support::FaultOperation::Delete);
+    ASSERT_TRUE(support::parseFaultOperation("write", operation));
+    EXPECT_EQ(operation, support::FaultOperation::Write);
+    EXPECT_FALSE(support::parseFaultOperation("read", operation));
 }
 
 TEST_F(FaultInjectingFileSystemTest, UnarmedCallsReachTheDisk) {
     files.createDirectory(at("d"));
     files.replaceFile(at("d/f"), "abc");
     EXPECT_TRUE(files.setAttributes(at("d/f"), 0x06));
-    EXPECT_TRUE(scenario::attributeWordMatches(0x06, files.attributes(at("d/f"))));
+    EXPECT_TRUE(support::attributeWordMatches(0x06, files.attributes(at("d/f"))));
     EXPECT_EQ(files.readFile(at("d/f")), "abc");
     EXPECT_TRUE(files.deleteFile(at("d/f")));
     EXPECT_FALSE(files.fileExists(at("d/f")));
@@ -69,20 +69,20 @@ TEST_F(FaultInjectingFileSystemTest, UnarmedCallsReachTheDisk) {
 
 TEST_F(FaultInjectingFileSystemTest, FullDiskLeavesTheOldFileWhole) {
     files.replaceFile(at("f"), "old");
-    files.fail(FaultOperation::Write, at("f"));
+    files.fail(support::FaultOperation::Write, at("f"));
     EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "new"); }),
               sys::fileErrorText(sys::FileOperation::WriteFile, at("f"), "Нет места на устройстве."));
     EXPECT_EQ(contentOf("f"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scenario::diskPath(root.path())), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(support::diskPath(root.utf8())), {}), 1);  // no temporary left
 }
 
 TEST_F(FaultInjectingFileSystemTest, RefusedCreationCreatesNothing) {
-    files.fail(FaultOperation::CreateFile, at("f"));
+    files.fail(support::FaultOperation::CreateFile, at("f"));
     EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "x"); }),
               sys::fileErrorText(sys::FileOperation::CreateFile, at("f"), "Отказано в доступе."));
     EXPECT_FALSE(files.fileExists(at("f")));
 
-    files.fail(FaultOperation::CreateFolder, at("d"));
+    files.fail(support::FaultOperation::CreateFolder, at("d"));
     EXPECT_EQ(errorOf([&] { files.createDirectory(at("d")); }),
               sys::fileErrorText(sys::FileOperation::CreateFolder, at("d"), "Отказано в доступе."));
     EXPECT_FALSE(files.directoryExists(at("d")));
@@ -90,8 +90,8 @@ TEST_F(FaultInjectingFileSystemTest, RefusedCreationCreatesNothing) {
 
 TEST_F(FaultInjectingFileSystemTest, FailedAttributeWriteAndDeleteChangeNothing) {
     files.replaceFile(at("f"), "x");
-    files.fail(FaultOperation::SetAttributes, at("f"));
-    files.fail(FaultOperation::Delete, at("f"));
+    files.fail(support::FaultOperation::SetAttributes, at("f"));
+    files.fail(support::FaultOperation::Delete, at("f"));
     EXPECT_FALSE(files.setAttributes(at("f"), 0x06));
     EXPECT_EQ(files.attributes(at("f")), 0x20u);
     EXPECT_FALSE(files.deleteFile(at("f")));
@@ -99,13 +99,13 @@ TEST_F(FaultInjectingFileSystemTest, FailedAttributeWriteAndDeleteChangeNothing)
 }
 
 TEST_F(FaultInjectingFileSystemTest, OnlyTheExactPathAndOperationFailUntilHealed) {
-    files.fail(FaultOperation::Write, at("f"));
+    files.fail(support::FaultOperation::Write, at("f"));
     EXPECT_NO_THROW(files.replaceFile(at("g"), "x"));
     EXPECT_NO_THROW(files.replaceFile(at("./f"), "x"));  // another spelling is another path
     EXPECT_TRUE(files.setAttributes(at("g"), 0x06));
     EXPECT_NE(errorOf([&] { files.replaceFile(at("f"), "x"); }), "");
     EXPECT_NE(errorOf([&] { files.replaceFile(at("f"), "x"); }), "");  // every time, not once
-    files.heal(FaultOperation::Write, at("f"));
+    files.heal(support::FaultOperation::Write, at("f"));
     EXPECT_NO_THROW(files.replaceFile(at("f"), "x"));
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/step_failure.h"
-#include "scenario/temporary_root.h"
+#include "support/temp_folder.h"
 #include "sys/system_ports.h"
 
 namespace {
@@ -22,23 +22,23 @@ class RunnerTest : public testing::Test {
 protected:
     void SetUp() override {
         // Every scenario root goes under a folder of this test, to see it removed.
-        roots = scenario::nativeSeparators(folder.path() + "/roots");
-        fs::create_directory(scenario::diskPath(roots));
+        roots = support::nativeSeparators(folder.utf8() + "/roots");
+        fs::create_directory(support::diskPath(roots));
     }
 
     // Plays the text as a scenario file; the runner's output.
     std::string play(const std::string& text, bool verbose = false) {
-        const std::string file = scenario::nativeSeparators(folder.path() + "/t.scn");
-        std::ofstream(scenario::diskPath(file), std::ios::binary) << text;
+        const std::string file = support::nativeSeparators(folder.utf8() + "/t.scn");
+        std::ofstream(support::diskPath(file), std::ios::binary) << text;
         std::ostringstream out;
-        scenario::playFile(file, {disk, crypto}, {verbose, scenario::diskPath(roots)}, out);
+        scenario::playFile(file, {disk, crypto}, {verbose, support::diskPath(roots)}, out);
         std::string output = out.str();
         output.pop_back();  // the last line break
         for (std::size_t at; (at = output.find(file)) != std::string::npos;) output.replace(at, file.size(), "t.scn");
         return output;
     }
 
-    scenario::TemporaryRoot folder;
+    support::TempFolder folder;
     std::string roots;
     sys::SystemFileSystem disk;
     sys::SystemCrypto crypto;
@@ -154,7 +154,7 @@ TEST_F(RunnerTest, MalformedScenariosFailAtTheirLineBeforeAnythingRuns) {
 }
 
 TEST_F(RunnerTest, AScenarioRequiringWhatTheHostLacksIsSkippedUnplayed) {
-    const std::string host = scenario::hostPlatformName();
+    const std::string host = support::hostPlatformName();
     const std::string other = host == "linux" ? "windows" : "linux";
     // Played, this would fail at its second line.
     const std::string body = "mkdir $ROOT/x\nexpect missing $ROOT/x\n";
@@ -162,24 +162,24 @@ TEST_F(RunnerTest, AScenarioRequiringWhatTheHostLacksIsSkippedUnplayed) {
     EXPECT_TRUE(play("requires " + host + "\n" + body).starts_with("FAIL t.scn:3: expected ")) << play("requires " + host + "\n" + body);
     EXPECT_TRUE(play(body + "requires " + other + "\n").starts_with("skip ")) << "a requirement counts wherever it stands";
     EXPECT_EQ(play("requires exact-attributes\n" + body).starts_with("skip t.scn: requires exact-attributes"),
-              scenario::runningUnderWine());
+              support::runningUnderWine());
 }
 
 TEST_F(RunnerTest, TheSummaryCountsSkippedScenariosApart) {
-    const std::string other = std::string(scenario::hostPlatformName()) == "linux" ? "windows" : "linux";
+    const std::string other = std::string(support::hostPlatformName()) == "linux" ? "windows" : "linux";
     std::vector<std::string> files;
     const char* const texts[] = {"start\n", "requires other\nstart\n", "start\nexpect state unlocked\n"};
     for (const char* text : texts) {
         std::string body = text;
         if (const auto at = body.find("other"); at != std::string::npos) body.replace(at, 5, other);
-        files.push_back(scenario::nativeSeparators(folder.path() + "/s" + std::to_string(files.size()) + ".scn"));
-        std::ofstream(scenario::diskPath(files.back()), std::ios::binary) << body;
+        files.push_back(support::nativeSeparators(folder.utf8() + "/s" + std::to_string(files.size()) + ".scn"));
+        std::ofstream(support::diskPath(files.back()), std::ios::binary) << body;
     }
     std::ostringstream out;
-    EXPECT_EQ(scenario::playFiles(files, {disk, crypto}, {false, scenario::diskPath(roots)}, out), 1);
+    EXPECT_EQ(scenario::playFiles(files, {disk, crypto}, {false, support::diskPath(roots)}, out), 1);
     EXPECT_TRUE(out.str().ends_with("\n1 skipped\n1 passed, 1 failed\n")) << out.str();
     std::ostringstream passing;
-    EXPECT_EQ(scenario::playFiles({files[0], files[1]}, {disk, crypto}, {false, scenario::diskPath(roots)}, passing), 0);
+    EXPECT_EQ(scenario::playFiles({files[0], files[1]}, {disk, crypto}, {false, support::diskPath(roots)}, passing), 0);
 }
 
 TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
@@ -213,7 +213,7 @@ TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
     const std::string report = play("mkdir $DATA\nexpect missing $DATA\n");
     const std::string quotedRoots = scenario::quote(roots);
     EXPECT_TRUE(report.starts_with("FAIL t.scn:2: expected " + quotedRoots.substr(0, quotedRoots.size() - 1))) << report;
-    const std::string quotedData = scenario::quote(scenario::nativeSeparators("/Vevuzo rovi"));
+    const std::string quotedData = scenario::quote(support::nativeSeparators("/Vevuzo rovi"));
     EXPECT_TRUE(report.ends_with(quotedData.substr(1) + " to be missing, found it")) << report;
 }
 
@@ -227,7 +227,7 @@ TEST_F(RunnerTest, TheRootIsRemovedWhateverItHoldsAndTheCurrentDirectoryComesBac
                    "start\n"),
               "ok t.scn");
     EXPECT_EQ(fs::current_path(), before);
-    EXPECT_TRUE(fs::is_empty(scenario::diskPath(roots)));
+    EXPECT_TRUE(fs::is_empty(support::diskPath(roots)));
 }
 
 TEST_F(RunnerTest, VerbosePrintsEachStepAndWhatTheProgramShowed) {

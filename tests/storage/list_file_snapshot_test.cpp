@@ -6,13 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_window.h"
-#include "memory_file_system.h"
+#include "support/headless_program.h"
+#include "support/memory_file_system.h"
 #include "storage/list_file_format.h"
 #include "sys/cp1251.h"
-#include "trivial_crypto.h"
-#include "ui/headless/headless_desktop.h"
-#include "ui/headless/headless_window.h"
+#include "support/trivial_crypto.h"
 
 namespace {
 
@@ -38,13 +36,10 @@ protected:
         return sys::cp1251::decode(std::string_view(bytes).substr(storage::kListHeaderSize));
     }
 
-    ui::headless::HeadlessDesktop desktop;
     support::MemoryFileSystem files;
     support::TrivialCrypto crypto;
-    app::Settings settings{std::string(100, '1'), u"https://deduvuvu.example.org/", 1000};
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
-    ui::headless::VirtualClock clock;
-    ui::headless::HeadlessWindow window{form, desktop, clock};
+    support::HeadlessProgram program{files, crypto};
+    app::TForm1& form = program.create();
 };
 
 TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {

@@ -16,7 +16,7 @@
 
 #include "sys/system_error.h"
 #include "sys/unicode.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

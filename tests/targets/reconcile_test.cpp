@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "list/entry_line.h"
-#include "memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "targets/target_attributes.h"
 
 namespace {

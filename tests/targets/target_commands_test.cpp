@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "app/main_window.h"
 #include "list/entry_line.h"
-#include "memory_file_system.h"
-#include "trivial_crypto.h"
+#include "support/headless_program.h"
+#include "support/memory_file_system.h"
+#include "support/trivial_crypto.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
 
@@ -52,10 +52,9 @@ protected:
     HeadlessDesktop desktop;
     CursorWatchingFileSystem files{desktop};
     support::TrivialCrypto crypto;
-    app::Settings settings{std::string(100, '1'), u"https://deduvuvu.example.org/", 1000};
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
-    ui::headless::VirtualClock clock;
-    ui::headless::HeadlessWindow window{form, desktop, clock};
+    support::HeadlessProgram program{files, crypto, desktop};
+    app::TForm1& form = program.create();
+    ui::headless::HeadlessWindow& window = program.window();
 };
 
 // A line that is only a tag names nothing: each command refuses with its own

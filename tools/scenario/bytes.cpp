@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/step_failure.h"
 #include "sys/cp1251.h"
 #include "sys/unicode.h"
@@ -77,13 +77,13 @@ DecodedListFile decodeListFile(std::string_view bytes) {
 }
 
 std::string readWholeFile(const std::string& path) {
-    std::ifstream in(diskPath(path), std::ios::binary);
+    std::ifstream in(support::diskPath(path), std::ios::binary);
     if (!in) failStep("expected the file " + quote(path) + ", found none");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writeWholeFile(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target = diskPath(path);
+    const std::filesystem::path target = support::diskPath(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

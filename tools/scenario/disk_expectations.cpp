@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "scenario/bytes.h"
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/player.h"
 #include "scenario/step_failure.h"
 #include "sys/unicode.h"
@@ -21,7 +21,7 @@ std::string attributeText(sys::AttributeWord word) {
 
 bool existsOnDisk(const std::string& path) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(diskPath(path), error));
+    return std::filesystem::exists(std::filesystem::symlink_status(support::diskPath(path), error));
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void Player::expectAttr(const Step& step) {
     const sys::AttributeWord found = platform_.files.attributes(widePath(step.args[2]));
     const sys::AttributeWord expected =
         step.args[3] == "missing" ? sys::kInvalidAttributes : static_cast<sys::AttributeWord>(number(step.args[3]));
-    if (!attributeWordMatches(expected, found))
+    if (!support::attributeWordMatches(expected, found))
         failStep("expected attr " + attributeText(expected) + ", found " + attributeText(found));
 }
 

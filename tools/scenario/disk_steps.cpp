@@ -4,14 +4,14 @@
 #include <system_error>
 
 #include "scenario/bytes.h"
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/player.h"
 #include "scenario/step_failure.h"
-#include "scenario/temporary_root.h"
+#include "support/temp_folder.h"
 
 namespace scenario {
 
-void Player::mkdirStep(const Step& step) { std::filesystem::create_directories(diskPath(pathText(step.args[1]))); }
+void Player::mkdirStep(const Step& step) { std::filesystem::create_directories(support::diskPath(pathText(step.args[1]))); }
 
 void Player::mkfileStep(const Step& step) { writeWholeFile(pathText(step.args[1]), {}); }
 
@@ -24,9 +24,9 @@ void Player::setattrStep(const Step& step) {
 void Player::rmStep(const Step& step) {
     const std::string target = pathText(step.args[1]);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(diskPath(target), error)))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(support::diskPath(target), error)))
         failStep("expected something to remove at " + quote(target) + ", found nothing");
-    removeTree(target);
+    support::removeTree(target);
 }
 
 void Player::writefileStep(const Step& step) {
@@ -39,9 +39,9 @@ void Player::writelistStep(const Step& step) {
     writeWholeFile(pathText(step.args[1]), encodeListFile(number(step.args[2]), expandedBlock(step)));
 }
 
-static FaultOperation faultOperation(const std::string& name) {
-    FaultOperation operation{};
-    if (!parseFaultOperation(name, operation))
+static support::FaultOperation faultOperation(const std::string& name) {
+    support::FaultOperation operation{};
+    if (!support::parseFaultOperation(name, operation))
         failStep("expected setattr, mkdir, create, delete or write, found " + quote(name));
     return operation;
 }

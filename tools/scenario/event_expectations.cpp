@@ -34,7 +34,7 @@ ui::Cursor parseCursor(const std::string& word) {
 }  // namespace
 
 Event Player::takeEvent(EventKind kind, const std::string& wanted) {
-    auto& events = desktop_.events();
+    auto& events = program_.desktop().events();
     if (events.empty()) failStep("expected " + wanted + ", found nothing");
     Event event = std::move(events.front());
     events.pop_front();
@@ -67,7 +67,7 @@ void Player::expectOpened(const Step& step) {
 void Player::expectHelp(const Step&) { takeEvent(EventKind::Modal, "help"); }
 
 void Player::expectQuiet(const Step&) {
-    const auto& events = desktop_.events();
+    const auto& events = program_.desktop().events();
     if (events.empty()) return;
     std::string found = describe(events.front());
     if (events.size() > 1) found += " and " + std::to_string(events.size() - 1) + " more";
@@ -76,15 +76,15 @@ void Player::expectQuiet(const Step&) {
 
 void Player::expectCursor(const Step& step) {
     const ui::Cursor expected = parseCursor(step.args[2]);
-    const std::string found = cursorName(desktop_.cursor());
+    const std::string found = cursorName(program_.desktop().cursor());
     if (found != cursorName(expected)) failStep(std::string("expected cursor ") + cursorName(expected) + ", found " + found);
 }
 
 // Whether the cursor was set to this shape since the last such check (or
 // "none": not set at all); the record starts afresh afterwards.
 void Player::expectCursorWas(const Step& step) {
-    std::vector<ui::Cursor> history = desktop_.cursorHistory();
-    desktop_.clearCursorHistory();
+    std::vector<ui::Cursor> history = program_.desktop().cursorHistory();
+    program_.desktop().clearCursorHistory();
     std::string found = "none";
     for (std::size_t i = 0; i < history.size(); ++i) found = (i ? found + ", " : std::string()) + cursorName(history[i]);
     if (step.args[2] == "none") {

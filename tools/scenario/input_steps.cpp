@@ -80,20 +80,20 @@ void Player::dropStep(const Step& step) {
 
 void Player::answerFolderStep(const Step& step) {
     if (step.args[2] == "cancel") {
-        desktop_.queueFolderAnswer(std::nullopt);
+        program_.desktop().queueFolderAnswer(std::nullopt);
         return;
     }
-    desktop_.queueFolderAnswer(widePath(step.args[2]));
+    program_.desktop().queueFolderAnswer(widePath(step.args[2]));
 }
 
 void Player::answerFilesStep(const Step& step) {
     if (step.args.size() == 3 && step.args[2] == "cancel") {
-        desktop_.queueFilesAnswer(std::nullopt);
+        program_.desktop().queueFilesAnswer(std::nullopt);
         return;
     }
     std::vector<std::u16string> files;
     for (std::size_t i = 2; i < step.args.size(); ++i) files.push_back(widePath(step.args[i]));
-    desktop_.queueFilesAnswer(std::move(files));
+    program_.desktop().queueFilesAnswer(std::move(files));
 }
 
 }  // namespace scenario

@@ -5,7 +5,7 @@
 
 #include "app/data_paths.h"
 #include "app/settings.h"
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/step_failure.h"
 #include "sys/unicode.h"
 
@@ -14,20 +14,17 @@ namespace scenario {
 using ui::headless::HeadlessDesktop;
 
 Player::Player(Platform platform, std::string root, std::ostream* log)
-    : platform_(platform), log_(log), startFolder_(root), files_(platform.files) {
+    : platform_(platform), log_(log), startFolder_(root), files_(platform.files), program_(files_, platform.crypto, app::buildSettings()) {
     const std::u16string root16 = sys::utf8ToUtf16(root);
     variables_.root = root;
     variables_.exe = sys::utf16ToUtf8(platform_.files.executablePath());
     variables_.data = sys::utf16ToUtf8(app::dataFolderPath(root16));
     variables_.list = sys::utf16ToUtf8(app::dataFilePath(root16, app::kListFileName));
     variables_.pass = sys::utf16ToUtf8(app::dataFilePath(root16, app::kPasswordFileName));
-    if (log_) desktop_.setEventListener([this](const HeadlessDesktop::Event& event) { printEvent(event); });
+    if (log_) program_.desktop().setEventListener([this](const HeadlessDesktop::Event& event) { printEvent(event); });
 }
 
-Player::~Player() {
-    window_.reset();
-    form_.reset();
-}
+Player::~Player() = default;
 
 const std::vector<Player::Command>& Player::commands() {
     static const std::vector<Command> table = {
@@ -105,14 +102,14 @@ const Player::Command& Player::commandFor(const Step& step) {
 void Player::check(const Script& script) {
     for (const Step& step : script.steps) {
         commandFor(step);
-        if (step.args[0] == "requires" && !isKnownRequirement(step.args[1]))
+        if (step.args[0] == "requires" && !support::isKnownRequirement(step.args[1]))
             throw ScenarioError{step.line, "expected linux, windows or exact-attributes, found " + quote(step.args[1])};
     }
 }
 
 std::optional<std::string> Player::unmetRequirement(const Script& script) {
     for (const Step& step : script.steps)
-        if (step.args[0] == "requires" && !hostMeets(step.args[1])) return step.args[1];
+        if (step.args[0] == "requires" && !support::hostMeets(step.args[1])) return step.args[1];
     return std::nullopt;
 }
 
@@ -142,28 +139,25 @@ void Player::run(const Step& step) {
         throw ScenarioError{step.line, e.what()};
     }
     // The program may have closed its own window (the Exit command).
-    if (window_ && !window_->running()) {
-        window_.reset();
-        form_.reset();
-    }
+    program_.releaseIfClosed();
 }
 
 std::u16string Player::wide(const std::string& argument) const { return sys::utf8ToUtf16(text(argument)); }
 
-std::string Player::pathText(const std::string& argument) const { return nativeSeparators(text(argument)); }
+std::string Player::pathText(const std::string& argument) const { return support::nativeSeparators(text(argument)); }
 
 std::u16string Player::widePath(const std::string& argument) const { return sys::utf8ToUtf16(pathText(argument)); }
 
 std::int64_t Player::number(const std::string& argument) const { return evaluateNumber(argument, variables_); }
 
 app::TForm1& Player::form() const {
-    if (!form_) failStep("the main window is not open");
-    return *form_;
+    if (!program_.created()) failStep("the main window is not open");
+    return program_.form();
 }
 
 ui::headless::HeadlessWindow& Player::window() const {
     form();
-    return *window_;
+    return program_.window();
 }
 
 ui::Panel& Player::buttonPanel(const std::string& name) const {
@@ -174,30 +168,25 @@ ui::Panel& Player::buttonPanel(const std::string& name) const {
 std::vector<std::string> Player::expandedBlock(const Step& step) const {
     std::vector<std::string> lines;
     lines.reserve(step.block.size());
-    for (const std::string& line : step.block) lines.push_back(nativeSeparators(text(line)));
+    for (const std::string& line : step.block) lines.push_back(support::nativeSeparators(text(line)));
     return lines;
 }
 
-bool Player::programRunning() const { return window_ && window_->running(); }
+bool Player::programRunning() const { return program_.running(); }
 
 void Player::startProgram() {
-    if (form_) failStep("the main window is already open");
+    if (program_.created()) failStep("the main window is already open");
     try {
-        enterFolder(startFolder_);
+        support::enterFolder(startFolder_);
     } catch (const std::exception& e) {
         failStep("cannot make " + quote(startFolder_) + " the current directory: " + e.what());
     }
-    app::Services services{files_, platform_.crypto, desktop_, app::buildSettings()};
-    form_ = std::make_unique<app::TForm1>(services);
-    window_ = std::make_unique<ui::headless::HeadlessWindow>(*form_, desktop_, clock_);
-    window_->show();
+    program_.start();
 }
 
 void Player::closeProgram() {
-    window().requestClose();
-    if (window_->running()) return;  // the close failed: the window stays
-    window_.reset();
-    form_.reset();
+    window();  // fails the step when no window is open
+    program_.close();
 }
 
 // The runner has already skipped a scenario whose requirement this host
@@ -218,7 +207,7 @@ void Player::closeStep(const Step&) { closeProgram(); }
 
 void Player::restartStep(const Step&) {
     closeProgram();
-    if (form_) failStep("expected the window to close, found it still open");
+    if (program_.created()) failStep("expected the window to close, found it still open");
     startProgram();
 }
 

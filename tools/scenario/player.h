@@ -8,7 +8,8 @@
 
 #include "app/main_window.h"
 #include "scenario/expansion.h"
-#include "scenario/fault_injecting_file_system.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/headless_program.h"
 #include "scenario/script.h"
 #include "sys/crypto.h"
 #include "sys/file_system.h"
@@ -139,11 +140,8 @@ private:
     std::ostream* log_;
     std::string startFolder_;  // where "start" runs the program: "cd", or $ROOT
 
-    FaultInjectingFileSystem files_;
-    ui::headless::HeadlessDesktop desktop_;
-    ui::headless::VirtualClock clock_;
-    std::unique_ptr<app::TForm1> form_;
-    std::unique_ptr<ui::headless::HeadlessWindow> window_;
+    support::FaultInjectingFileSystem files_;
+    support::HeadlessProgram program_;
 };
 
 }  // namespace scenario

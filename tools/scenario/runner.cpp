@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/script.h"
-#include "scenario/temporary_root.h"
+#include "support/temp_folder.h"
 
 namespace scenario {
 namespace {
@@ -15,10 +15,10 @@ namespace {
 // Puts the process's current directory back when a scenario has moved it.
 class CurrentDirectoryGuard {
 public:
-    CurrentDirectoryGuard() : saved_(currentFolder()) {}
+    CurrentDirectoryGuard() : saved_(support::currentFolder()) {}
     ~CurrentDirectoryGuard() {
         try {
-            enterFolder(saved_);
+            support::enterFolder(saved_);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "deduvuvu-scenario: cannot return to the starting folder: %s\n", e.what());
         }
@@ -31,7 +31,7 @@ private:
 };
 
 std::string readScenario(const std::string& file) {
-    std::ifstream in(diskPath(file), std::ios::binary);
+    std::ifstream in(support::diskPath(file), std::ios::binary);
     if (!in) throw ScenarioError{0, "cannot read the scenario file"};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -49,10 +49,10 @@ Outcome playFile(const std::string& file, Platform platform, const RunOptions& o
         }
         // The root goes after the current directory has left it: Windows
         // does not remove a folder that is a process's current directory.
-        TemporaryRoot root(options.temporaryBase);
+        support::TempFolder root(options.temporaryBase);
         CurrentDirectoryGuard keepDirectory;
-        enterFolder(root.path());
-        Player player(platform, root.path(), options.verbose ? &out : nullptr);
+        support::enterFolder(root.utf8());
+        Player player(platform, root.utf8(), options.verbose ? &out : nullptr);
         player.play(script);
     } catch (const ScenarioError& e) {
         out << "FAIL " << file << ":" << e.line << ": " << e.message << "\n" << std::flush;

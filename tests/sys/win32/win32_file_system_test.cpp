@@ -10,13 +10,14 @@
 #include "sys/unicode.h"
 #include "sys/win32/long_path.h"
 #include "sys/win32/wide.h"
-#include "temp_folder.h"
+#include "folder_listing.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using sys::win32::Win32FileSystem;
 using testing_win32::folderListing;
-using testing_win32::TempFolder;
+using support::TempFolder;
 
 // Wine always reports ARCHIVE on a regular file (0x06 reads 0x26) where
 // Windows gives back the word as written; files are compared without it.
@@ -47,10 +48,10 @@ protected:
 };
 
 TEST_F(Win32FileSystemTest, FolderAndFileTestsTellTheKindsApart) {
-    files.createDirectory(folder / u"dir");
-    writeRaw(folder / u"file", "x");
-    writeRaw(folder / u"hidden", "x");
-    ASSERT_TRUE(files.setAttributes(folder / u"hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    files.createDirectory(folder.u16(u"dir"));
+    writeRaw(folder.u16(u"file"), "x");
+    writeRaw(folder.u16(u"hidden"), "x");
+    ASSERT_TRUE(files.setAttributes(folder.u16(u"hidden"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 
     struct Case {
         std::u16string name;
@@ -60,86 +61,86 @@ TEST_F(Win32FileSystemTest, FolderAndFileTestsTellTheKindsApart) {
     for (const Case& c : {Case{u"dir", true, false}, Case{u"file", false, true}, Case{u"hidden", false, true},
                           Case{u"missing", false, false}}) {
         SCOPED_TRACE(sys::utf16ToUtf8(c.name));
-        EXPECT_EQ(files.directoryExists(folder / c.name), c.directory);
-        EXPECT_EQ(files.fileExists(folder / c.name), c.file);
+        EXPECT_EQ(files.directoryExists(folder.u16(c.name)), c.directory);
+        EXPECT_EQ(files.fileExists(folder.u16(c.name)), c.file);
     }
 }
 
 TEST_F(Win32FileSystemTest, AttributesAreWrittenAndReadAsWholeWords) {
-    files.createDirectory(folder / u"dir");
-    writeRaw(folder / u"file", "x");
+    files.createDirectory(folder.u16(u"dir"));
+    writeRaw(folder.u16(u"file"), "x");
 
-    ASSERT_TRUE(files.setAttributes(folder / u"dir", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_EQ(files.attributes(folder / u"dir"), 0x16u);
-    ASSERT_TRUE(files.setAttributes(folder / u"dir", FILE_ATTRIBUTE_ARCHIVE));
-    EXPECT_EQ(files.attributes(folder / u"dir") & ~kWineArchive, 0x10u);
+    ASSERT_TRUE(files.setAttributes(folder.u16(u"dir"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(files.attributes(folder.u16(u"dir")), 0x16u);
+    ASSERT_TRUE(files.setAttributes(folder.u16(u"dir"), FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(files.attributes(folder.u16(u"dir")) & ~kWineArchive, 0x10u);
 
-    ASSERT_TRUE(files.setAttributes(folder / u"file", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_EQ(files.attributes(folder / u"file") & ~kWineArchive, 0x06u);
-    ASSERT_TRUE(files.setAttributes(folder / u"file", FILE_ATTRIBUTE_ARCHIVE));
-    EXPECT_EQ(files.attributes(folder / u"file"), 0x20u);
+    ASSERT_TRUE(files.setAttributes(folder.u16(u"file"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(files.attributes(folder.u16(u"file")) & ~kWineArchive, 0x06u);
+    ASSERT_TRUE(files.setAttributes(folder.u16(u"file"), FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(files.attributes(folder.u16(u"file")), 0x20u);
 }
 
 TEST_F(Win32FileSystemTest, MissingItemHasNoAttributes) {
-    EXPECT_EQ(files.attributes(folder / u"missing"), sys::kInvalidAttributes);
-    EXPECT_FALSE(files.setAttributes(folder / u"missing", FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(files.attributes(folder.u16(u"missing")), sys::kInvalidAttributes);
+    EXPECT_FALSE(files.setAttributes(folder.u16(u"missing"), FILE_ATTRIBUTE_HIDDEN));
 }
 
 TEST_F(Win32FileSystemTest, FolderThatCannotBeCreatedNamesPathAndReason) {
-    const std::u16string path = folder / u"no such parent\\Vevuzo rovi";
+    const std::u16string path = folder.u16(u"no such parent\\Vevuzo rovi");
     EXPECT_EQ(failureText([&] { files.createDirectory(path); }),
               "Не удалось создать папку \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный путь.");
 }
 
 TEST_F(Win32FileSystemTest, FolderOverAFileIsRefused) {
-    writeRaw(folder / u"taken", "x");
-    EXPECT_EQ(failureText([&] { files.createDirectory(folder / u"taken"); }),
-              "Не удалось создать папку \"" + sys::utf16ToUtf8(folder / u"taken") +
+    writeRaw(folder.u16(u"taken"), "x");
+    EXPECT_EQ(failureText([&] { files.createDirectory(folder.u16(u"taken")); }),
+              "Не удалось создать папку \"" + sys::utf16ToUtf8(folder.u16(u"taken")) +
                   "\".\nФайл или папка с таким именем уже существует.");
 }
 
 TEST_F(Win32FileSystemTest, DeleteReportsWhetherAFileWent) {
-    writeRaw(folder / u"file", "x");
-    EXPECT_TRUE(files.deleteFile(folder / u"file"));
-    EXPECT_FALSE(files.fileExists(folder / u"file"));
-    EXPECT_FALSE(files.deleteFile(folder / u"file"));
+    writeRaw(folder.u16(u"file"), "x");
+    EXPECT_TRUE(files.deleteFile(folder.u16(u"file")));
+    EXPECT_FALSE(files.fileExists(folder.u16(u"file")));
+    EXPECT_FALSE(files.deleteFile(folder.u16(u"file")));
 }
 
 TEST_F(Win32FileSystemTest, ReadFileGivesEveryByte) {
     std::string bytes(200000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-    writeRaw(folder / u"data", bytes);
-    EXPECT_EQ(files.readFile(folder / u"data"), bytes);
-    writeRaw(folder / u"empty", "");
-    EXPECT_EQ(files.readFile(folder / u"empty"), "");
+    writeRaw(folder.u16(u"data"), bytes);
+    EXPECT_EQ(files.readFile(folder.u16(u"data")), bytes);
+    writeRaw(folder.u16(u"empty"), "");
+    EXPECT_EQ(files.readFile(folder.u16(u"empty")), "");
 }
 
 TEST_F(Win32FileSystemTest, MissingFileCannotBeOpened) {
-    const std::u16string path = folder / u"Password KZ.ini";
+    const std::u16string path = folder.u16(u"Password KZ.ini");
     EXPECT_EQ(failureText([&] { files.readFile(path); }),
               "Не удалось открыть файл \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный файл.");
 }
 
 TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryFile) {
-    const std::u16string path = folder / u"Vevuzo rovi KZ.ini";
+    const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
     files.replaceFile(path, std::string("first, the longer content", 25));
     files.replaceFile(path, std::string("se\0nd", 5));
     EXPECT_EQ(files.readFile(path), std::string("se\0nd", 5));
-    EXPECT_EQ(folderListing(folder.path()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
+    EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
 }
 
 TEST_F(Win32FileSystemTest, ReplaceInAMissingFolderFailsAndCreatesNothing) {
-    const std::u16string path = folder / u"Vevuzo rovi\\Vevuzo rovi KZ.ini";
+    const std::u16string path = folder.u16(u"Vevuzo rovi\\Vevuzo rovi KZ.ini");
     EXPECT_EQ(failureText([&] { files.replaceFile(path, "x"); }),
               "Не удалось создать файл \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный путь.");
-    EXPECT_TRUE(folderListing(folder.path()).empty());
+    EXPECT_TRUE(folderListing(folder.u16()).empty());
 }
 
 TEST_F(Win32FileSystemTest, ReplaceOverAFolderKeepsTheFolderAndCleansUp) {
-    files.createDirectory(folder / u"target");
-    EXPECT_NE(failureText([&] { files.replaceFile(folder / u"target", "x"); }), "(no error)");
-    EXPECT_TRUE(files.directoryExists(folder / u"target"));
-    EXPECT_EQ(folderListing(folder.path()), std::vector<std::u16string>{u"target"});
+    files.createDirectory(folder.u16(u"target"));
+    EXPECT_NE(failureText([&] { files.replaceFile(folder.u16(u"target"), "x"); }), "(no error)");
+    EXPECT_TRUE(files.directoryExists(folder.u16(u"target")));
+    EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"target"});
 }
 
 TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork) {

@@ -12,7 +12,7 @@
 
 #include "ui/form.h"
 #include "ui/win32/form_window.h"
-#include "ui/win32/program.h"
+#include "programs/windows/program.h"
 #include "e2e_protocol.h"
 
 namespace {
@@ -45,5 +45,5 @@ void installDropHook(ui::win32::FormWindow& window) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return ui::win32::runProgram(installDropHook);
+    return programs::windows::runProgram(installDropHook);
 }

@@ -6,7 +6,7 @@
 
 #include "sys/file_system.h"
 
-namespace scenario {
+namespace support {
 
 // The operations a test can make fail on one path.
 enum class FaultOperation {
@@ -49,4 +49,4 @@ private:
     std::set<std::pair<FaultOperation, std::u16string>> faults_;
 };
 
-}  // namespace scenario
+}  // namespace support

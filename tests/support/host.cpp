@@ -1,4 +1,4 @@
-#include "scenario/host.h"
+#include "support/host.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -8,7 +8,7 @@
 
 #include "sys/unicode.h"
 
-namespace scenario {
+namespace support {
 
 bool isKnownRequirement(std::string_view name) {
     return name == "linux" || name == "windows" || name == "exact-attributes";
@@ -81,4 +81,4 @@ std::string currentFolder() { return std::filesystem::current_path().string(); }
 
 #endif
 
-}  // namespace scenario
+}  // namespace support

@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "ui/win32/base_window.h"
-#include "ui/win32/program.h"
+#include "programs/windows/program.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
-        return ui::win32::runProgram();
+        return programs::windows::runProgram();
     } catch (const std::exception& failure) {
         ui::win32::reportUnexpectedFailure(&failure);
     } catch (...) {

@@ -1,4 +1,4 @@
-#include "ui/win32/program.h"
+#include "programs/windows/program.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -11,7 +11,7 @@
 #include "ui/win32/form_window.h"
 #include "ui/win32/win32_desktop.h"
 
-namespace ui::win32 {
+namespace programs::windows {
 namespace {
 
 // The shell's folder browser (new dialog style) and launches need OLE on this thread.
@@ -30,20 +30,20 @@ private:
 
 }  // namespace
 
-int runProgram(const std::function<void(FormWindow&)>& configure) {
+int runProgram(const std::function<void(ui::win32::FormWindow&)>& configure) {
     OleScope ole;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
 
     sys::win32::Win32FileSystem files;
     sys::win32::BCryptCrypto crypto;
-    Win32Desktop desktop;
+    ui::win32::Win32Desktop desktop;
     app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
-    FormWindow window(form, desktop, nullptr);
+    ui::win32::FormWindow window(form, desktop, nullptr);
     window.setEndsProgram(true);
     if (configure) configure(window);
     window.show();
     return desktop.runMessageLoop();
 }
 
-}  // namespace ui::win32
+}  // namespace programs::windows

@@ -5,10 +5,10 @@
 
 #include "sys/attributes.h"
 
-// What the runner needs of the machine it runs on, apart from the program's
-// own file system: paths for the standard library, the current directory,
-// and which system it is.
-namespace scenario {
+// What the tests and the scenario runner need of the machine they run on,
+// apart from the program's own file system: paths for the standard library,
+// the current directory, and which system it is.
+namespace support {
 
 // "linux" or "windows": the platform names a scenario may be limited to.
 const char* hostPlatformName();
@@ -46,4 +46,4 @@ void openUpForRemoval(const std::filesystem::path& item, bool folder);
 void enterFolder(const std::string& utf8);
 std::string currentFolder();
 
-}  // namespace scenario
+}  // namespace support

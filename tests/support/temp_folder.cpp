@@ -1,13 +1,14 @@
-#include "scenario/temporary_root.h"
+#include "support/temp_folder.h"
 
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
-#include "scenario/host.h"
+#include "support/host.h"
+#include "sys/path.h"
 #include "sys/unicode.h"
 
-namespace scenario {
+namespace support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ fs::path createUniqueFolder(const fs::path& base) {
     std::mt19937 random(seed());
     std::uniform_int_distribution<int> letter(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "deduvuvu-scenario-";
+        std::string name = "deduvuvu-test-";
         for (int i = 0; i < 8; ++i) name += kLetters[letter(random)];
         const fs::path folder = base / name;
         if (fs::create_directory(folder)) return folder;
@@ -35,11 +36,34 @@ fs::path createUniqueFolder(const fs::path& base) {
 
 }  // namespace
 
-TemporaryRoot::TemporaryRoot(const fs::path& base) {
-    path_ = utf8Of(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : base)));
+fs::path fsPath(std::u16string_view path) {
+#ifdef _WIN32
+    return fs::path(std::wstring(path.begin(), path.end()));
+#else
+    return fs::path(sys::utf16ToUtf8(path));
+#endif
 }
 
-TemporaryRoot::~TemporaryRoot() { removeTree(path_); }
+std::u16string u16Path(const fs::path& path) {
+#ifdef _WIN32
+    const std::wstring& native = path.native();
+    return std::u16string(native.begin(), native.end());
+#else
+    return sys::utf8ToUtf16(path.native());
+#endif
+}
+
+TempFolder::TempFolder(const fs::path& base)
+    : path_(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : base))),
+      utf8_(utf8Of(path_)) {}
+
+TempFolder::~TempFolder() { removeTree(utf8_); }
+
+std::u16string TempFolder::u16(std::u16string_view relative) const {
+    std::u16string item = u16() + sys::kPathSeparator;
+    for (char16_t c : relative) item += c == u'/' ? sys::kPathSeparator : c;
+    return item;
+}
 
 void removeTree(const std::string& path) {
     const fs::path root = diskPath(path);
@@ -56,4 +80,4 @@ void removeTree(const std::string& path) {
     fs::remove_all(root, error);
 }
 
-}  // namespace scenario
+}  // namespace support

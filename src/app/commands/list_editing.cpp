@@ -1,5 +1,7 @@
-// Adding folders and files: from the folder browser, the file dialog, or a
-// drop on the main window. New lines always start with a shown tag.
+// Adding and removing entries. New lines come from the folder browser, the
+// file dialog or a drop, and always start with a shown tag. Removing a line
+// leaves its target as it is: a hidden item stays hidden and is no longer
+// tracked.
 #include "app/main_window.h"
 
 #include "list/entry_line.h"
@@ -95,6 +97,21 @@ void TForm1::WMDropFiles(const std::vector<std::u16string>& droppedItems) {
         state_.DropKind = kDropFilePending;
         mmofClick();
     }
+}
+
+void TForm1::mmuClick() {
+    const int selected = RequireSelectedLine();
+    if (selected < 0) return;
+    ListBox1.remove(selected);
+    RecalcMaxWidth();
+    state_.ListModified = true;
+}
+
+void TForm1::mmuvClick() {
+    ListBox1.clear();
+    state_.ListModified = true;
+    state_.MaxItemWidth = 0;
+    SetHorizontalExtentForWidth(0);
 }
 
 }  // namespace app

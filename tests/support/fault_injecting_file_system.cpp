@@ -1,9 +1,9 @@
-#include "scenario/fault_injecting_file_system.h"
+#include "support/fault_injecting_file_system.h"
 
 #include "sys/error_text.h"
 #include "sys/system_error.h"
 
-namespace scenario {
+namespace support {
 namespace {
 
 const char* const kAccessDenied = "Отказано в доступе.";
@@ -57,4 +57,4 @@ void FaultInjectingFileSystem::replaceFile(const std::u16string& path, const std
     inner_.replaceFile(path, bytes);
 }
 
-}  // namespace scenario
+}  // namespace support
