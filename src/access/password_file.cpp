@@ -6,12 +6,11 @@
 #include "access/password_hash_format.h"
 #include "sys/cp1251.h"
 #include "sys/secure_wipe.h"
+#include "sys/unicode.h"
 
 namespace access_control {
 
 namespace {
-
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -23,27 +22,6 @@ std::u16string_view countedUnits(std::u16string_view entry) {
     std::size_t length = kMaxPasswordUnits;
     if (isHighSurrogate(entry[length - 1]) && isLowSurrogate(entry[length])) --length;
     return entry.substr(0, length);
-}
-
-// Calls emit(codePoint) for each character, lone surrogates as U+FFFD.
-template <class Emit>
-void forEachCodePoint(std::u16string_view text, Emit emit) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            emit(0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
-            ++i;
-            continue;
-        }
-        emit(isHighSurrogate(c) || isLowSurrogate(c) ? kReplacementCharacter : char32_t{c});
-    }
-}
-
-std::size_t utf8Length(char32_t c) {
-    if (c < 0x80) return 1;
-    if (c < 0x800) return 2;
-    if (c < 0x10000) return 3;
-    return 4;
 }
 
 PasswordFileCheck checkHashLine(std::string_view fileBytes, std::u16string_view entry, sys::Crypto& crypto) {
@@ -72,31 +50,8 @@ PasswordFileCheck checkLegacy(std::string_view fileBytes, std::u16string_view en
 
 SecretBytes HashedPasswordBytes(std::u16string_view entry) {
     const std::u16string_view counted = countedUnits(entry);
-    std::size_t length = 0;
-    forEachCodePoint(counted, [&](char32_t c) { length += utf8Length(c); });
-
-    SecretBytes bytes(length);
-    unsigned char* out = bytes.data();
-    forEachCodePoint(counted, [&](char32_t c) {
-        switch (utf8Length(c)) {
-            case 1: *out++ = static_cast<unsigned char>(c); break;
-            case 2:
-                *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-                break;
-            case 3:
-                *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-                break;
-            default:
-                *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-                *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-                break;
-        }
-    });
+    SecretBytes bytes(sys::utf8Length(counted));
+    sys::encodeUtf8(counted, bytes.data());
     return bytes;
 }
 

@@ -4,10 +4,11 @@
 
 namespace app {
 
-enum DropKindValue : std::int32_t {
-    kDropNone = 0,
-    kDropFolderPending = 1,
-    kDropFilePending = 2,
+// What the latest drop left for the add commands to take.
+enum class DropKind : std::int32_t {
+    None = 0,
+    FolderPending = 1,
+    FilePending = 2,
 };
 
 // The main window's state for the whole run, in declaration order.
@@ -19,7 +20,7 @@ struct AppState {
     std::u16string OwnExePath;
     std::u16string DroppedPath;       // the first item of the latest drop
     std::int32_t SavedWidth = 0;      // the list file's width header as last read or written
-    std::int32_t DropKind = kDropNone;
+    app::DropKind DropKind = app::DropKind::None;
     std::int32_t MaxItemWidth = 0;    // the widest entry line, in pixels
     bool ListModified = false;
     bool PasswordChangePending = false;

@@ -51,7 +51,7 @@ void TForm1::routeEvents() {
 }
 
 void TForm1::FormCreate() {
-    state_.DropKind = kDropNone;
+    state_.DropKind = DropKind::None;
     state_.MaxItemWidth = 0;
     state_.SavedWidth = 0;
     state_.PasswordChangePending = false;

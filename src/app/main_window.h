@@ -33,32 +33,32 @@ public:
     ui::Panel& Panel8;  // ОТМЕНИТЬ
     ui::Panel& Panel9;  // ОТКРЫТЬ
     ui::Panel& Panel2;  // the password bar
-    ui::Edit& Edit1;
-    ui::Panel& Panel3;  // the login button
+    ui::Edit& Edit1;    // the password field
+    ui::Panel& Panel3;  // Открыть: the login button
     ui::ListBox& ListBox1;
     ui::Timer& Timer1;
 
-    // Menu items.
-    ui::MenuItem& mmf;
-    ui::MenuItem& mmop;
-    ui::MenuItem& mmof;
-    ui::MenuItem& mmc;
-    ui::MenuItem& mmp;
-    ui::MenuItem& mmv;
-    ui::MenuItem& mmc2;
-    ui::MenuItem& mms;
-    ui::MenuItem& mmu;
-    ui::MenuItem& mmuv;
-    ui::MenuItem& mmo;
-    ui::MenuItem& mmi;
-    ui::MenuItem& mmc3;
-    ui::MenuItem& N1;
-    ui::MenuItem& N2;
-    ui::MenuItem& mmo2;
-    ui::MenuItem& mmb1;
-    ui::MenuItem& mmn1;
-    ui::MenuItem& N4;
-    ui::MenuItem& mmm1;
+    // Menu items, in menu order, built from the menu's design table.
+    ui::MenuItem& mmf = menuItem("mmf");    // Файл
+    ui::MenuItem& mmop = menuItem("mmop");  // Открыть папку
+    ui::MenuItem& mmof = menuItem("mmof");  // Открыть файл
+    ui::MenuItem& mmc = menuItem("mmc");    // Скрыть - X
+    ui::MenuItem& mmp = menuItem("mmp");    // Показать - Z
+    ui::MenuItem& mmv = menuItem("mmv");    // Выход
+    ui::MenuItem& mmc2 = menuItem("mmc2");  // Список
+    ui::MenuItem& mms = menuItem("mms");    // Сохранить
+    ui::MenuItem& mmu = menuItem("mmu");    // Удалить - Delete
+    ui::MenuItem& mmuv = menuItem("mmuv");  // Удалить всё
+    ui::MenuItem& mmo = menuItem("mmo");    // Отменить изменения
+    ui::MenuItem& mmi = menuItem("mmi");    // Изменить пароль
+    ui::MenuItem& mmc3 = menuItem("mmc3");  // Справка
+    ui::MenuItem& N1 = menuItem("N1");      // Справка
+    ui::MenuItem& N2 = menuItem("N2");      // Сайт программы
+    ui::MenuItem& mmo2 = menuItem("mmo2");  // Открыть
+    ui::MenuItem& mmb1 = menuItem("mmb1");  // Открыть файл - B, Enter
+    ui::MenuItem& mmn1 = menuItem("mmn1");  // Открыть папку с файлом - N
+    ui::MenuItem& N4 = menuItem("N4");      // the separator
+    ui::MenuItem& mmm1 = menuItem("mmm1");  // Открыть папку - M, Enter
 
     bool locked() const { return Panel2.visible(); }
 
@@ -113,6 +113,8 @@ public:
     void N2Click();
 
 private:
+    // The menu item of that name; the whole menu is built on the first call.
+    ui::MenuItem& menuItem(const char* name);
     void buildDesign();
     void routeEvents();
     void lock();

@@ -4,7 +4,7 @@
 namespace app {
 namespace {
 
-constexpr ui::Colour kFormColour = ui::colourFromValue(14276864);  // 0xD9D900
+constexpr ui::Colour kFormColour = ui::colourFromValue(0xD9D900);
 
 ui::Font sansSerif(int heightPixels) { return ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, heightPixels, true, {}}; }
 
@@ -25,7 +25,49 @@ void designButton(ui::Panel& panel, ui::Rect bounds, std::u16string caption, std
     panel.handCursor = true;
 }
 
+// The menu bar and its items, in order: a top-level menu has no parent.
+struct MenuItemDesign {
+    const char* name;
+    const char* parent;
+    const char16_t* caption;
+};
+
+constexpr MenuItemDesign kMenuDesign[] = {
+    {"mmf", nullptr, u"Файл"},
+    {"mmop", "mmf", u"Открыть папку"},
+    {"mmof", "mmf", u"Открыть файл"},
+    {"mmc", "mmf", u"Скрыть - X"},
+    {"mmp", "mmf", u"Показать - Z"},
+    {"mmv", "mmf", u"Выход"},
+    {"mmc2", nullptr, u"Список"},
+    {"mms", "mmc2", u"Сохранить "},
+    {"mmu", "mmc2", u"Удалить - Delete"},
+    {"mmuv", "mmc2", u"Удалить всё"},
+    {"mmo", "mmc2", u"Отменить изменения"},
+    {"mmi", "mmc2", u"Изменить пароль"},
+    {"mmc3", nullptr, u"Справка"},
+    {"N1", "mmc3", u"Справка"},
+    {"N2", "mmc3", u"Сайт программы"},
+    {"mmo2", nullptr, u"Открыть"},
+    {"mmb1", "mmo2", u"Открыть файл - B, Enter"},
+    {"mmn1", "mmo2", u"Открыть папку с файлом - N"},
+    {"N4", "mmo2", u"-"},
+    {"mmm1", "mmo2", u"Открыть папку - M, Enter"},
+};
+
 }  // namespace
+
+ui::MenuItem& TForm1::menuItem(const char* name) {
+    if (menu().empty()) {
+        for (const MenuItemDesign& item : kMenuDesign) {
+            if (item.parent)
+                findMenuItem(item.parent)->add(item.name, item.caption);
+            else
+                addMenu(item.name, item.caption);
+        }
+    }
+    return *findMenuItem(name);
+}
 
 void TForm1::buildDesign() {
     caption = u"Deduvuvu ";
@@ -62,7 +104,7 @@ void TForm1::buildDesign() {
     Edit1.bounds = {4, 4, 457, 24};
     Edit1.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
     Edit1.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kNavy};
-    Edit1.colour = ui::Colour{255, 255, 255};
+    Edit1.colour = ui::kWhite;
     Edit1.setReadOnly(true);
     Edit1.tabOrder = 0;
 
@@ -73,7 +115,7 @@ void TForm1::buildDesign() {
     ListBox1.bounds = {4, 4, 564, 330};
     ListBox1.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
     ListBox1.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kBlack};
-    ListBox1.colour = ui::Colour{255, 255, 255};
+    ListBox1.colour = ui::kWhite;
     ListBox1.tabOrder = 2;
 
     mmf.setEnabled(false);
@@ -95,26 +137,6 @@ TForm1::TForm1(Services services)
       Panel3(addControl<ui::Panel>("Panel3", &Panel2)),
       ListBox1(addControl<ui::ListBox>("ListBox1", nullptr)),
       Timer1(addTimer("Timer1", 3000)),
-      mmf(addMenu("mmf", u"Файл")),
-      mmop(mmf.add("mmop", u"Открыть папку")),
-      mmof(mmf.add("mmof", u"Открыть файл")),
-      mmc(mmf.add("mmc", u"Скрыть - X")),
-      mmp(mmf.add("mmp", u"Показать - Z")),
-      mmv(mmf.add("mmv", u"Выход")),
-      mmc2(addMenu("mmc2", u"Список")),
-      mms(mmc2.add("mms", u"Сохранить ")),
-      mmu(mmc2.add("mmu", u"Удалить - Delete")),
-      mmuv(mmc2.add("mmuv", u"Удалить всё")),
-      mmo(mmc2.add("mmo", u"Отменить изменения")),
-      mmi(mmc2.add("mmi", u"Изменить пароль")),
-      mmc3(addMenu("mmc3", u"Справка")),
-      N1(mmc3.add("N1", u"Справка")),
-      N2(mmc3.add("N2", u"Сайт программы")),
-      mmo2(addMenu("mmo2", u"Открыть")),
-      mmb1(mmo2.add("mmb1", u"Открыть файл - B, Enter")),
-      mmn1(mmo2.add("mmn1", u"Открыть папку с файлом - N")),
-      N4(mmo2.add("N4", u"-")),
-      mmm1(mmo2.add("mmm1", u"Открыть папку - M, Enter")),
       services_(services) {
     buildDesign();
     routeEvents();

@@ -51,6 +51,30 @@ std::optional<std::u16string> convert(std::string_view utf8) {
     return out;
 }
 
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Calls emit(codePoint) for each character, lone surrogates as U+FFFD.
+template <class Emit>
+void forEachCodePoint(std::u16string_view text, Emit emit) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            emit(0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+            ++i;
+            continue;
+        }
+        emit(isHighSurrogate(c) || isLowSurrogate(c) ? kReplacement : char32_t{c});
+    }
+}
+
+std::size_t utf8LengthOf(char32_t c) {
+    if (c < 0x80) return 1;
+    if (c < 0x800) return 2;
+    if (c < 0x10000) return 3;
+    return 4;
+}
+
 }  // namespace
 
 std::u16string utf8ToUtf16(std::string_view utf8) { return *convert<false>(utf8); }
@@ -58,33 +82,38 @@ std::u16string utf8ToUtf16(std::string_view utf8) { return *convert<false>(utf8)
 std::optional<std::u16string> strictUtf8ToUtf16(std::string_view utf8) { return convert<true>(utf8); }
 
 std::string utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    std::string out(utf8Length(utf16), '\0');
+    encodeUtf8(utf16, reinterpret_cast<unsigned char*>(out.data()));
     return out;
+}
+
+std::size_t utf8Length(std::u16string_view utf16) {
+    std::size_t length = 0;
+    forEachCodePoint(utf16, [&](char32_t c) { length += utf8LengthOf(c); });
+    return length;
+}
+
+void encodeUtf8(std::u16string_view utf16, unsigned char* out) {
+    forEachCodePoint(utf16, [&](char32_t c) {
+        switch (utf8LengthOf(c)) {
+            case 1: *out++ = static_cast<unsigned char>(c); break;
+            case 2:
+                *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                break;
+            case 3:
+                *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                break;
+            default:
+                *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                break;
+        }
+    });
 }
 
 }  // namespace sys

@@ -12,4 +12,9 @@ std::optional<std::u16string> strictUtf8ToUtf16(std::string_view utf8);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view utf16);
 
+// The same encoding into a buffer of the caller's (one it can wipe, say):
+// first the number of bytes it takes, then the bytes, written at out.
+std::size_t utf8Length(std::u16string_view utf16);
+void encodeUtf8(std::u16string_view utf16, unsigned char* out);
+
 }  // namespace sys

@@ -35,9 +35,10 @@ constexpr Colour colourFromValue(std::uint32_t value) {
                   static_cast<std::uint8_t>((value >> 16) & 0xFF)};
 }
 
-inline constexpr Colour kAqua{0, 255, 255};
-inline constexpr Colour kNavy{0, 0, 128};
-inline constexpr Colour kBlack{0, 0, 0};
+inline constexpr Colour kAqua = colourFromValue(0xFFFF00);
+inline constexpr Colour kNavy = colourFromValue(0x800000);
+inline constexpr Colour kBlack = colourFromValue(0x000000);
+inline constexpr Colour kWhite = colourFromValue(0xFFFFFF);
 
 enum class FontFamily { SansSerif, Serif };
 

@@ -71,7 +71,7 @@ TEST_F(ListCommandsFixture, OwnExecutableIsKeptOutOnlyWithItsExactLetterCase) {
     window.drop({own});
     EXPECT_TRUE(form.ListBox1.lines().empty());
     EXPECT_FALSE(form.state().ListModified);
-    EXPECT_EQ(form.state().DropKind, app::kDropNone);
+    EXPECT_EQ(form.state().DropKind, app::DropKind::None);
 
     window.drop({otherCase});
     EXPECT_EQ(form.ListBox1.lines(), fileLines({otherCase}));

@@ -30,21 +30,27 @@ TEST(ReadRecordedEntry, BothVariantsAgreeOnTheFourTags) {
     }
 }
 
-TEST(ReadRecordedEntry, LoginVariantLosesCharactersTheCodePageCannotHold) {
-    const std::u16string line = list::BuildEntryLine(u"/data/日本", EntryKindValue::Folder, true);
-    const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
-    EXPECT_EQ(entry.kind, EntryKindValue::Folder);
-    EXPECT_TRUE(entry.hidden);
-    EXPECT_EQ(entry.path, u"/data/??");
-}
-
-TEST(ReadRecordedEntry, LoginVariantCountsACharacterBeyondTheBasicPlaneAsOneByte) {
-    const std::u16string line = list::BuildEntryLine(u"/data/\U0001F600", EntryKindValue::File, true);
-    const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
-    EXPECT_EQ(entry.kind, EntryKindValue::File);
-    EXPECT_TRUE(entry.hidden);
-    EXPECT_EQ(entry.path, u"/data/?");
-    EXPECT_EQ(targets::ReadRecordedEntry(line).path, u"/data/\U0001F600");
+// The login reads a line as the list file holds it, in Windows-1251: a
+// character the code page cannot hold is '?', a pair beyond the basic plane
+// one '?'. Undo reads the line as it stands.
+TEST(ReadRecordedEntry, LoginVariantReadsThePathAsTheCodePageHoldsIt) {
+    struct Case {
+        std::u16string path;
+        EntryKindValue kind;
+        std::u16string loginPath;
+    };
+    const Case cases[] = {
+        {u"/data/日本", EntryKindValue::Folder, u"/data/??"},
+        {u"/data/\U0001F600", EntryKindValue::File, u"/data/?"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string line = list::BuildEntryLine(c.path, c.kind, true);
+        const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_TRUE(entry.hidden);
+        EXPECT_EQ(entry.path, c.loginPath);
+        EXPECT_EQ(targets::ReadRecordedEntry(line).path, c.path);
+    }
 }
 
 TEST(ReadRecordedEntry, ShortLinesAreOfNeitherKindOrHaveNoPath) {

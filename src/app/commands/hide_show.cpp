@@ -3,9 +3,9 @@
 
 #include <optional>
 
+#include "app/messages.h"
 #include "list/entry_line.h"
 #include "targets/target_attributes.h"
-#include "targets/target_messages.h"
 
 namespace app {
 namespace {
@@ -28,7 +28,7 @@ std::optional<SelectedTarget> SelectedExistingTarget(TForm1& form) {
     std::u16string path = list::EntryPath(line);
     Services& services = form.services();
     if (!services.files.fileExists(path) && !services.files.directoryExists(path)) {
-        services.desktop.showMessage(kind == list::EntryKindValue::Folder ? targets::kNoSuchFolder : targets::kNoSuchFile);
+        services.desktop.showMessage(kind == list::EntryKindValue::Folder ? kNoSuchFolder : kNoSuchFile);
         return std::nullopt;
     }
     return SelectedTarget{index, kind, std::move(path)};

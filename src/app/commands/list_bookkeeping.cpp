@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/messages.h"
+
 namespace app {
 namespace {
 constexpr int kExtentMargin = 10;
@@ -37,12 +39,12 @@ void TForm1::RecalcMaxWidth() {
 
 int TForm1::RequireSelectedLine() {
     if (ListBox1.count() == 0) {
-        services_.desktop.showMessage(u"Нет списка");
+        services_.desktop.showMessage(kNoList);
         return -1;
     }
     const int selected = ListBox1.selectedIndex();
     if (selected < 0) {
-        services_.desktop.showMessage(u"Выберите строку списка");
+        services_.desktop.showMessage(kSelectALine);
         return -1;
     }
     return selected;

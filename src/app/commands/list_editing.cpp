@@ -4,20 +4,20 @@
 // tracked.
 #include "app/main_window.h"
 
+#include "app/messages.h"
 #include "list/entry_line.h"
 #include "list/storable_path.h"
 
 namespace app {
 namespace {
 const std::u16string kFolderBrowserTitle = u"Выберите папку";
-const std::u16string kNoSuchFolder = u"Этой папки нет.";
 }  // namespace
 
 void TForm1::mmopClick() {
     std::u16string path;
-    if (state_.DropKind != kDropNone) {
+    if (state_.DropKind != DropKind::None) {
         // The drop handler has just found an existing folder here.
-        state_.DropKind = kDropNone;
+        state_.DropKind = DropKind::None;
         path = state_.DroppedPath;
     } else {
         std::optional<std::u16string> chosen = services_.desktop.browseForFolder(kFolderBrowserTitle);
@@ -27,7 +27,7 @@ void TForm1::mmopClick() {
             return;
         }
         if (!services_.files.directoryExists(*chosen)) {
-            services_.desktop.showMessage(kNoSuchFolder);
+            services_.desktop.showMessage(kNoSuchFolderFullStop);
             return;
         }
         path = std::move(*chosen);
@@ -47,9 +47,9 @@ void TForm1::mmofClick() {
         WidenForLine(line);
     };
 
-    if (state_.DropKind != kDropNone) {
+    if (state_.DropKind != DropKind::None) {
         // The drop handler has just found an existing file here.
-        state_.DropKind = kDropNone;
+        state_.DropKind = DropKind::None;
         if (state_.DroppedPath == state_.OwnExePath) return;
         addFile(state_.DroppedPath);
     } else {
@@ -89,12 +89,12 @@ void TForm1::WMDropFiles(const std::vector<std::u16string>& droppedItems) {
     state_.DroppedPath = path;
     // A folder is never taken for a file: it is tested first.
     if (services_.files.directoryExists(path)) {
-        state_.DropKind = kDropFolderPending;
+        state_.DropKind = DropKind::FolderPending;
         mmopClick();
         return;
     }
     if (services_.files.fileExists(path)) {
-        state_.DropKind = kDropFilePending;
+        state_.DropKind = DropKind::FilePending;
         mmofClick();
     }
 }

@@ -4,6 +4,7 @@
 #include "access/password_file.h"
 #include "access/secret_bytes.h"
 #include "app/data_paths.h"
+#include "app/messages.h"
 #include "ui/busy_cursor.h"
 
 namespace app {
@@ -12,10 +13,6 @@ namespace {
 
 using access_control::KeyDigits;
 using access_control::PasswordVerdict;
-
-const std::u16string kDamagedFileMessage = u"Файл с паролем испорчен, введите новый пароль";
-const std::u16string kWrongPasswordMessage = u"Не правильно ввели пароль";
-const std::u16string kNotDeletedMessage = u"Не удалось удалить файл с паролем";
 
 // A data folder that already reads exactly like this is left untouched.
 constexpr sys::AttributeWord kHiddenFolderWord = sys::kAttributeDirectory | sys::kAttributeSystem | sys::kAttributeHidden;
@@ -64,12 +61,12 @@ void TForm1::Panel3Click() {
     state_.PasswordChangePending = false;
 
     if (verdict == PasswordVerdict::Damaged) {
-        services_.desktop.showMessage(kDamagedFileMessage);
+        services_.desktop.showMessage(kDamagedPasswordFile);
         services_.files.deleteFile(state_.PasswordFilePath);  // the next entry becomes the password
         return;
     }
     if (verdict == PasswordVerdict::Wrong) {
-        services_.desktop.showMessage(kWrongPasswordMessage);
+        services_.desktop.showMessage(kWrongPassword);
         return;
     }
     unlock();
@@ -83,7 +80,7 @@ void TForm1::mmiClick() {
     // Locking while the old file stays would keep the old password in force
     // behind the user's back.
     if (services_.files.fileExists(path) && !services_.files.deleteFile(path)) {
-        services_.desktop.showMessage(kNotDeletedMessage);
+        services_.desktop.showMessage(kPasswordFileNotDeleted);
         return;
     }
     lock();

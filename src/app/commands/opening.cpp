@@ -2,9 +2,10 @@
 // Nothing here reads or writes an attribute, so a hidden target opens while it
 // stays hidden. What decides is what exists at the path, not the line's tag.
 #include "app/main_window.h"
+
+#include "app/messages.h"
 #include "list/entry_line.h"
 #include "sys/path.h"
-#include "targets/target_messages.h"
 
 namespace app {
 namespace {
@@ -40,12 +41,12 @@ void OpenSelected(TForm1& form, const OpenRule& rule) {
 
 }  // namespace
 
-void TForm1::OpenSelectedEntry() { OpenSelected(*this, {Accepts::FileOrFolder, targets::kNothingThere, false}); }
+void TForm1::OpenSelectedEntry() { OpenSelected(*this, {Accepts::FileOrFolder, kNothingThere, false}); }
 
-void TForm1::mmb1Click() { OpenSelected(*this, {Accepts::File, targets::kNoSuchFile, false}); }
+void TForm1::mmb1Click() { OpenSelected(*this, {Accepts::File, kNoSuchFile, false}); }
 
-void TForm1::mmn1Click() { OpenSelected(*this, {Accepts::File, targets::kNoSuchFile, true}); }
+void TForm1::mmn1Click() { OpenSelected(*this, {Accepts::File, kNoSuchFile, true}); }
 
-void TForm1::mmm1Click() { OpenSelected(*this, {Accepts::Folder, targets::kNoSuchFolderToOpen, false}); }
+void TForm1::mmm1Click() { OpenSelected(*this, {Accepts::Folder, kNoSuchFolderFullStop, false}); }
 
 }  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// The program's own refusals, word for word; each text has one name.
+namespace app {
+
+// The list and its selected line.
+inline const std::u16string kNoList = u"Нет списка";
+inline const std::u16string kSelectALine = u"Выберите строку списка";
+
+// A target that is not there.
+inline const std::u16string kNoSuchFolder = u"Этой папки нет";
+inline const std::u16string kNoSuchFolderFullStop = u"Этой папки нет.";  // adding or opening a folder
+inline const std::u16string kNoSuchFile = u"Этого файла нет";
+inline const std::u16string kNothingThere = u"Нечего нет";
+
+// The login and the change of password.
+inline const std::u16string kDamagedPasswordFile = u"Файл с паролем испорчен, введите новый пароль";
+inline const std::u16string kWrongPassword = u"Не правильно ввели пароль";
+inline const std::u16string kPasswordFileNotDeleted = u"Не удалось удалить файл с паролем";
+
+}  // namespace app
