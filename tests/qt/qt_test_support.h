@@ -41,6 +41,7 @@ public:
     struct Message {
         bool error;
         QString text;
+        QString title;
     };
 
     ModalDriver();
