@@ -1,7 +1,6 @@
 // The desktop as the Qt front-end offers it to the program: message boxes,
 // dialogs, the default handler, the cursor, and the registry of its windows.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -38,24 +37,7 @@ public:
 class DesktopTest : public QObject {
     Q_OBJECT
 
-public Q_SLOTS:
-    void opened(const QUrl& url) { opened_.append(url); }
-
-private:
-    QList<QUrl> opened_;
-
 private Q_SLOTS:
-    void init() {
-        opened_.clear();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "opened");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "opened");
-    }
-
-    void cleanup() {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-
     void messageIsAPlainBoxAndTheErrorReportAnErrorBox() {
         qt_test::ModalDriver modals;
         ui::qt::QtDesktop desktop;
@@ -124,11 +106,12 @@ private Q_SLOTS:
     }
 
     void pathsAndAddressesGoToTheDefaultHandler() {
+        qt_test::OpenedUrls opened;
         ui::qt::QtDesktop desktop;
         desktop.openPath(u"/tmp/Папка с пробелом");
         desktop.openUrl(u"https://deduvuvu.example.org/");
         desktop.openUrl(u"https://exa mple.org/");  // not an address: handed to no one
-        QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Папка с пробелом")),
+        QCOMPARE(opened.urls(), (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Папка с пробелом")),
                                        QUrl(QStringLiteral("https://deduvuvu.example.org/"))}));
     }
 

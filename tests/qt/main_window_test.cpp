@@ -4,7 +4,6 @@
 // with those events is the scenarios' to show.
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -87,13 +86,10 @@ void collectItems(const std::vector<ui::MenuItem*>& items, std::vector<ui::MenuI
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-public Q_SLOTS:
-    // The desktop's default handler, as the tests see it.
-    void openedUrl(const QUrl& url) { opened_.append(url); }
-
 private:
     std::optional<MainWindowSession> session_;
-    QList<QUrl> opened_;
+    // No test hands anything to the real desktop.
+    std::optional<qt_test::OpenedUrls> opened_;
 
     MainWindowSession& s() { return *session_; }
     app::TForm1& form() { return s().form(); }
@@ -114,17 +110,14 @@ private:
 private Q_SLOTS:
     void init() {
         session_.emplace();
-        opened_.clear();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openedUrl");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openedUrl");
+        opened_.emplace();
     }
 
     void cleanup() {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         if (session_ && !s().modals().messages().empty())
             QFAIL(qPrintable(QStringLiteral("unexpected message: ") + s().modals().messages().front().text));
         session_.reset();
+        opened_.reset();
     }
 
     void windowIsBuiltFromItsForm() {
@@ -339,7 +332,7 @@ private Q_SLOTS:
 
     void menuCommandRunsItsItem() {
         window().actionFor(form().N2)->trigger();  // the program's site, through the desktop's handler
-        QCOMPARE(opened_, QList<QUrl>{QUrl(toQString(app::buildSettings().siteUrl))});
+        QCOMPARE(opened_->urls(), QList<QUrl>{QUrl(toQString(app::buildSettings().siteUrl))});
     }
 
     void closeBoxAsksTheFormAndAFailedCloseKeepsTheWindow() {

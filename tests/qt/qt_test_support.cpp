@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -84,6 +85,16 @@ QString MainWindowSession::makeFile(const QString& name) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot make a file");
     return path;
+}
+
+OpenedUrls::OpenedUrls() {
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+}
+
+OpenedUrls::~OpenedUrls() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 QString saveScreenshot(QWidget& widget, const QString& name) {
