@@ -72,7 +72,7 @@ class TagOnlyLineTest : public TargetCommandsTest, public testing::WithParamInte
 
 TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {
     setLines({*GetParam().tag}, 0);
-    (form.*GetParam().command)();
+    std::invoke(GetParam().command, form);
     const std::vector<HeadlessDesktop::Event> events = takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Message);
