@@ -92,7 +92,9 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord w
         if (!list->usable || list->names.inStep(item->name, listed)) return;
     }
     list->usable = edit(item->folder, *list, item->name, listed);
-    list->known = true;
+    // Only a pass's own reading starts a copy it trusts: a list touched by a
+    // single command a moment before is read again when the pass comes to it.
+    if (trustPassCopy) list->known = true;
 }
 
 std::shared_ptr<DesktopHiddenLists::FolderList> DesktopHiddenLists::listOf(const std::string& folder) {

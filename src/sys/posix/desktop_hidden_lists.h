@@ -33,7 +33,7 @@ public:
 private:
     struct FolderList {
         std::mutex lock;
-        bool known = false;   // names read in this pass
+        bool known = false;   // names read by this pass, kept up to date by its writes
         bool usable = false;  // a list we may edit: readable, a regular file, not refused this pass
         HiddenNames names;
     };
