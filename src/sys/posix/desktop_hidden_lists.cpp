@@ -20,17 +20,17 @@ constexpr off_t kLargestList = 4 * 1024 * 1024;
 constexpr AttributeWord kSystemHidden = kAttributeSystem | kAttributeHidden;
 
 struct ItemName {
-    std::string folder;
-    std::string name;
+    std::string_view folder;
+    std::string_view name;
 };
 
 // The folder and the name of an item path, trailing separators ignored.
-std::optional<ItemName> splitItem(const std::string& path) {
+ItemName splitItem(std::string_view path) {
     std::size_t end = path.size();
     while (end > 1 && path[end - 1] == '/') --end;
-    const std::size_t cut = path.rfind('/', end - 1);
-    if (cut == std::string::npos) return ItemName{".", path.substr(0, end)};
-    return ItemName{cut == 0 ? "/" : path.substr(0, cut), path.substr(cut + 1, end - cut - 1)};
+    const std::size_t cut = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
+    if (cut == std::string_view::npos) return {".", path.substr(0, end)};
+    return {cut == 0 ? std::string_view("/") : path.substr(0, cut), path.substr(cut + 1, end - cut - 1)};
 }
 
 std::string listPath(const std::string& folder) { return folder == "/" ? "/.hidden" : folder + "/" + kListName; }
@@ -82,27 +82,27 @@ std::optional<std::pair<std::string, UniqueFd>> createTemporary(const std::strin
 
 void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy) {
     if (word == kInvalidAttributes) return;
-    const std::optional<ItemName> item = splitItem(itemPath);
-    if (!item || !fitsHiddenList(item->name)) return;
+    const ItemName item = splitItem(itemPath);
+    if (!fitsHiddenList(item.name)) return;
     const bool listed = (word & kAttributeHidden) != 0;
 
-    const std::shared_ptr<FolderList> list = listOf(item->folder);
+    const std::shared_ptr<FolderList> list = listOf(item.folder);
     const std::lock_guard<std::mutex> hold(list->lock);
     if (trustPassCopy && list->known) {
-        if (!list->usable || list->names.inStep(item->name, listed)) return;
+        if (!list->usable || list->names.inStep(item.name, listed)) return;
     }
-    list->usable = edit(item->folder, *list, item->name, listed);
+    list->usable = edit(std::string(item.folder), *list, std::string(item.name), listed);
     // Only a pass's own reading starts a copy it trusts: a list touched by a
     // single command a moment before is read again when the pass comes to it.
     if (trustPassCopy) list->known = true;
 }
 
-std::shared_ptr<DesktopHiddenLists::FolderList> DesktopHiddenLists::listOf(const std::string& folder) {
+std::shared_ptr<DesktopHiddenLists::FolderList> DesktopHiddenLists::listOf(std::string_view folder) {
     const std::lock_guard<std::mutex> hold(lock_);
     if (window_.pausedBefore(calls_.now())) folders_.clear();
-    std::shared_ptr<FolderList>& list = folders_[folder];
-    if (!list) list = std::make_shared<FolderList>();
-    return list;
+    const auto known = folders_.find(folder);
+    if (known != folders_.end()) return known->second;
+    return folders_.emplace(std::string(folder), std::make_shared<FolderList>()).first->second;
 }
 
 // Reads the list afresh and rewrites it when the name is not as asked; the
@@ -138,17 +138,21 @@ bool DesktopHiddenLists::replace(const std::string& folder, const std::string& t
             // Not ours to give away: the list stays ours, readable as before.
         }
     }
+    // On a volume that Windows, Samba or Wine read, the list is theirs to
+    // hide too; where the volume refuses, the list still serves the desktop.
     struct stat info {};
-    if (done && ::fstat(fd.get(), &info) == 0) {
-        // On a volume that Windows, Samba or Wine read, the list is theirs to
-        // hide too; where the volume refuses, the list still serves the desktop.
-        words_.write(path, info, kSystemHidden);
-    }
+    const bool hideable = done && ::fstat(fd.get(), &info) == 0;
+    if (hideable) words_.write(path, info, kSystemHidden);
     done = done && ::fsync(fd.get()) == 0;
     done = fd.close() == 0 && done;
     done = done && ::rename(path.c_str(), listPath(folder).c_str()) == 0;
-    if (!done) ::unlink(path.c_str());
-    return done;
+    if (!done) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    // NTFS marks a renamed file ARCHIVE, as Windows does: hidden once more.
+    if (hideable) words_.write(listPath(folder), info, kSystemHidden);
+    return true;
 }
 
 }  // namespace sys::posix

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "sys/attributes.h"
@@ -38,8 +40,13 @@ private:
         HiddenNames names;
     };
 
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     void keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy);
-    std::shared_ptr<FolderList> listOf(const std::string& folder);
+    std::shared_ptr<FolderList> listOf(std::string_view folder);
     bool edit(const std::string& folder, FolderList& list, const std::string& name, bool listed);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
 
@@ -47,7 +54,7 @@ private:
     PosixCalls& calls_;
     std::mutex lock_;
     PassWindow window_;
-    std::unordered_map<std::string, std::shared_ptr<FolderList>> folders_;
+    std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;
 };
 
 }  // namespace sys::posix

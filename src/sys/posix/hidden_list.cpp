@@ -64,12 +64,15 @@ std::optional<std::string> editHiddenList(std::string_view text, std::string_vie
 }
 
 HiddenNames::HiddenNames(std::string_view text) {
-    for (std::string_view line : splitLines(text)) lines_.emplace(line);
+    for (std::string_view line : splitLines(text)) {
+        lines_.emplace(line);
+        if (!line.empty() && line.back() == '\r') carriageLines_.emplace(line.substr(0, line.size() - 1));
+    }
 }
 
-bool HiddenNames::inStep(const std::string& name, bool listed) const {
-    if (lines_.count(name) != 0) return listed;
-    return !listed && lines_.count(name + '\r') == 0;
+bool HiddenNames::inStep(std::string_view name, bool listed) const {
+    if (lines_.find(name) != lines_.end()) return listed;
+    return !listed && carriageLines_.find(name) == carriageLines_.end();
 }
 
 }  // namespace sys::posix

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,16 @@ public:
     explicit HiddenNames(std::string_view text);
 
     // Whether editHiddenList would leave the text as it is.
-    bool inStep(const std::string& name, bool listed) const;
+    bool inStep(std::string_view name, bool listed) const;
 
 private:
-    std::unordered_set<std::string> lines_;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Names = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    Names lines_;          // every line as it stands
+    Names carriageLines_;  // the lines that end in CR, without it
 };
 
 }  // namespace sys::posix

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
 
+#include <time.h>
+
 #include <cerrno>
 
 namespace sys::posix {
@@ -26,7 +28,13 @@ int PosixCalls::setFatAttributes(int fd, std::uint32_t attributes) {
     return ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0 ? 0 : errno;
 }
 
-std::chrono::steady_clock::time_point PosixCalls::now() { return std::chrono::steady_clock::now(); }
+std::chrono::steady_clock::time_point PosixCalls::now() {
+    // Asked on every call of a pass; a pause of seconds needs no finer clock
+    // than the coarse one, which costs a fraction of the precise one.
+    struct timespec time {};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &time) != 0) return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec));
+}
 
 PosixCalls& systemCalls() {
     static PosixCalls calls;
