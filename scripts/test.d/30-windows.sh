@@ -11,3 +11,9 @@ cmake --build --preset windows -j 2
 trap wine_session_stop EXIT
 wine_session_start
 ctest --preset windows -j 2
+
+# The Linux build's test against Wine runs here, in this stage's Wine prefix:
+# Wine's attrib must see what the Linux program hid as SYSTEM and HIDDEN.
+if [ -d build/ci ]; then
+  WINE64="$WINE64" ctest --test-dir build/ci -L wine-peer --output-on-failure
+fi

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "peer_programs.h"
 #include "temp_folder.h"
@@ -66,6 +67,7 @@ close
 )");
     for (const char* name : {"Hidden-folder", "hidden-file.txt", "Vevuzo rovi"}) {
         const std::string flags = attribFlags(root + "/" + name);
+        std::cout << "attrib " << name << ": \"" << flags << "\"\n";
         EXPECT_NE(flags.find('S'), std::string::npos) << name << ": " << flags;
         EXPECT_NE(flags.find('H'), std::string::npos) << name << ": " << flags;
     }
