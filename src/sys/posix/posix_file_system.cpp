@@ -31,12 +31,16 @@ std::optional<std::string> nativePath(const std::u16string& path) {
     throw SystemError(fileErrorText(operation, path, errnoText(error)));
 }
 
+std::optional<struct stat> statOf(const std::string& native) {
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) return std::nullopt;
+    return info;
+}
+
 std::optional<struct stat> statOf(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return std::nullopt;
-    struct stat info {};
-    if (::stat(native->c_str(), &info) != 0) return std::nullopt;
-    return info;
+    return statOf(*native);
 }
 
 AttributeWord withDirectoryBit(AttributeWord word, bool directory) {
@@ -100,20 +104,21 @@ PosixFileSystem::PosixFileSystem() : PosixFileSystem(systemCalls()) {}
 PosixFileSystem::PosixFileSystem(PosixCalls& calls) : words_(calls), hiddenLists_(words_, calls) {}
 
 AttributeWord PosixFileSystem::attributes(const std::u16string& path) {
-    const std::optional<struct stat> info = statOf(path);
+    const std::optional<std::string> native = nativePath(path);
+    const std::optional<struct stat> info = native ? statOf(*native) : std::nullopt;
     if (!info) return kInvalidAttributes;
     const bool directory = S_ISDIR(info->st_mode);
-    const std::optional<AttributeWord> word = words_.read(*nativePath(path), *info);
+    const std::optional<AttributeWord> word = words_.read(*native, *info);
     if (!word) return directory ? kAttributeDirectory : kAttributeArchive;
     return withDirectoryBit(*word, directory);
 }
 
 bool PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
-    const std::optional<struct stat> info = statOf(path);
+    const std::optional<std::string> native = nativePath(path);
+    const std::optional<struct stat> info = native ? statOf(*native) : std::nullopt;
     if (!info) return false;
-    const std::string native = *nativePath(path);
-    if (!words_.write(native, *info, word)) return false;
-    hiddenLists_.afterWrite(native, word);
+    if (!words_.write(*native, *info, word)) return false;
+    hiddenLists_.afterWrite(*native, word);
     return true;
 }
 
