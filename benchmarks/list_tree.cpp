@@ -45,17 +45,24 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
     targets_.reserve(entries);
     lines_.reserve(entries);
     std::size_t widest = 0;
+    std::string desktopList;  // the folder's `.hidden`, as the Linux layer keeps it
     for (std::size_t i = 0; i < entries; ++i) {
         const std::filesystem::path folder = targetsRoot / ("group" + std::to_string(i / kTargetsPerFolder));
         if (i % kTargetsPerFolder == 0) std::filesystem::create_directory(folder);
         const bool isFolder = i % 2 == 0;
-        const std::string path = (folder / ((isFolder ? "folder " : "file ") + std::to_string(i))).string();
+        const std::string name = (isFolder ? "folder " : "file ") + std::to_string(i);
+        const std::string path = (folder / name).string();
         if (isFolder) {
             std::filesystem::create_directory(path);
         } else {
             std::ofstream{path};
         }
         hide(path);
+        desktopList += name + "\n";
+        if ((i + 1) % kTargetsPerFolder == 0 || i + 1 == entries) {
+            std::ofstream(folder / ".hidden", std::ios::binary) << desktopList;
+            desktopList.clear();
+        }
         targets_.push_back(path);
         lines_.push_back(list::BuildEntryLine(sys::utf8ToUtf16(path),
                                               isFolder ? list::EntryKindValue::Folder : list::EntryKindValue::File, true));
@@ -66,6 +73,8 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
 
     const std::filesystem::path dataFolder = root_ / "Vevuzo rovi";
     std::filesystem::create_directory(dataFolder);
+    hide(dataFolder.string());
+    std::ofstream(root_ / ".hidden", std::ios::binary) << "Vevuzo rovi\n";
     std::ofstream(dataFolder / "Vevuzo rovi KZ.ini", std::ios::binary) << listFile_;
 }
 

@@ -7,8 +7,9 @@
 namespace bench {
 
 // A temporary folder with N hidden targets (folders and files alternating, a
-// thousand to a sub-folder) and a list file naming each of them as hidden:
-// what a long-used installation looks like at its login. Made once per size
+// thousand to a sub-folder, each sub-folder's `.hidden` list naming them) and
+// a list file naming each of them as hidden: what a long-used installation
+// looks like at its login. Made once per size
 // and removed when the run ends.
 class ListTree {
 public:

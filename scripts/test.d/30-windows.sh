@@ -14,3 +14,9 @@ wine_session_start
 # output, a failed exit); such a test gets one more run. A test that fails
 # for a reason of its own fails both runs.
 ctest --preset windows -j 2 --repeat until-pass:2
+
+# The Linux build's test against Wine runs here, in this stage's Wine prefix:
+# Wine's attrib must see what the Linux program hid as SYSTEM and HIDDEN.
+if [ -d build/ci ]; then
+  WINE64="$WINE64" ctest --test-dir build/ci -L wine-peer --output-on-failure
+fi

@@ -16,6 +16,15 @@ public:
     virtual AttributeWord attributes(const std::u16string& path) = 0;
     // Replaces the whole word; false when the write failed.
     virtual bool setAttributes(const std::u16string& path, AttributeWord word) = 0;
+    // The word a pass read for an item and left as it was. A platform that
+    // keeps a second record of what is hidden (the Linux desktop's `.hidden`
+    // lists) brings it in step here, as setAttributes does for every word it
+    // writes. Never fails, reports nothing; where the word is the only
+    // record, there is nothing to do.
+    virtual void noteAttributes(const std::u16string& path, AttributeWord word) {
+        (void)path;
+        (void)word;
+    }
 
     // Hidden and system items count like any other.
     virtual bool directoryExists(const std::u16string& path) = 0;

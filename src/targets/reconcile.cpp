@@ -42,9 +42,13 @@ LineOutcome ReconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) 
         return LineOutcome::Keep;
     }
 
+    // Where no word is written (or the write fails), the word read is the
+    // one that stays, and any second record of it is brought in step.
     const bool hidden = IsHiddenWord(word);
-    if (!entry.hidden && hidden) files.setAttributes(entry.path, kShowWord);
-    if (entry.hidden && !hidden) files.setAttributes(entry.path, kHideWord);
+    bool written = false;
+    if (!entry.hidden && hidden) written = files.setAttributes(entry.path, kShowWord);
+    if (entry.hidden && !hidden) written = files.setAttributes(entry.path, kHideWord);
+    if (!written) files.noteAttributes(entry.path, word);
     return LineOutcome::Keep;
 }
 

@@ -33,6 +33,7 @@ public:
 
     sys::AttributeWord attributes(const std::u16string& path) override { return inner_.attributes(path); }
     bool setAttributes(const std::u16string& path, sys::AttributeWord word) override;
+    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override { inner_.noteAttributes(path, word); }
     bool directoryExists(const std::u16string& path) override { return inner_.directoryExists(path); }
     bool fileExists(const std::u16string& path) override { return inner_.fileExists(path); }
     void createDirectory(const std::u16string& path) override;

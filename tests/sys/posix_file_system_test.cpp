@@ -107,9 +107,10 @@ TEST_F(PosixFileSystemTest, ReadsWhatSambaAndWineStore) {
     makeFile("damaged");
     makeFolder("damaged folder");
     storeAttribute("wine", std::string("0x6\0", 4));
-    storeAttribute("samba", std::string("\x00\x05\x00\x05\x00\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00"
+    // Samba's version 5 records: NUL, padding to 2, version, level, padding to 4, valid flags, word, time.
+    storeAttribute("samba", std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00"
                                         "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 24));
-    storeAttribute("samba folder", std::string("\x00\x05\x00\x05\x00\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00"
+    storeAttribute("samba folder", std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00"
                                                "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 24));
     storeAttribute("damaged", "0xZZ");
     storeAttribute("damaged folder", std::string("\x00\x05\x00", 3));
@@ -122,8 +123,8 @@ TEST_F(PosixFileSystemTest, ReadsWhatSambaAndWineStore) {
 
 TEST_F(PosixFileSystemTest, LongStoredValueIsReadWhole) {
     makeFile("long");
-    // A v5 blob padded far past the first read buffer still decodes.
-    std::string blob("\x00\x05\x00\x05\x00\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00", 16);
+    // A v5 record followed by bytes far past the first read buffer still decodes.
+    std::string blob("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00", 16);
     blob += std::string(300, '\x7f');
     storeAttribute("long", blob);
     EXPECT_EQ(files.attributes(at("long")), 0x06u);

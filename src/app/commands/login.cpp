@@ -21,7 +21,9 @@ constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kA
 // Creation failures throw and end the attempt; the attribute write may fail quietly.
 void prepareDataFolder(sys::FileSystem& files, const std::u16string& folder) {
     if (!files.directoryExists(folder)) files.createDirectory(folder);
-    if (files.attributes(folder) != kHiddenFolderWord) files.setAttributes(folder, kSystemHiddenWord);
+    const sys::AttributeWord word = files.attributes(folder);
+    if (word != kHiddenFolderWord) files.setAttributes(folder, kSystemHiddenWord);
+    else files.noteAttributes(folder, word);
 }
 
 // Stores the entry as the password when there is no password file, else

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,9 +11,9 @@
 #include <vector>
 
 #include "sys/error_text.h"
-#include "sys/posix/dos_attrib.h"
 #include "sys/posix/errno_text.h"
 #include "sys/posix/unique_fd.h"
+#include "sys/posix/write_all.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
 
@@ -32,29 +31,16 @@ std::optional<std::string> nativePath(const std::u16string& path) {
     throw SystemError(fileErrorText(operation, path, errnoText(error)));
 }
 
-std::optional<struct stat> statOf(const std::u16string& path) {
-    const std::optional<std::string> native = nativePath(path);
-    if (!native) return std::nullopt;
+std::optional<struct stat> statOf(const std::string& native) {
     struct stat info {};
-    if (::stat(native->c_str(), &info) != 0) return std::nullopt;
+    if (::stat(native.c_str(), &info) != 0) return std::nullopt;
     return info;
 }
 
-// The raw value of the attribute, or nothing when it is absent or unreadable.
-std::optional<std::string> readDosAttrib(const std::string& path) {
-    std::string value(64, '\0');
-    for (;;) {
-        const ssize_t size = ::getxattr(path.c_str(), kDosAttribName, value.data(), value.size());
-        if (size >= 0) {
-            value.resize(static_cast<std::size_t>(size));
-            return value;
-        }
-        if (errno != ERANGE) return std::nullopt;
-        // Grown since we asked: ask for its size and try again.
-        const ssize_t needed = ::getxattr(path.c_str(), kDosAttribName, nullptr, 0);
-        if (needed < 0) return std::nullopt;
-        value.resize(static_cast<std::size_t>(needed) + 1);
-    }
+std::optional<struct stat> statOf(const std::u16string& path) {
+    const std::optional<std::string> native = nativePath(path);
+    if (!native) return std::nullopt;
+    return statOf(*native);
 }
 
 AttributeWord withDirectoryBit(AttributeWord word, bool directory) {
@@ -91,22 +77,6 @@ private:
     bool kept_ = false;
 };
 
-// Every byte, or the reason why not: a write that stops short and then moves
-// nothing means the disk is full even when the system gives no error.
-int writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return ENOSPC;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 // Makes the rename itself durable. A folder that cannot be opened for reading
 // or a file system that cannot sync folders leaves that to the system.
 int syncFolder(const std::string& folder) {
@@ -129,21 +99,32 @@ std::u16string currentDirectoryOrThrow() {
 
 }  // namespace
 
+PosixFileSystem::PosixFileSystem() : PosixFileSystem(systemCalls()) {}
+
+PosixFileSystem::PosixFileSystem(PosixCalls& calls) : words_(calls), hiddenLists_(words_, calls) {}
+
 AttributeWord PosixFileSystem::attributes(const std::u16string& path) {
-    const std::optional<struct stat> info = statOf(path);
+    const std::optional<std::string> native = nativePath(path);
+    const std::optional<struct stat> info = native ? statOf(*native) : std::nullopt;
     if (!info) return kInvalidAttributes;
     const bool directory = S_ISDIR(info->st_mode);
-    const std::optional<std::string> stored = readDosAttrib(*nativePath(path));
-    const std::optional<AttributeWord> word = stored ? decodeDosAttrib(*stored) : std::nullopt;
+    const std::optional<AttributeWord> word = words_.read(*native, *info);
     if (!word) return directory ? kAttributeDirectory : kAttributeArchive;
     return withDirectoryBit(*word, directory);
 }
 
 bool PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
-    const std::optional<struct stat> info = statOf(path);
+    const std::optional<std::string> native = nativePath(path);
+    const std::optional<struct stat> info = native ? statOf(*native) : std::nullopt;
     if (!info) return false;
-    const std::string value = encodeDosAttrib(withDirectoryBit(word, S_ISDIR(info->st_mode)));
-    return ::setxattr(nativePath(path)->c_str(), kDosAttribName, value.data(), value.size(), 0) == 0;
+    if (!words_.write(*native, *info, word)) return false;
+    hiddenLists_.afterWrite(*native, word);
+    return true;
+}
+
+void PosixFileSystem::noteAttributes(const std::u16string& path, AttributeWord word) {
+    const std::optional<std::string> native = nativePath(path);
+    if (native) hiddenLists_.afterRead(*native, word);
 }
 
 bool PosixFileSystem::directoryExists(const std::u16string& path) {

@@ -1,17 +1,27 @@
 #pragma once
 #include "sys/file_system.h"
+#include "sys/posix/desktop_hidden_lists.h"
+#include "sys/posix/posix_calls.h"
+#include "sys/posix/volume_words.h"
 
 namespace sys::posix {
 
-// The file system of a Linux machine. Paths are UTF-8 on disk; the attribute
-// word lives in the `user.DOSATTRIB` extended attribute, where Samba and Wine
-// find it.
+// The file system of a Linux machine. Paths are UTF-8 on disk. The attribute
+// word lives where the item's volume keeps it (NTFS's own word, FAT's own
+// byte, else `user.DOSATTRIB`, where Samba and Wine find it), and every word
+// written or looked at by a pass is followed by the folder's `.hidden` list
+// for the desktop's file managers. Safe to use from several threads.
 class PosixFileSystem : public sys::FileSystem {
 public:
-    PosixFileSystem() = default;
+    PosixFileSystem();
+    // With other calls for the file system type, FAT's ioctls and the clock.
+    explicit PosixFileSystem(PosixCalls& calls);
+    PosixFileSystem(const PosixFileSystem&) = delete;
+    PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
     AttributeWord attributes(const std::u16string& path) override;
     bool setAttributes(const std::u16string& path, AttributeWord word) override;
+    void noteAttributes(const std::u16string& path, AttributeWord word) override;
 
     bool directoryExists(const std::u16string& path) override;
     bool fileExists(const std::u16string& path) override;
@@ -24,6 +34,10 @@ public:
 
     std::u16string currentDirectory() override;
     std::u16string executablePath() override;
+
+private:
+    VolumeWords words_;
+    DesktopHiddenLists hiddenLists_;
 };
 
 }  // namespace sys::posix

@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "sys/attributes.h"
+#include "sys/posix/hidden_list.h"
+#include "sys/posix/pass_window.h"
+#include "sys/posix/posix_calls.h"
+#include "sys/posix/volume_words.h"
+
+namespace sys::posix {
+
+// Keeps each item's name in its folder's `.hidden` file in step with the
+// item's word: listed when the word has HIDDEN, not listed otherwise. The
+// word is the record; this list only follows it, so a list that cannot be
+// read or written is left as it is, silently, until the next pass. The file
+// is replaced atomically, keeps its permissions, is deleted once no line is
+// left, and is itself SYSTEM and HIDDEN on the volume, so that Windows,
+// Samba's clients and Wine do not show it either. Safe to use from several
+// threads.
+class DesktopHiddenLists {
+public:
+    DesktopHiddenLists(VolumeWords& words, PosixCalls& calls) : words_(words), calls_(calls) {}
+
+    // After a word was written: the list is edited as it is on disk now.
+    void afterWrite(const std::string& itemPath, AttributeWord word) { keepInStep(itemPath, word, false); }
+    // After a pass read a word and left it: the list as read once in this
+    // pass is trusted, so a folder of a thousand items costs one read.
+    void afterRead(const std::string& itemPath, AttributeWord word) { keepInStep(itemPath, word, true); }
+
+private:
+    struct FolderList {
+        std::mutex lock;
+        bool known = false;   // names read by this pass, kept up to date by its writes
+        bool usable = false;  // a list we may edit: readable, a regular file, not refused this pass
+        HiddenNames names;
+    };
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    void keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy);
+    std::shared_ptr<FolderList> listOf(std::string_view folder);
+    bool edit(const std::string& folder, FolderList& list, const std::string& name, bool listed);
+    bool replace(const std::string& folder, const std::string& text, const struct stat* old);
+
+    VolumeWords& words_;
+    PosixCalls& calls_;
+    std::mutex lock_;
+    PassWindow window_;
+    std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;
+};
+
+}  // namespace sys::posix

@@ -1,0 +1,78 @@
+#include "sys/posix/hidden_list.h"
+
+#include <vector>
+
+namespace sys::posix {
+namespace {
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool namesWithCarriageReturn(std::string_view line, std::string_view name) {
+    return line.size() == name.size() + 1 && line.back() == '\r' && line.substr(0, name.size()) == name;
+}
+
+std::string joinLines(const std::vector<std::string_view>& lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text.append(line);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+}  // namespace
+
+bool fitsHiddenList(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("\n\r/") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+std::optional<std::string> editHiddenList(std::string_view text, std::string_view name, bool listed) {
+    std::vector<std::string_view> lines = splitLines(text);
+    if (listed) {
+        for (std::string_view line : lines)
+            if (line == name) return std::nullopt;
+        bool mended = false;
+        for (std::string_view& line : lines) {
+            if (!namesWithCarriageReturn(line, name)) continue;
+            line = name;
+            mended = true;
+            break;
+        }
+        if (!mended) lines.push_back(name);
+        return joinLines(lines);
+    }
+    std::vector<std::string_view> kept;
+    kept.reserve(lines.size());
+    for (std::string_view line : lines)
+        if (line != name && !namesWithCarriageReturn(line, name)) kept.push_back(line);
+    if (kept.size() == lines.size()) return std::nullopt;
+    return joinLines(kept);
+}
+
+HiddenNames::HiddenNames(std::string_view text) {
+    for (std::string_view line : splitLines(text)) {
+        lines_.emplace(line);
+        if (!line.empty() && line.back() == '\r') carriageLines_.emplace(line.substr(0, line.size() - 1));
+    }
+}
+
+bool HiddenNames::inStep(std::string_view name, bool listed) const {
+    if (lines_.find(name) != lines_.end()) return listed;
+    return !listed && carriageLines_.find(name) == carriageLines_.end();
+}
+
+}  // namespace sys::posix

@@ -1,0 +1,44 @@
+#include "sys/posix/posix_calls.h"
+
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+
+#include <time.h>
+
+#include <cerrno>
+
+namespace sys::posix {
+
+std::optional<std::int64_t> PosixCalls::fileSystemType(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.f_type);
+}
+
+int PosixCalls::getFatAttributes(int fd, std::uint32_t& attributes) {
+    __u32 value = 0;
+    if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) != 0) return errno;
+    attributes = value;
+    return 0;
+}
+
+int PosixCalls::setFatAttributes(int fd, std::uint32_t attributes) {
+    const __u32 value = attributes;
+    return ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0 ? 0 : errno;
+}
+
+std::chrono::steady_clock::time_point PosixCalls::now() {
+    // Asked on every call of a pass; a pause of seconds needs no finer clock
+    // than the coarse one, which costs a fraction of the precise one.
+    struct timespec time {};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &time) != 0) return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec));
+}
+
+PosixCalls& systemCalls() {
+    static PosixCalls calls;
+    return calls;
+}
+
+}  // namespace sys::posix

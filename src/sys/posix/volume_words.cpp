@@ -1,0 +1,121 @@
+#include "sys/posix/volume_words.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+
+#include "sys/posix/dos_attrib.h"
+#include "sys/posix/unique_fd.h"
+
+namespace sys::posix {
+namespace {
+
+// FAT keeps eight bits; the volume label and directory bits are its own.
+constexpr std::uint32_t kFatByte = 0xFF;
+
+bool answersNtfsWord(const std::string& path) {
+    unsigned char value[4];
+    return ::getxattr(path.c_str(), kNtfsWordName, value, sizeof value) == static_cast<ssize_t>(sizeof value);
+}
+
+// The raw value of `user.DOSATTRIB`, or nothing when it is absent or unreadable.
+std::optional<std::string> readDosAttribValue(const std::string& path) {
+    std::string value(64, '\0');
+    for (;;) {
+        const ssize_t size = ::getxattr(path.c_str(), kDosAttribName, value.data(), value.size());
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;
+        // Grown since we asked: ask for its size and try again.
+        const ssize_t needed = ::getxattr(path.c_str(), kDosAttribName, nullptr, 0);
+        if (needed < 0) return std::nullopt;
+        value.resize(static_cast<std::size_t>(needed) + 1);
+    }
+}
+
+std::optional<AttributeWord> readNtfsWord(const std::string& path) {
+    unsigned char value[4];
+    if (::getxattr(path.c_str(), kNtfsWordName, value, sizeof value) != static_cast<ssize_t>(sizeof value))
+        return std::nullopt;
+    return (AttributeWord{value[0]} << 24) | (AttributeWord{value[1]} << 16) | (AttributeWord{value[2]} << 8) | value[3];
+}
+
+bool writeNtfsWord(const std::string& path, AttributeWord word) {
+    const unsigned char value[4] = {static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
+                                    static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+    return ::setxattr(path.c_str(), kNtfsWordName, value, sizeof value, 0) == 0;
+}
+
+// Opened only to ask for the attributes: no blocking, no controlling terminal.
+UniqueFd openForAttributes(const std::string& path) {
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+bool writeDosAttrib(const std::string& path, AttributeWord word) {
+    // Samba's own record keeps the creation time and more: it is written
+    // back in its own version rather than replaced by the text form.
+    const std::optional<std::string> stored = readDosAttribValue(path);
+    const std::optional<std::string> record = stored ? rewriteDosAttribRecord(*stored, word) : std::nullopt;
+    const std::string value = record ? *record : encodeDosAttrib(word);
+    return ::setxattr(path.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0;
+}
+
+}  // namespace
+
+AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, bool answersNtfs) {
+    if (fileSystemType == kFatFileSystemType) return AttributeStore::FatByte;
+    if (answersNtfs) return AttributeStore::NtfsWord;
+    return AttributeStore::DosAttrib;
+}
+
+AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info) {
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (window_.pausedBefore(calls_.now())) stores_.clear();
+        const auto known = stores_.find(info.st_dev);
+        if (known != stores_.end()) return known->second;
+    }
+    // Asked outside the lock: a slow volume does not hold up the others. Two
+    // threads that meet a new volume at once both ask, and agree.
+    const std::optional<std::int64_t> type = calls_.fileSystemType(path);
+    const AttributeStore store = chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(path));
+    const std::lock_guard<std::mutex> hold(lock_);
+    stores_[info.st_dev] = store;
+    return store;
+}
+
+std::optional<AttributeWord> VolumeWords::read(const std::string& path, const struct stat& info) {
+    switch (storeOf(path, info)) {
+    case AttributeStore::NtfsWord: return readNtfsWord(path);
+    case AttributeStore::FatByte: {
+        const UniqueFd fd = openForAttributes(path);
+        std::uint32_t attributes = 0;
+        if (!fd.valid() || calls_.getFatAttributes(fd.get(), attributes) != 0) return std::nullopt;
+        return attributes & kFatByte;
+    }
+    case AttributeStore::DosAttrib: break;
+    }
+    const std::optional<std::string> stored = readDosAttribValue(path);
+    return stored ? decodeDosAttrib(*stored) : std::nullopt;
+}
+
+bool VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word) {
+    const bool directory = S_ISDIR(info.st_mode);
+    switch (storeOf(path, info)) {
+    case AttributeStore::NtfsWord:
+        // The volume keeps the directory bit itself.
+        return writeNtfsWord(path, word & ~kAttributeDirectory);
+    case AttributeStore::FatByte: {
+        const UniqueFd fd = openForAttributes(path);
+        return fd.valid() && calls_.setFatAttributes(fd.get(), word & kFatByte & ~kAttributeDirectory) == 0;
+    }
+    case AttributeStore::DosAttrib: break;
+    }
+    // Stored with the directory bit as NTFS shows it, which Samba and Wine expect.
+    return writeDosAttrib(path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));
+}
+
+}  // namespace sys::posix

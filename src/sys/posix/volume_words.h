@@ -1,0 +1,54 @@
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "sys/attributes.h"
+#include "sys/posix/pass_window.h"
+#include "sys/posix/posix_calls.h"
+
+namespace sys::posix {
+
+// Where a volume keeps the attribute word.
+enum class AttributeStore {
+    DosAttrib,  // the `user.DOSATTRIB` extended attribute that Samba and Wine read
+    NtfsWord,   // NTFS's own word, `system.ntfs_attrib_be` (ntfs-3g, ntfs3)
+    FatByte,    // FAT's own attribute byte, through its ioctls (vfat)
+};
+
+inline constexpr std::int64_t kFatFileSystemType = 0x4d44;  // MSDOS_SUPER_MAGIC, vfat's and msdos's
+inline constexpr const char* kNtfsWordName = "system.ntfs_attrib_be";
+
+// FAT by the file system's type; NTFS where the item answers for NTFS's own
+// word (ntfs-3g shows as FUSE, so its type alone cannot tell); else the
+// extended attribute.
+AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, bool answersNtfsWord);
+
+// The word of an item wherever its volume keeps it. The store is chosen once
+// per volume (device number) and pass, so that reading a word costs what one
+// attribute read costs. Safe to use from several threads.
+class VolumeWords {
+public:
+    explicit VolumeWords(PosixCalls& calls) : calls_(calls) {}
+
+    // info: the item's status, which the caller has read anyway.
+    AttributeStore storeOf(const std::string& path, const struct stat& info);
+    // The stored word as stored (the directory bit not yet fixed); nothing
+    // when none is stored or it cannot be read.
+    std::optional<AttributeWord> read(const std::string& path, const struct stat& info);
+    // Replaces the whole word; false when the volume refused.
+    bool write(const std::string& path, const struct stat& info, AttributeWord word);
+
+private:
+    PosixCalls& calls_;
+    std::mutex lock_;
+    PassWindow window_;
+    std::unordered_map<dev_t, AttributeStore> stores_;
+};
+
+}  // namespace sys::posix

@@ -1,0 +1,23 @@
+#include "sys/posix/write_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sys::posix {
+
+int writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return ENOSPC;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+}  // namespace sys::posix

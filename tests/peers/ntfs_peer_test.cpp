@@ -1,0 +1,124 @@
+// Against a real NTFS volume through ntfs-3g: the program's words land in
+// NTFS's own attributes, the ones Windows reads from $STANDARD_INFORMATION.
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "peer_programs.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NtfsPeerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mkntfs_ = peers::findProgram("mkntfs");
+        ntfs3g_ = peers::findProgram("ntfs-3g");
+        ntfsinfo_ = peers::findProgram("ntfsinfo");
+        umount_ = peers::findProgram("umount");
+        if (mkntfs_.empty() || ntfs3g_.empty() || ntfsinfo_.empty()) GTEST_SKIP() << "ntfs-3g's tools are not installed (Debian: ntfs-3g)";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no usable /dev/fuse: FUSE mounts cannot be made here";
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting through FUSE here needs root";
+
+        image_ = (folder.path() / "volume.img").string();
+        mountPoint_ = (folder.path() / "mnt").string();
+        { std::ofstream{image_}; }
+        fs::resize_file(image_, 24 * 1024 * 1024);
+        const peers::Finished made = peers::runProgram({mkntfs_, "-F", "-Q", "-q", image_});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::create_directory(mountPoint_);
+        // Not detached: the driver stays this test's child, stopped by its pid.
+        driver_ = std::make_unique<peers::BackgroundProgram>(
+            std::vector<std::string>{ntfs3g_, "-o", "no_detach", image_, mountPoint_}, (folder.path() / "ntfs-3g.log").string());
+        ASSERT_TRUE(driver_->started());
+        for (int attempt = 0; attempt < 100 && !mounted(); ++attempt) {
+            if (!driver_->running()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!mounted()) GTEST_SKIP() << "ntfs-3g could not mount the image (see " << folder.path().string() << "/ntfs-3g.log)";
+    }
+
+    void TearDown() override { unmount(); }
+
+    bool mounted() const {
+        struct stat mount {}, parent {};
+        return ::stat(mountPoint_.c_str(), &mount) == 0 && ::stat(folder.path().c_str(), &parent) == 0 &&
+               mount.st_dev != parent.st_dev;
+    }
+
+    void unmount() {
+        if (!driver_) return;
+        if (mounted()) peers::runProgram({umount_.empty() ? "/bin/umount" : umount_, mountPoint_});
+        // The driver ends once the volume is unmounted and written back.
+        if (!driver_->waitForEnd(std::chrono::seconds(20))) driver_->stop();
+        driver_.reset();
+    }
+
+    // What ntfsinfo prints as the item's attributes in $STANDARD_INFORMATION.
+    std::string standardInformationAttributes(const std::string& path) const {
+        const peers::Finished info = peers::runProgram({ntfsinfo_, "-F", path, image_}, {{"LC_ALL", "C.UTF-8"}});
+        bool inStandardInformation = false;
+        for (const std::string& line : peers::linesOf(info.output)) {
+            if (line.find("Dumping attribute") != std::string::npos)
+                inStandardInformation = line.find("$STANDARD_INFORMATION") != std::string::npos;
+            const std::size_t at = line.find("File attributes:");
+            if (inStandardInformation && at != std::string::npos) {
+                std::string value = line.substr(at + 16);
+                value.erase(0, value.find_first_not_of(" \t"));
+                return value;
+            }
+        }
+        return "<none in: " + info.output + ">";
+    }
+
+    support::TempFolder folder;
+    std::string mkntfs_, ntfs3g_, ntfsinfo_, umount_;
+    std::string image_, mountPoint_;
+    std::unique_ptr<peers::BackgroundProgram> driver_;
+};
+
+TEST_F(NtfsPeerTest, HiddenAndShownItemsCarryNtfsOwnAttributes) {
+    const std::string root = mountPoint_ + "/work";
+    fs::create_directory(root);
+    peers::playScenario(root, R"(
+mkdir "$ROOT/Скрытая папка"
+mkfile $ROOT/secret.txt
+mkdir $ROOT/shown
+setattr $ROOT/shown 0x06
+mkdir $DATA
+writelist $LIST 500
+| $ROOT/shown{FOLDER}
+end
+start
+wait 3000
+type secret
+key Enter
+expect state unlocked
+expect attr $ROOT/shown 0x30
+drop "$ROOT/Скрытая папка"
+key X
+drop $ROOT/secret.txt
+key X
+expect attr "$ROOT/Скрытая папка" 0x16
+expect attr $ROOT/secret.txt 0x06
+close
+)");
+    // NTFS's own word, not an extended attribute that Windows would not read.
+    EXPECT_LT(::getxattr((root + "/secret.txt").c_str(), "user.DOSATTRIB", nullptr, 0), 0);
+    unmount();
+
+    EXPECT_EQ(standardInformationAttributes("/work/Скрытая папка"), "HIDDEN SYSTEM (0x00000006)");
+    EXPECT_EQ(standardInformationAttributes("/work/secret.txt"), "HIDDEN SYSTEM (0x00000006)");
+    EXPECT_EQ(standardInformationAttributes("/work/shown"), "ARCHIVE (0x00000020)");
+    EXPECT_EQ(standardInformationAttributes("/work/Vevuzo rovi"), "HIDDEN SYSTEM (0x00000006)");
+    EXPECT_EQ(standardInformationAttributes("/work/.hidden"), "HIDDEN SYSTEM (0x00000006)");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The Linux desktop's `.hidden` lists, kept in step by the file system.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "fake_posix_calls.h"
+#include "sys/posix/posix_file_system.h"
+#include "sys/unicode.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopHiddenListsTest : public testing::Test {
+protected:
+    std::string native(const std::string& name) const { return (folder.path() / name).string(); }
+    std::u16string at(const std::string& name) const { return sys::utf8ToUtf16(native(name)); }
+    void makeFile(const std::string& name) const { std::ofstream{native(name)}; }
+    void makeFolder(const std::string& name) const { fs::create_directories(native(name)); }
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(native(name), std::ios::binary) << content;
+    }
+    std::optional<std::string> list(const std::string& folderName = "") const {
+        const fs::path path = folder.path() / folderName / ".hidden";
+        if (!fs::exists(fs::symlink_status(path))) return std::nullopt;
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string dosAttrib(const std::string& name) const {
+        char value[64];
+        const ssize_t size = ::getxattr(native(name).c_str(), "user.DOSATTRIB", value, sizeof value);
+        return size < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(size));
+    }
+    // A word stored the way another program would, with no list kept.
+    void storeWord(const std::string& name, const std::string& text) const {
+        ASSERT_EQ(::setxattr(native(name).c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
+    }
+    std::set<std::string> namesIn(const std::string& name = "") const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path() / name)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    support::TempFolder folder;
+    support::FakePosixCalls calls;
+    sys::posix::PosixFileSystem files{calls};
+};
+
+TEST_F(DesktopHiddenListsTest, EveryWordWrittenIsFollowedByTheList) {
+    makeFolder("Папка");
+    makeFile("file.txt");
+    makeFile("other");
+
+    ASSERT_TRUE(files.setAttributes(at("Папка"), 0x06));
+    EXPECT_EQ(list(), "Папка\n");
+    ASSERT_TRUE(files.setAttributes(at("file.txt"), 0x06));
+    EXPECT_EQ(list(), "Папка\nfile.txt\n");
+    // A word with HIDDEN among other bits is hidden on the desktop too.
+    ASSERT_TRUE(files.setAttributes(at("other"), 0x22));
+    EXPECT_EQ(list(), "Папка\nfile.txt\nother\n");
+    // Written again as it is: nothing changes.
+    ASSERT_TRUE(files.setAttributes(at("file.txt"), 0x06));
+    EXPECT_EQ(list(), "Папка\nfile.txt\nother\n");
+
+    ASSERT_TRUE(files.setAttributes(at("file.txt"), 0x20));
+    EXPECT_EQ(list(), "Папка\nother\n");
+    ASSERT_TRUE(files.setAttributes(at("Папка"), 0x20));
+    ASSERT_TRUE(files.setAttributes(at("other"), 0x01));
+    // Emptied, the list goes, and no temporary file is left behind.
+    EXPECT_EQ(list(), std::nullopt);
+    EXPECT_EQ(namesIn(), (std::set<std::string>{"Папка", "file.txt", "other"}));
+}
+
+TEST_F(DesktopHiddenListsTest, TheListIsItselfSystemAndHiddenAndKeepsItsPermissions) {
+    makeFile("file.txt");
+    write(".hidden", "notes\r\n");
+    ASSERT_EQ(::chmod(native(".hidden").c_str(), 0640), 0);
+    ASSERT_TRUE(files.setAttributes(at("file.txt"), 0x06));
+    EXPECT_EQ(list(), "notes\r\nfile.txt\n");
+    EXPECT_EQ(dosAttrib(".hidden"), "0x6");
+    struct stat info {};
+    ASSERT_EQ(::stat(native(".hidden").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Shown again, the other lines stay exactly as they were.
+    ASSERT_TRUE(files.setAttributes(at("file.txt"), 0x20));
+    EXPECT_EQ(list(), "notes\r\n");
+}
+
+TEST_F(DesktopHiddenListsTest, AListThatIsNotOursToRewriteIsLeftAndTheWordStillWritten) {
+    makeFolder("linked/inside");
+    makeFolder("not a file/.hidden");
+    makeFile("linked/inside/file");
+    makeFile("not a file/file");
+    write("elsewhere", "kept\n");
+    fs::create_symlink(native("elsewhere"), native("linked/inside/.hidden"));
+
+    EXPECT_TRUE(files.setAttributes(at("linked/inside/file"), 0x06));
+    EXPECT_EQ(dosAttrib("linked/inside/file"), "0x6");
+    EXPECT_TRUE(fs::is_symlink(native("linked/inside/.hidden")));
+    EXPECT_EQ(list("linked/inside"), "kept\n");
+
+    EXPECT_TRUE(files.setAttributes(at("not a file/file"), 0x06));
+    EXPECT_EQ(dosAttrib("not a file/file"), "0x6");
+    EXPECT_TRUE(fs::is_directory(native("not a file/.hidden")));
+}
+
+TEST_F(DesktopHiddenListsTest, APassBringsTheListInStepWithTheWordItRead) {
+    makeFolder("group");
+    for (const char* name : {"group/hidden", "group/shown", "group/listed but shown"}) makeFile(name);
+    storeWord("group/hidden", "0x6");
+    write("group/.hidden", "listed but shown\nsomeone else's\n");
+
+    files.noteAttributes(at("group/hidden"), files.attributes(at("group/hidden")));
+    files.noteAttributes(at("group/shown"), files.attributes(at("group/shown")));
+    files.noteAttributes(at("group/listed but shown"), files.attributes(at("group/listed but shown")));
+    EXPECT_EQ(list("group"), "someone else's\nhidden\n");
+    // Nothing is read or written for a path that names nothing.
+    files.noteAttributes(at("group/missing"), sys::kInvalidAttributes);
+    EXPECT_EQ(list("group"), "someone else's\nhidden\n");
+}
+
+TEST_F(DesktopHiddenListsTest, APassReadsEachListOnceAndALaterPassReadsItAgain) {
+    makeFile("a");
+    makeFile("b");
+    storeWord("b", "0x6");
+    // A list that a single command wrote a moment before is read again by the
+    // pass that comes to it.
+    ASSERT_TRUE(files.setAttributes(at("a"), 0x06));
+    std::filesystem::remove(native(".hidden"));
+    files.noteAttributes(at("a"), 0x06);
+    EXPECT_EQ(list(), "a\n");
+
+    // Changed by hand in the middle of a pass: the pass goes on with the list
+    // it read, and writes only where its own copy falls short.
+    write(".hidden", "c\n");
+    calls.letTimePass(std::chrono::milliseconds(200));
+    files.noteAttributes(at("a"), 0x06);
+    EXPECT_EQ(list(), "c\n");
+    files.noteAttributes(at("b"), 0x06);
+    EXPECT_EQ(list(), "c\nb\n");
+
+    // The next pass, after a pause, sees the list as it is now.
+    calls.letTimePass(std::chrono::seconds(5));
+    files.noteAttributes(at("a"), 0x06);
+    EXPECT_EQ(list(), "c\nb\na\n");
+}
+
+TEST_F(DesktopHiddenListsTest, ItemsOfOneFolderHiddenFromSeveralThreadsAreAllListed) {
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 25;
+    std::set<std::string> hidden;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPerThread; ++i) {
+            const std::string name = "item " + std::to_string(t) + "-" + std::to_string(i);
+            makeFile(name);
+            if (i % 3 != 0) hidden.insert(name);
+        }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const std::u16string path = at("item " + std::to_string(t) + "-" + std::to_string(i));
+                // Half the hidden items written, half only looked at by a pass.
+                if (i % 3 == 0) files.noteAttributes(path, files.attributes(path));
+                else if (i % 2 == 0) files.setAttributes(path, 0x06);
+                else {
+                    files.setAttributes(path, 0x06);
+                    files.noteAttributes(path, files.attributes(path));
+                }
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+
+    std::set<std::string> listed;
+    std::istringstream lines(list().value_or(""));
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(listed.insert(line).second) << "twice: " << line;
+    EXPECT_EQ(listed, hidden);
+}
+
+}  // namespace
