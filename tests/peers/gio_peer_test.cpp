@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "peer_programs.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "peer_programs.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

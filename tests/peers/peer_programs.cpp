@@ -16,11 +16,11 @@
 #include <sstream>
 #include <thread>
 
-#include "scenario/host.h"
+#include "support/host.h"
 #include "scenario/player.h"
 #include "scenario/script.h"
 #include "sys/system_ports.h"
-#include "trivial_crypto.h"
+#include "support/trivial_crypto.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "peer_programs.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

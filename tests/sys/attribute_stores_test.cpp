@@ -12,7 +12,7 @@
 #include "sys/posix/posix_file_system.h"
 #include "sys/posix/volume_words.h"
 #include "sys/unicode.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fake_posix_calls.h"
 #include "sys/posix/posix_file_system.h"
 #include "sys/unicode.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
