@@ -27,9 +27,9 @@ const std::u16string kRootFile = support::NativePath(u"/notes.txt");
 class CursorWatchingFileSystem : public support::MemoryFileSystem {
 public:
     explicit CursorWatchingFileSystem(const ui::Desktop& desktop) : desktop_(desktop) {}
-    sys::AttributeWord attributes(const std::u16string& path) override {
+    sys::ItemStatus status(const std::u16string& path) override {
         cursorsSeen.push_back(desktop_.cursor());
-        return MemoryFileSystem::attributes(path);
+        return MemoryFileSystem::status(path);
     }
     std::vector<ui::Cursor> cursorsSeen;
 
