@@ -60,7 +60,8 @@ protected:
     support::FaultInjectingFileSystem files{disk};
     sys::win32::BCryptCrypto crypto;
     CountingDesktop desktop;
-    app::TForm1 form{app::Services{files, crypto, desktop, support::quickSettings()}};
+    const app::Settings settings = support::quickSettings();
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
     std::unique_ptr<ui::win32::FormWindow> window;
 };
 
