@@ -112,11 +112,27 @@ void DeleteOne(benchmark::State& state) {
 }
 
 // One target in the middle hidden (again): an attribute write, the line
-// retagged, its width checked against the widest.
+// retagged, its width checked against the widest. After the first time the
+// hide is on record already, so nothing more is written down.
 void HideOne(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
     session.form().ListBox1.select(session.form().ListBox1.count() / 2);
     for (auto _ : state) session.form().mmcClick();
+    if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");
+}
+
+// A hide as the first since the last save: the recovery record is written
+// and flushed (temporary file, flush, rename, folder flush) before the
+// attribute write. The record is forgotten again between iterations.
+void HideFirstSinceSave(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    session.form().ListBox1.select(session.form().ListBox1.count() / 2);
+    for (auto _ : state) {
+        session.form().mmcClick();
+        state.PauseTiming();
+        session.form().ForgetSavedHides();
+        state.ResumeTiming();
+    }
     if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");
 }
 
@@ -129,5 +145,6 @@ BENCHMARK(Save)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(SaveEncodingOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DeleteOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HideOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(HideFirstSinceSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace bench

@@ -15,6 +15,8 @@ namespace access_control {
 
 // Only this much of an entry counts as the password.
 inline constexpr std::size_t kMaxPasswordUnits = 100;
+// Both forms fit many times over; a longer file is damaged, and not read whole.
+inline constexpr std::size_t kMaxPasswordFileBytes = 4096;
 
 enum class PasswordVerdict { Accepted, Damaged, Wrong };
 

@@ -1,9 +1,13 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/services.h"
+#include "list/entry_line.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -96,7 +100,27 @@ public:
     // List file.
     void mmsClick();
     void SaveListFile();
+    // The list file's bytes, or none when there is no list file. Throws
+    // SystemError when there is one that cannot be read whole: any read
+    // error, no regular file, or more than the size bound.
+    std::optional<std::string> ReadListFile();
+    // Reads the list file (throwing as ReadListFile) and fills the list.
     void LoadListFile();
+    void LoadListFileBytes(std::string_view bytes);
+
+    // The recovery record of hides not yet saved.
+    // Writes the hide down durably; false when it could not be written.
+    bool RecordHide(const std::u16string& path, list::EntryKindValue kind);
+    // The recorded lines; throws SystemError as ReadListFile does.
+    std::vector<std::u16string> ReadRecoveryRecord();
+    // At login: a recorded target that still reads hidden and is on no line
+    // gets its line back.
+    void ReplayRecordedHides(const std::vector<std::u16string>& recorded);
+    // At undo: a recorded target on no restored line that still reads hidden
+    // is shown, as the hide it came from is undone.
+    void UndoRecordedHides();
+    // After a save: the saved list holds what the record was for.
+    void ForgetSavedHides();
 
     // Targets.
     void mmcClick();
@@ -119,9 +143,25 @@ private:
     void routeEvents();
     void lock();
     void unlock();
+    // Takes the data folder's lock unless this program holds it already;
+    // false when another program holds it.
+    bool TakeDataFolderLock();
+    // Writes the record's lines, or deletes the file when there are none;
+    // throws SystemError when the write fails.
+    void WriteRecoveryRecord();
+
+    // The recovery record as this run keeps it.
+    struct RecoveryRecord {
+        std::vector<std::u16string> pending;    // hides since the last save
+        std::vector<std::u16string> undecided;  // targets the system could not tell when last looked at
+        bool fileInStep = false;                // the file holds just these (no file when there are none)
+    };
 
     Services services_;
     AppState state_;
+    RecoveryRecord recovery_;
+    // Held from the first login to the end of the run.
+    std::unique_ptr<sys::FileLock> dataFolderLock_;
 };
 
 }  // namespace app

@@ -14,6 +14,8 @@ namespace storage {
 
 inline constexpr std::size_t kListHeaderSize = 4;
 inline constexpr std::size_t kListBlockSize = 12288;
+// A longer file is no list of ours, and reading it whole could exhaust memory.
+inline constexpr std::size_t kMaxListFileBytes = std::size_t{256} << 20;
 
 // The text cut into its blocks, in order: whole blocks while more than one
 // block remains, then the rest (1 to kListBlockSize bytes). None for no text.

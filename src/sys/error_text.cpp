@@ -12,6 +12,8 @@ std::string fileErrorText(FileOperation operation, const std::u16string& path, c
         case FileOperation::OpenFile: what = "Не удалось открыть файл"; break;
         case FileOperation::ReadFile: what = "Не удалось прочитать файл"; break;
         case FileOperation::WriteFile: what = "Не удалось записать файл"; break;
+        case FileOperation::DeleteFile: what = "Не удалось удалить файл"; break;
+        case FileOperation::Inspect: what = "Не удалось проверить"; break;
     }
     return std::string(what) + " \"" + utf16ToUtf8(path) + "\".\n" + reasonUtf8;
 }

@@ -11,7 +11,13 @@ enum class FileOperation {
     OpenFile,
     ReadFile,
     WriteFile,
+    DeleteFile,
+    Inspect,  // a status read that could not tell whether the item is there
 };
+
+// Reasons that are no system error code of their own.
+inline constexpr const char* kNotARegularFileReason = "Это не обычный файл.";
+inline constexpr const char* kFileTooLargeReason = "Файл слишком велик.";
 
 // For example: Не удалось создать файл "/x/Vevuzo rovi/Password KZ.ini".\nНет места на устройстве.
 std::string fileErrorText(FileOperation operation, const std::u16string& path, const std::string& reasonUtf8);

@@ -1,9 +1,55 @@
 #pragma once
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "sys/attributes.h"
 
 namespace sys {
+
+// What a status read tells of a path. "Not found" is only what the system
+// answers for a name that is not there; any other failure (access denied, an
+// I/O error, a share that cannot be reached) leaves it open whether the item
+// exists, and the program must not act as if it were gone.
+enum class Presence { Present, NotFound, CannotTell };
+
+struct ItemStatus {
+    Presence presence = Presence::NotFound;
+    AttributeWord word = kInvalidAttributes;  // when present; the directory bit tells a folder
+    std::string reason;                       // when it cannot tell: the system's reason, UTF-8
+
+    static ItemStatus present(AttributeWord word) { return {Presence::Present, word, {}}; }
+    static ItemStatus notFound() { return {}; }
+    static ItemStatus cannotTell(std::string reason) { return {Presence::CannotTell, kInvalidAttributes, std::move(reason)}; }
+
+    bool isPresent() const { return presence == Presence::Present; }
+    bool isNotFound() const { return presence == Presence::NotFound; }
+    bool isCannotTell() const { return presence == Presence::CannotTell; }
+    bool isFolder() const { return isPresent() && (word & kAttributeDirectory) != 0; }
+    bool isFile() const { return isPresent() && (word & kAttributeDirectory) == 0; }
+};
+
+// The answer of an operation whose failure a caller may ignore or report.
+struct Outcome {
+    bool done = false;
+    std::string reason;  // when not done: the system's reason, UTF-8
+
+    explicit operator bool() const { return done; }
+};
+
+// An exclusive lock on a file, held until this object goes; the system lets
+// go of it when the process ends in any way.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
+struct LockAttempt {
+    std::unique_ptr<FileLock> lock;  // set when the lock was taken
+    bool heldElsewhere = false;      // another open handle holds it: another program
+    std::string reason;              // neither: why the lock could not be tried
+};
 
 // Every file operation the program performs. Paths are UTF-16, in the
 // platform's own form. Operations whose failure the program reports throw
@@ -12,8 +58,9 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // kInvalidAttributes when the path cannot be read.
-    virtual AttributeWord attributes(const std::u16string& path) = 0;
+    // The one status read: present with the attribute word, not found, or
+    // cannot tell.
+    virtual ItemStatus status(const std::u16string& path) = 0;
     // Replaces the whole word; false when the write failed.
     virtual bool setAttributes(const std::u16string& path, AttributeWord word) = 0;
     // The word a pass read for an item and left as it was. A platform that
@@ -26,19 +73,35 @@ public:
         (void)word;
     }
 
-    // Hidden and system items count like any other.
-    virtual bool directoryExists(const std::u16string& path) = 0;
-    virtual bool fileExists(const std::u16string& path) = 0;
+    // kInvalidAttributes unless the item is present.
+    AttributeWord attributes(const std::u16string& path) {
+        const ItemStatus item = status(path);
+        return item.isPresent() ? item.word : kInvalidAttributes;
+    }
+    // Hidden and system items count like any other; an item that cannot be
+    // told counts as none.
+    bool directoryExists(const std::u16string& path) { return status(path).isFolder(); }
+    bool fileExists(const std::u16string& path) { return status(path).isFile(); }
 
     // Throws SystemError when the folder cannot be created.
     virtual void createDirectory(const std::u16string& path) = 0;
-    virtual bool deleteFile(const std::u16string& path) = 0;
+    virtual Outcome deleteFile(const std::u16string& path) = 0;
 
-    // The whole content; throws SystemError when it cannot be opened or read.
-    virtual std::string readFile(const std::u16string& path) = 0;
+    // The whole content of a regular file, or nothing when it holds more than
+    // maxBytes (then it is not read whole). Throws SystemError when it cannot
+    // be opened or read, or is no regular file (a folder, a FIFO, a device):
+    // such a thing is never read, so it can neither hang nor flood the program.
+    virtual std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) = 0;
     // Replaces the file atomically (temporary file, flush, rename). Throws
-    // SystemError, the old file left whole, when any step or write falls short.
+    // SystemError, the old file left whole, when any step or write falls
+    // short. Temporary files that an interrupted replacement of the same file
+    // left behind are removed.
     virtual void replaceFile(const std::u16string& path, const std::string& bytes) = 0;
+
+    // Opens the file (creating it when missing) and takes an exclusive lock
+    // on it without waiting. Another open handle's lock conflicts, also in
+    // the same process.
+    virtual LockAttempt lockFile(const std::u16string& path) = 0;
 
     // Without a trailing separator, except where the path is a root.
     virtual std::u16string currentDirectory() = 0;

@@ -8,10 +8,8 @@
 namespace targets {
 namespace {
 
-bool IsKindOnDisk(list::EntryKindValue kind, sys::AttributeWord word) {
-    if (word == sys::kInvalidAttributes) return false;
-    const bool folder = (word & sys::kAttributeDirectory) != 0;
-    return kind == list::EntryKindValue::Folder ? folder : !folder;
+bool IsKindOnDisk(list::EntryKindValue kind, const sys::ItemStatus& target) {
+    return kind == list::EntryKindValue::Folder ? target.isFolder() : target.isFile();
 }
 
 }  // namespace
@@ -30,25 +28,39 @@ RecordedEntry ReadRecordedEntryCp1251(std::u16string_view line) {
             sys::cp1251::decode(list::EntryPathBytes(bytes))};
 }
 
+LineAction DecideLine(const RecordedEntry& entry, const sys::ItemStatus& target) {
+    if (entry.kind == list::EntryKindValue::Neither) return LineAction::Keep;
+    if (entry.path.empty()) return LineAction::Remove;
+    if (target.isCannotTell()) return LineAction::Keep;
+    if (!IsKindOnDisk(entry.kind, target)) return LineAction::RemoveIfHolderThere;
+
+    const bool hidden = IsHiddenWord(target.word);
+    if (!entry.hidden && hidden) return LineAction::Show;
+    if (entry.hidden && !hidden) return LineAction::Hide;
+    return LineAction::Keep;
+}
+
 LineOutcome ReconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) {
-    if (entry.kind == list::EntryKindValue::Neither) return LineOutcome::Keep;
-    if (entry.path.empty()) return LineOutcome::Remove;
-
-    // One attribute read answers both the existence test and the hidden rule,
+    // One status read answers both the existence test and the hidden rule,
     // which keeps a pass over a long list at one status read per line.
-    const sys::AttributeWord word = files.attributes(entry.path);
-    if (!IsKindOnDisk(entry.kind, word)) {
-        if (files.directoryExists(sys::parentFolder(entry.path))) return LineOutcome::Remove;
-        return LineOutcome::Keep;
-    }
-
+    const sys::ItemStatus target =
+        entry.kind == list::EntryKindValue::Neither || entry.path.empty() ? sys::ItemStatus::notFound() : files.status(entry.path);
     // Where no word is written (or the write fails), the word read is the
     // one that stays, and any second record of it is brought in step.
-    const bool hidden = IsHiddenWord(word);
-    bool written = false;
-    if (!entry.hidden && hidden) written = files.setAttributes(entry.path, kShowWord);
-    if (entry.hidden && !hidden) written = files.setAttributes(entry.path, kHideWord);
-    if (!written) files.noteAttributes(entry.path, word);
+    switch (DecideLine(entry, target)) {
+        case LineAction::Keep:
+            if (target.isPresent()) files.noteAttributes(entry.path, target.word);
+            return LineOutcome::Keep;
+        case LineAction::Show:
+            if (!files.setAttributes(entry.path, kShowWord)) files.noteAttributes(entry.path, target.word);
+            return LineOutcome::Keep;
+        case LineAction::Hide:
+            if (!files.setAttributes(entry.path, kHideWord)) files.noteAttributes(entry.path, target.word);
+            return LineOutcome::Keep;
+        case LineAction::Remove: return LineOutcome::Remove;
+        case LineAction::RemoveIfHolderThere:
+            return files.status(sys::parentFolder(entry.path)).isFolder() ? LineOutcome::Remove : LineOutcome::Keep;
+    }
     return LineOutcome::Keep;
 }
 

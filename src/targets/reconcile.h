@@ -23,11 +23,25 @@ RecordedEntry ReadRecordedEntryCp1251(std::u16string_view line);
 
 enum class LineOutcome { Keep, Remove };
 
+// What the pass does about one line, decided from what the line records and
+// the one status read of its target, nothing else.
+enum class LineAction {
+    Keep,                 // as recorded, cannot be told, or a line of neither kind
+    Show,                 // write the show word
+    Hide,                 // write the hide word
+    RemoveIfHolderThere,  // gone as the kind it records: the line goes if the folder that held it is there
+    Remove,               // an empty path names nothing
+};
+
+// A line of neither kind is left alone; one with an empty path names
+// nothing and goes. A target that cannot be told keeps its line untouched.
+LineAction DecideLine(const RecordedEntry& entry, const sys::ItemStatus& target);
+
 // Brings an existing target to the state the line records. A line whose
 // target is gone, as the kind it records, is to be removed, but only when the
 // folder that should hold it is there: a target on a drive, memory stick or
-// share that is not connected keeps its line and is not touched. A line of
-// neither kind is left alone; one with an empty path names nothing and goes.
+// share that is not connected, or one whose presence the system cannot tell
+// (access denied, an I/O error), keeps its line and is not touched.
 LineOutcome ReconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
 
 }  // namespace targets

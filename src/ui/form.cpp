@@ -70,6 +70,14 @@ bool Form::requestClose() {
     });
 }
 
+void Form::endSession() {
+    try {
+        if (onClose) onClose();
+    } catch (...) {
+        // The program ends all the same.
+    }
+}
+
 void Form::show() {
     if (onShow) runEvent(onShow);
 }

@@ -99,6 +99,10 @@ public:
 
     // The ordinary close: runs onClose; true when the form may close.
     bool requestClose();
+    // The desktop session ends (log-off, shutdown): onClose runs as for a
+    // close, but the form goes whatever happens there. A failure is not
+    // reported: a box would hold the session's end up, with no one to read it.
+    void endSession();
     // Front-end entry points for the other form events, each guarded as runEvent.
     void show();
     bool keyDown(int virtualKey);  // true: consumed, the focused control never sees it

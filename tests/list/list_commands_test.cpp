@@ -24,9 +24,9 @@ namespace {
 class FailingReadsFileSystem : public support::FileSystemAt {
 public:
     using FileSystemAt::FileSystemAt;
-    std::string readFile(const std::u16string& path) override {
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         if (failReads) throw sys::SystemError("Не удалось прочитать файл");
-        return FileSystemAt::readFile(path);
+        return FileSystemAt::readFile(path, maxBytes);
     }
     bool failReads = false;
 };
@@ -121,16 +121,25 @@ TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
     EXPECT_EQ(form.state().SavedListText, u"abc\r\n");
 }
 
-TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysUnlocked) {
+TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysLocked) {
     makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
     files.failReads = true;
     window.wait(3000);
     form.Edit1.userEdited(u"secret");
     form.Panel3.click();
-    EXPECT_FALSE(form.locked());
+    EXPECT_TRUE(form.locked());
+    EXPECT_FALSE(form.mmc2.enabled());
+    EXPECT_EQ(form.Edit1.text(), u"secret");
     ASSERT_EQ(desktop.events().size(), 1u);
     EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
     EXPECT_TRUE(form.ListBox1.lines().empty());
+
+    // The next Enter tries again, and the list comes.
+    desktop.events().clear();
+    files.failReads = false;
+    form.Panel3.click();
+    EXPECT_FALSE(form.locked());
+    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"abc"});
 }
 
 }  // namespace

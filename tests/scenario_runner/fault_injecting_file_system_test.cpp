@@ -54,7 +54,13 @@ TEST_F(FaultInjectingFileSystemTest, ParsesTheOperationNamesOfTheLanguage) {
     EXPECT_EQ(operation, support::FaultOperation::Delete);
     ASSERT_TRUE(support::parseFaultOperation("write", operation));
     EXPECT_EQ(operation, support::FaultOperation::Write);
-    EXPECT_FALSE(support::parseFaultOperation("read", operation));
+    ASSERT_TRUE(support::parseFaultOperation("read", operation));
+    EXPECT_EQ(operation, support::FaultOperation::Read);
+    ASSERT_TRUE(support::parseFaultOperation("stat", operation));
+    EXPECT_EQ(operation, support::FaultOperation::Stat);
+    ASSERT_TRUE(support::parseFaultOperation("rename", operation));
+    EXPECT_EQ(operation, support::FaultOperation::Rename);
+    EXPECT_FALSE(support::parseFaultOperation("open", operation));
 }
 
 TEST_F(FaultInjectingFileSystemTest, UnarmedCallsReachTheDisk) {
@@ -62,7 +68,7 @@ TEST_F(FaultInjectingFileSystemTest, UnarmedCallsReachTheDisk) {
     files.replaceFile(at("d/f"), "abc");
     EXPECT_TRUE(files.setAttributes(at("d/f"), 0x06));
     EXPECT_TRUE(support::attributeWordMatches(0x06, files.attributes(at("d/f"))));
-    EXPECT_EQ(files.readFile(at("d/f")), "abc");
+    EXPECT_EQ(files.readFile(at("d/f"), 3), "abc");
     EXPECT_TRUE(files.deleteFile(at("d/f")));
     EXPECT_FALSE(files.fileExists(at("d/f")));
 }
@@ -96,6 +102,33 @@ TEST_F(FaultInjectingFileSystemTest, FailedAttributeWriteAndDeleteChangeNothing)
     EXPECT_EQ(files.attributes(at("f")), 0x20u);
     EXPECT_FALSE(files.deleteFile(at("f")));
     EXPECT_TRUE(files.fileExists(at("f")));
+}
+
+TEST_F(FaultInjectingFileSystemTest, FailedReadsAndRenameLeaveTheFileWhole) {
+    files.replaceFile(at("f"), "old");
+    files.fail(support::FaultOperation::Read, at("f"));
+    files.fail(support::FaultOperation::Rename, at("f"));
+    EXPECT_EQ(errorOf([&] { files.readFile(at("f"), 100); }),
+              sys::fileErrorText(sys::FileOperation::ReadFile, at("f"), "Ошибка ввода-вывода."));
+    EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "new"); }),
+              sys::fileErrorText(sys::FileOperation::WriteFile, at("f"), "Ошибка ввода-вывода."));
+    EXPECT_EQ(contentOf("f"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(support::diskPath(root.utf8())), {}), 1);
+}
+
+// A failed status read says neither "here" nor "gone", and the helpers that
+// ask for an existing item answer no.
+TEST_F(FaultInjectingFileSystemTest, FailedStatusCannotTell) {
+    files.createDirectory(at("d"));
+    files.fail(support::FaultOperation::Stat, at("d"));
+    const sys::ItemStatus item = files.status(at("d"));
+    EXPECT_TRUE(item.isCannotTell());
+    EXPECT_EQ(item.reason, "Ошибка ввода-вывода.");
+    EXPECT_FALSE(files.directoryExists(at("d")));
+    EXPECT_EQ(files.attributes(at("d")), sys::kInvalidAttributes);
+    EXPECT_TRUE(files.status(at("d/")).isFolder());  // another spelling is another path
+    files.heal(support::FaultOperation::Stat, at("d"));
+    EXPECT_TRUE(files.directoryExists(at("d")));
 }
 
 TEST_F(FaultInjectingFileSystemTest, OnlyTheExactPathAndOperationFailUntilHealed) {

@@ -8,6 +8,7 @@ namespace {
 
 const char* const kAccessDenied = "Отказано в доступе.";
 const char* const kNoSpace = "Нет места на устройстве.";
+const char* const kInputOutput = "Ошибка ввода-вывода.";
 
 }  // namespace
 
@@ -17,6 +18,9 @@ bool parseFaultOperation(std::string_view name, FaultOperation& operation) {
     else if (name == "create") operation = FaultOperation::CreateFile;
     else if (name == "delete") operation = FaultOperation::Delete;
     else if (name == "write") operation = FaultOperation::Write;
+    else if (name == "read") operation = FaultOperation::Read;
+    else if (name == "stat") operation = FaultOperation::Stat;
+    else if (name == "rename") operation = FaultOperation::Rename;
     else return false;
     return true;
 }
@@ -33,6 +37,11 @@ bool FaultInjectingFileSystem::armed(FaultOperation operation, const std::u16str
     return faults_.contains({operation, path});
 }
 
+sys::ItemStatus FaultInjectingFileSystem::status(const std::u16string& path) {
+    if (armed(FaultOperation::Stat, path)) return sys::ItemStatus::cannotTell(kInputOutput);
+    return inner_.status(path);
+}
+
 bool FaultInjectingFileSystem::setAttributes(const std::u16string& path, sys::AttributeWord word) {
     if (armed(FaultOperation::SetAttributes, path)) return false;
     return inner_.setAttributes(path, word);
@@ -44,9 +53,15 @@ void FaultInjectingFileSystem::createDirectory(const std::u16string& path) {
     inner_.createDirectory(path);
 }
 
-bool FaultInjectingFileSystem::deleteFile(const std::u16string& path) {
-    if (armed(FaultOperation::Delete, path)) return false;
+sys::Outcome FaultInjectingFileSystem::deleteFile(const std::u16string& path) {
+    if (armed(FaultOperation::Delete, path)) return {false, kAccessDenied};
     return inner_.deleteFile(path);
+}
+
+std::optional<std::string> FaultInjectingFileSystem::readFile(const std::u16string& path, std::size_t maxBytes) {
+    if (armed(FaultOperation::Read, path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::ReadFile, path, kInputOutput));
+    return inner_.readFile(path, maxBytes);
 }
 
 void FaultInjectingFileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
@@ -54,6 +69,10 @@ void FaultInjectingFileSystem::replaceFile(const std::u16string& path, const std
         throw sys::SystemError(sys::fileErrorText(sys::FileOperation::CreateFile, path, kAccessDenied));
     if (armed(FaultOperation::Write, path))
         throw sys::SystemError(sys::fileErrorText(sys::FileOperation::WriteFile, path, kNoSpace));
+    // Everything before the rename leaves no trace once the temporary file is
+    // gone again, so failing here is what a failed rename shows.
+    if (armed(FaultOperation::Rename, path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::WriteFile, path, kInputOutput));
     inner_.replaceFile(path, bytes);
 }
 

@@ -15,9 +15,12 @@ enum class FaultOperation {
     CreateFile,     // replaceFile throws as when the file cannot be created
     Delete,         // deleteFile answers false and deletes nothing
     Write,          // replaceFile throws as on a full disk, the old file whole
+    Read,           // readFile throws an I/O error
+    Stat,           // status answers "cannot tell" with an I/O error
+    Rename,         // replaceFile throws at its final rename, the old file whole
 };
 
-// "setattr", "mkdir", "create", "delete", "write".
+// "setattr", "mkdir", "create", "delete", "write", "read", "stat", "rename".
 bool parseFaultOperation(std::string_view name, FaultOperation& operation);
 
 // Passes every call on to another file system, except those that a test has
@@ -31,15 +34,14 @@ public:
     void fail(FaultOperation operation, std::u16string path);
     void heal(FaultOperation operation, const std::u16string& path);
 
-    sys::AttributeWord attributes(const std::u16string& path) override { return inner_.attributes(path); }
+    sys::ItemStatus status(const std::u16string& path) override;
     bool setAttributes(const std::u16string& path, sys::AttributeWord word) override;
     void noteAttributes(const std::u16string& path, sys::AttributeWord word) override { inner_.noteAttributes(path, word); }
-    bool directoryExists(const std::u16string& path) override { return inner_.directoryExists(path); }
-    bool fileExists(const std::u16string& path) override { return inner_.fileExists(path); }
     void createDirectory(const std::u16string& path) override;
-    bool deleteFile(const std::u16string& path) override;
-    std::string readFile(const std::u16string& path) override { return inner_.readFile(path); }
+    sys::Outcome deleteFile(const std::u16string& path) override;
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
     void replaceFile(const std::u16string& path, const std::string& bytes) override;
+    sys::LockAttempt lockFile(const std::u16string& path) override { return inner_.lockFile(path); }
     std::u16string currentDirectory() override { return inner_.currentDirectory(); }
     std::u16string executablePath() override { return inner_.executablePath(); }
 

@@ -50,6 +50,17 @@ void HeadlessProgram::close() {
     releaseIfClosed();  // a failed close keeps the window
 }
 
+void HeadlessProgram::kill() {
+    window_.reset();
+    form_.reset();
+}
+
+void HeadlessProgram::endSession() {
+    if (!window_) return;
+    window_->endSession();
+    releaseIfClosed();
+}
+
 void HeadlessProgram::releaseIfClosed() {
     if (!window_ || window_->running()) return;
     window_.reset();

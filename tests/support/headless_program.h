@@ -36,6 +36,11 @@ public:
     app::TForm1& start();
     // The close box; once the window has closed, it is gone.
     void close();
+    // The program ends at once, as a killed process: no handler runs and
+    // nothing is saved; what the system would let go of (a lock) goes.
+    void kill();
+    // The desktop session ends; the program ends with it.
+    void endSession();
     // Lets go of a window that has closed itself (the Exit command).
     void releaseIfClosed();
     // Whether a main window exists and has not closed.

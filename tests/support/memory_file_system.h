@@ -1,5 +1,7 @@
 #pragma once
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,9 +68,9 @@ public:
         return false;
     }
 
-    sys::AttributeWord attributes(const std::u16string& path) override {
+    sys::ItemStatus status(const std::u16string& path) override {
         auto it = items_.find(path);
-        return it == items_.end() ? sys::kInvalidAttributes : it->second.word;
+        return it == items_.end() ? sys::ItemStatus::notFound() : sys::ItemStatus::present(it->second.word);
     }
     bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
         auto it = items_.find(path);
@@ -77,26 +79,20 @@ public:
         it->second.word = it->second.folder ? (word | sys::kAttributeDirectory) : (word & ~sys::kAttributeDirectory);
         return true;
     }
-    bool directoryExists(const std::u16string& path) override {
-        auto it = items_.find(path);
-        return it != items_.end() && it->second.folder;
-    }
-    bool fileExists(const std::u16string& path) override {
-        auto it = items_.find(path);
-        return it != items_.end() && !it->second.folder;
-    }
     void createDirectory(const std::u16string& path) override {
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
         addFolder(path);
     }
-    bool deleteFile(const std::u16string& path) override {
-        if (!fileExists(path)) return false;
+    sys::Outcome deleteFile(const std::u16string& path) override {
+        if (!fileExists(path)) return {false, "Нет такого файла или папки."};
         items_.erase(path);
-        return true;
+        return {true, {}};
     }
-    std::string readFile(const std::u16string& path) override {
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         if (!fileExists(path)) throw sys::SystemError("Не удалось открыть файл");
-        return items_[path].content;
+        const std::string& content = items_[path].content;
+        if (content.size() > maxBytes) return std::nullopt;
+        return content;
     }
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать файл");
@@ -104,12 +100,32 @@ public:
         const sys::AttributeWord word = it == items_.end() ? sys::kAttributeArchive : it->second.word;
         addFile(path, word, bytes);
     }
+    // One lock per path at a time, as one open handle would hold it.
+    sys::LockAttempt lockFile(const std::u16string& path) override {
+        if (!directoryExists(sys::parentFolder(path))) return {nullptr, false, "Нет такого файла или папки."};
+        if (!fileExists(path)) addFile(path);
+        if (locked_->contains(path)) return {nullptr, true, {}};
+        return {std::make_unique<Lock>(locked_, path), false, {}};
+    }
     std::u16string currentDirectory() override { return currentDirectory_; }
     std::u16string executablePath() override { return executablePath_; }
 
     void setCurrentDirectory(std::u16string path) { currentDirectory_ = std::move(path); }
 
 private:
+    class Lock : public sys::FileLock {
+    public:
+        Lock(std::shared_ptr<std::set<std::u16string>> locked, std::u16string path)
+            : locked_(std::move(locked)), path_(std::move(path)) {
+            locked_->insert(path_);
+        }
+        ~Lock() override { locked_->erase(path_); }
+
+    private:
+        std::shared_ptr<std::set<std::u16string>> locked_;
+        std::u16string path_;
+    };
+
     struct Item {
         bool folder = false;
         sys::AttributeWord word = 0;
@@ -126,6 +142,7 @@ private:
 
     std::map<std::u16string, Item> items_;
     std::set<std::u16string> failingWrites_;
+    std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();
     std::vector<Write> writes_;
     std::u16string currentDirectory_ = NativePath(u"/work");
     std::u16string executablePath_ = NativePath(u"/opt/deduvuvu/deduvuvu");

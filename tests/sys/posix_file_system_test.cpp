@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "sys/system_error.h"
@@ -75,6 +76,39 @@ TEST_F(PosixFileSystemTest, PlainItemsAndMissingPaths) {
     EXPECT_EQ(files.attributes(at("missing")), sys::kInvalidAttributes);
     EXPECT_EQ(files.attributes(at("file.txt/inside")), sys::kInvalidAttributes);
     EXPECT_EQ(files.attributes(std::u16string(at("folder") + u'\0' + u"x")), sys::kInvalidAttributes);
+}
+
+// Only a name that is not there is "not found": a refused, looping or
+// over-long path leaves it open whether the item exists.
+TEST_F(PosixFileSystemTest, StatusTellsNotFoundFromCannotTell) {
+    makeFolder("folder");
+    makeFile("file");
+    fs::create_symlink(native("loop b"), native("loop a"));
+    fs::create_symlink(native("loop a"), native("loop b"));
+    struct Case {
+        std::u16string path;
+        sys::Presence presence;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {at("folder"), sys::Presence::Present, ""},
+        {at("file"), sys::Presence::Present, ""},
+        {at("missing"), sys::Presence::NotFound, ""},
+        {at("missing/below"), sys::Presence::NotFound, ""},
+        {at("file/below"), sys::Presence::NotFound, ""},  // ENOTDIR
+        {u"", sys::Presence::NotFound, ""},
+        {at("loop a"), sys::Presence::CannotTell, "Слишком много уровней символьных ссылок."},
+        {at(std::string(300, 'n')), sys::Presence::CannotTell, "Слишком длинное имя файла."},
+    };
+    for (const Case& c : cases) {
+        const sys::ItemStatus item = files.status(c.path);
+        EXPECT_EQ(item.presence, c.presence) << sys::utf16ToUtf8(c.path);
+        EXPECT_EQ(item.reason, c.reason) << sys::utf16ToUtf8(c.path);
+    }
+    EXPECT_TRUE(files.status(at("folder")).isFolder());
+    EXPECT_TRUE(files.status(at("file")).isFile());
+    EXPECT_FALSE(files.directoryExists(at("loop a")));
+    EXPECT_FALSE(files.fileExists(at("loop a")));
 }
 
 TEST_F(PosixFileSystemTest, WordsReadBackAsWrittenWithTheDirectoryBitMatchingTheItem) {
@@ -210,9 +244,9 @@ TEST_F(PosixFileSystemTest, DeleteFile) {
     makeFile("file");
     EXPECT_TRUE(files.deleteFile(at("file")));
     EXPECT_FALSE(fs::exists(native("file")));
-    EXPECT_FALSE(files.deleteFile(at("file")));
+    EXPECT_EQ(files.deleteFile(at("file")).reason, "Нет такого файла или папки.");
     makeFolder("folder");
-    EXPECT_FALSE(files.deleteFile(at("folder")));
+    EXPECT_EQ(files.deleteFile(at("folder")).reason, "Это папка, а не файл.");
     EXPECT_TRUE(fs::is_directory(native("folder")));
 }
 
@@ -221,16 +255,33 @@ TEST_F(PosixFileSystemTest, ReadFileReturnsEveryByte) {
     for (int i = 0; i < 200000; ++i) content.push_back(static_cast<char>(i * 7 % 256));  // NULs and more than one chunk
     makeFile("big", content);
     makeFile("empty", "");
-    EXPECT_EQ(files.readFile(at("big")), content);
-    EXPECT_EQ(files.readFile(at("empty")), "");
+    EXPECT_EQ(files.readFile(at("big"), content.size()), content);
+    EXPECT_EQ(files.readFile(at("empty"), 0), "");
 }
 
-TEST_F(PosixFileSystemTest, ReadFileFailures) {
-    const std::string missing = errorOf([&] { files.readFile(at("missing.ini")); });
-    EXPECT_EQ(missing, "Не удалось открыть файл \"" + native("missing.ini") + "\".\nНет такого файла или папки.");
+TEST_F(PosixFileSystemTest, ReadFileOverTheBoundReadsNothing) {
+    makeFile("five", "12345");
+    EXPECT_EQ(files.readFile(at("five"), 5), "12345");
+    EXPECT_EQ(files.readFile(at("five"), 4), std::nullopt);
+    EXPECT_EQ(files.readFile(at("five"), 0), std::nullopt);
+}
+
+// Only a regular file is read: a FIFO with no writer would hang the open or
+// the read forever, a device could be endless.
+TEST_F(PosixFileSystemTest, ReadFileRefusesWhatIsNoRegularFile) {
     makeFolder("folder");
-    const std::string folderText = errorOf([&] { files.readFile(at("folder")); });
-    EXPECT_EQ(folderText, "Не удалось прочитать файл \"" + native("folder") + "\".\nЭто папка, а не файл.");
+    ASSERT_EQ(::mkfifo(native("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::u16string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {at("missing.ini"), "Не удалось открыть файл \"" + native("missing.ini") + "\".\nНет такого файла или папки."},
+        {at("folder"), "Не удалось открыть файл \"" + native("folder") + "\".\nЭто папка, а не файл."},
+        {at("pipe"), "Не удалось открыть файл \"" + native("pipe") + "\".\nЭто не обычный файл."},
+        {u"/dev/zero", "Не удалось открыть файл \"/dev/zero\".\nЭто не обычный файл."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf([&] { files.readFile(c.path, 4096); }), c.error);
 }
 
 TEST_F(PosixFileSystemTest, ReplaceFileCreatesAndReplacesWhole) {
@@ -244,6 +295,26 @@ TEST_F(PosixFileSystemTest, ReplaceFileCreatesAndReplacesWhole) {
     EXPECT_EQ(contentOf(target), "");
     EXPECT_EQ(namesIn("Vevuzo rovi"), std::set<std::string>{"Vevuzo rovi KZ.ini"});
     EXPECT_EQ(fs::status(native(target)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A save that was killed before its rename leaves its temporary file. It is
+// never the list; the next replacement of the same file clears it away, and
+// nothing else.
+TEST_F(PosixFileSystemTest, ReplaceFileRemovesTemporariesThatAKilledReplacementLeft) {
+    makeFolder("Vevuzo rovi");
+    const std::string target = "Vevuzo rovi/Vevuzo rovi KZ.ini";
+    const std::set<std::string> others = {".Vevuzo rovi KZ.ini.tmp", ".Vevuzo rovi KZ.ini.abc12", ".Password KZ.ini.Ab3xYz",
+                                          "Vevuzo rovi KZ.ini.Ab3xYz", ".Vevuzo rovi KZ.ini.Ab-xYz"};
+    for (const std::string& name : others) makeFile("Vevuzo rovi/" + name, "other");
+    makeFile("Vevuzo rovi/.Vevuzo rovi KZ.ini.q1W2e3", "half a list");
+    makeFile("Vevuzo rovi/.Vevuzo rovi KZ.ini.ZZZZZZ", "");
+
+    files.replaceFile(at(target), "whole");
+
+    std::set<std::string> expected = others;
+    expected.insert("Vevuzo rovi KZ.ini");
+    EXPECT_EQ(namesIn("Vevuzo rovi"), expected);
+    EXPECT_EQ(contentOf(target), "whole");
 }
 
 TEST_F(PosixFileSystemTest, ReplaceFileWithACyrillicName) {
@@ -328,6 +399,59 @@ TEST_F(PosixFileSystemTest, ReplaceFileOfANameWithoutFolder) {
     files.replaceFile(u"Password KZ.ini", "in the current folder");
     EXPECT_EQ(contentOf("Password KZ.ini"), "in the current folder");
     EXPECT_EQ(namesIn(), std::set<std::string>{"Password KZ.ini"});
+}
+
+// flock belongs to the open file description: a second open of the same
+// file, in this very process, is another program as far as the lock goes.
+TEST_F(PosixFileSystemTest, LockFileConflictsPerOpenAndIsLetGoWithItsObject) {
+    makeFolder("Vevuzo rovi");
+    const std::u16string path = at("Vevuzo rovi/Lock KZ.ini");
+    sys::LockAttempt first = files.lockFile(path);
+    ASSERT_TRUE(first.lock) << first.reason;
+    EXPECT_TRUE(fs::is_regular_file(native("Vevuzo rovi/Lock KZ.ini")));
+
+    sys::posix::PosixFileSystem another;
+    const sys::LockAttempt second = another.lockFile(path);
+    EXPECT_FALSE(second.lock);
+    EXPECT_TRUE(second.heldElsewhere);
+
+    first.lock.reset();
+    const sys::LockAttempt third = another.lockFile(path);
+    EXPECT_TRUE(third.lock);
+    EXPECT_FALSE(third.heldElsewhere);
+}
+
+TEST_F(PosixFileSystemTest, LockFileWhereNoFileCanBeMadeSaysWhy) {
+    const sys::LockAttempt attempt = files.lockFile(at("missing folder/Lock KZ.ini"));
+    EXPECT_FALSE(attempt.lock);
+    EXPECT_FALSE(attempt.heldElsewhere);
+    EXPECT_EQ(attempt.reason, "Нет такого файла или папки.");
+}
+
+// The lock goes with the process, however it ends.
+TEST_F(PosixFileSystemTest, LockFileIsLetGoWhenTheHolderDies) {
+    const std::u16string path = at("Lock KZ.ini");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const sys::LockAttempt held = files.lockFile(path);
+        const char answer = held.lock ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1) ::_exit(2);
+        ::pause();
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(answer, 'y');
+    EXPECT_TRUE(files.lockFile(path).heldElsewhere);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(files.lockFile(path).lock);
 }
 
 TEST_F(PosixFileSystemTest, ExecutablePathNamesThisProgram) {

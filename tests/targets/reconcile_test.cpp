@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "list/entry_line.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/memory_file_system.h"
+#include "targets/recorded_hide.h"
 #include "targets/target_attributes.h"
 
 namespace {
@@ -128,6 +130,54 @@ INSTANTIATE_TEST_SUITE_P(
         ReconcileCase{"LineOfNeitherKindWithNothingThereStays", kNeither, false, kTarget, {DiskItem::None, 0}, true, LineOutcome::Keep, std::nullopt},
         ReconcileCase{"EmptyPathGoes", kFolder, true, u"", {DiskItem::None, 0}, false, LineOutcome::Remove, std::nullopt}),
     [](const testing::TestParamInfo<ReconcileCase>& param) { return std::string(param.param.name); });
+
+// The per-line decision depends on the line and its one status read alone.
+TEST(DecideLine, ATargetThatCannotBeToldKeepsItsLineUntouched) {
+    const sys::ItemStatus unknown = sys::ItemStatus::cannotTell("Ошибка ввода-вывода.");
+    for (EntryKindValue kind : {kFolder, kFile}) {
+        for (bool hidden : {false, true}) {
+            EXPECT_EQ(targets::DecideLine({kind, hidden, kTarget}, unknown), targets::LineAction::Keep);
+        }
+    }
+    EXPECT_EQ(targets::DecideLine({kFolder, true, kTarget}, sys::ItemStatus::notFound()), targets::LineAction::RemoveIfHolderThere);
+    EXPECT_EQ(targets::DecideLine({kFolder, true, kTarget}, sys::ItemStatus::present(0x10)), targets::LineAction::Hide);
+    EXPECT_EQ(targets::DecideLine({kFile, false, kTarget}, sys::ItemStatus::present(0x06)), targets::LineAction::Show);
+    EXPECT_EQ(targets::DecideLine({kFile, false, u""}, unknown), targets::LineAction::Remove);
+}
+
+// Not found at the target and "cannot tell" at its folder: the folder may well
+// be there, so the line stays.
+TEST(ReconcileTarget, AHolderThatCannotBeToldKeepsTheLine) {
+    support::MemoryFileSystem disk;
+    disk.addFolder(support::NativePath(u"/root/media"));
+    support::FaultInjectingFileSystem files(disk);
+    files.fail(support::FaultOperation::Stat, support::NativePath(u"/root/media"));
+    EXPECT_EQ(targets::ReconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Keep);
+    files.heal(support::FaultOperation::Stat, support::NativePath(u"/root/media"));
+    EXPECT_EQ(targets::ReconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Remove);
+}
+
+TEST(JudgeRecordedHide, OnlyAHiddenTargetWithNoLineIsMissedAndOnlyAnUnknownOneKept) {
+    using targets::RecordedHide;
+    const sys::ItemStatus unknown = sys::ItemStatus::cannotTell("Отказано в доступе.");
+    struct Case {
+        bool onALine;
+        sys::ItemStatus target;
+        RecordedHide verdict;
+    };
+    const Case cases[] = {
+        {false, sys::ItemStatus::present(0x16), RecordedHide::HiddenWithoutLine},
+        {false, sys::ItemStatus::present(0x06), RecordedHide::HiddenWithoutLine},
+        {false, sys::ItemStatus::present(0x26), RecordedHide::Settled},  // shown since, by any means
+        {false, sys::ItemStatus::present(0x10), RecordedHide::Settled},
+        {false, sys::ItemStatus::notFound(), RecordedHide::Settled},
+        {false, unknown, RecordedHide::Undecided},
+        {true, sys::ItemStatus::present(0x16), RecordedHide::Settled},
+        {true, unknown, RecordedHide::Settled},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(targets::JudgeRecordedHide(c.onALine, c.target), c.verdict) << c.onALine << " " << c.target.word;
+}
 
 TEST(ReconcileTarget, AFailedWriteKeepsTheLineAndIsNotReported) {
     support::MemoryFileSystem files;

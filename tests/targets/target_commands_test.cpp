@@ -15,7 +15,9 @@
 namespace {
 
 using ui::headless::HeadlessDesktop;
-using Command = void (app::TForm1::*)();
+// A plain function, not a pointer to member: GCC's UBSan at -O0 reports calls
+// through member pointers to functions at unaligned addresses as misaligned.
+using Command = void (*)(app::TForm1&);
 
 const std::u16string kKept = support::NativePath(u"/data/kept");
 const std::u16string kGone = support::NativePath(u"/data/gone");
@@ -27,9 +29,9 @@ const std::u16string kRootFile = support::NativePath(u"/notes.txt");
 class CursorWatchingFileSystem : public support::MemoryFileSystem {
 public:
     explicit CursorWatchingFileSystem(const ui::Desktop& desktop) : desktop_(desktop) {}
-    sys::AttributeWord attributes(const std::u16string& path) override {
+    sys::ItemStatus status(const std::u16string& path) override {
         cursorsSeen.push_back(desktop_.cursor());
-        return MemoryFileSystem::attributes(path);
+        return MemoryFileSystem::status(path);
     }
     std::vector<ui::Cursor> cursorsSeen;
 
@@ -72,7 +74,7 @@ class TagOnlyLineTest : public TargetCommandsTest, public testing::WithParamInte
 
 TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {
     setLines({*GetParam().tag}, 0);
-    std::invoke(GetParam().command, form);
+    GetParam().command(form);
     const std::vector<HeadlessDesktop::Event> events = takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Message);
@@ -84,14 +86,14 @@ TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, TagOnlyLineTest,
-    testing::Values(TagOnlyCase{"HideFolder", &list::TagFolderShown, &app::TForm1::mmcClick, u"Этой папки нет"},
-                    TagOnlyCase{"HideFile", &list::TagFileShown, &app::TForm1::mmcClick, u"Этого файла нет"},
-                    TagOnlyCase{"ShowFolder", &list::TagFolderHidden, &app::TForm1::mmpClick, u"Этой папки нет"},
-                    TagOnlyCase{"ShowFile", &list::TagFileHidden, &app::TForm1::mmpClick, u"Этого файла нет"},
-                    TagOnlyCase{"OpenEntry", &list::TagFolderShown, &app::TForm1::OpenSelectedEntry, u"Нечего нет"},
-                    TagOnlyCase{"OpenFile", &list::TagFileShown, &app::TForm1::mmb1Click, u"Этого файла нет"},
-                    TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, &app::TForm1::mmn1Click, u"Этого файла нет"},
-                    TagOnlyCase{"OpenFolder", &list::TagFolderShown, &app::TForm1::mmm1Click, u"Этой папки нет."}),
+    testing::Values(TagOnlyCase{"HideFolder", &list::TagFolderShown, [](app::TForm1& f) { f.mmcClick(); }, u"Этой папки нет"},
+                    TagOnlyCase{"HideFile", &list::TagFileShown, [](app::TForm1& f) { f.mmcClick(); }, u"Этого файла нет"},
+                    TagOnlyCase{"ShowFolder", &list::TagFolderHidden, [](app::TForm1& f) { f.mmpClick(); }, u"Этой папки нет"},
+                    TagOnlyCase{"ShowFile", &list::TagFileHidden, [](app::TForm1& f) { f.mmpClick(); }, u"Этого файла нет"},
+                    TagOnlyCase{"OpenEntry", &list::TagFolderShown, [](app::TForm1& f) { f.OpenSelectedEntry(); }, u"Нечего нет"},
+                    TagOnlyCase{"OpenFile", &list::TagFileShown, [](app::TForm1& f) { f.mmb1Click(); }, u"Этого файла нет"},
+                    TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, [](app::TForm1& f) { f.mmn1Click(); }, u"Этого файла нет"},
+                    TagOnlyCase{"OpenFolder", &list::TagFolderShown, [](app::TForm1& f) { f.mmm1Click(); }, u"Этой папки нет."}),
     [](const testing::TestParamInfo<TagOnlyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TargetCommandsTest, AFileInTheRootOpensTheRootFolder) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "test_form.h"
 #include "ui/keys.h"
@@ -165,6 +166,20 @@ TEST_F(HeadlessWindowTest, CloseThatThrowsKeepsTheWindowAndAFreshFormStartsOpen)
     window = std::make_unique<HeadlessWindow>(*form, desktop, clock);
     EXPECT_TRUE(window->running());
     EXPECT_FALSE(desktop.acceptsDrops(*form));
+}
+
+// The session's end runs the close handler, but nothing it does keeps the
+// window, and a failure there is not shown: no box may hold a shutdown up.
+TEST_F(HeadlessWindowTest, SessionEndRunsTheCloseHandlerAndEndsWhateverItDoes) {
+    int closes = 0;
+    form->onClose = [&] {
+        ++closes;
+        throw std::runtime_error("save failed");
+    };
+    window->endSession();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window->running());
+    EXPECT_TRUE(desktop.events().empty());
 }
 
 TEST_F(HeadlessWindowTest, ListBoxMeasuresSevenPixelsPerUtf16CodeUnit) {

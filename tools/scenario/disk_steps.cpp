@@ -1,5 +1,11 @@
 // Disk set-up steps. They work on the real disk directly, never through the
 // program's file system, so armed faults do not touch them.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -39,10 +45,20 @@ void Player::writelistStep(const Step& step) {
     writeWholeFile(pathText(step.args[1]), encodeListFile(number(step.args[2]), expandedBlock(step)));
 }
 
+void Player::mkfifoStep(const Step& step) {
+    const std::string path = pathText(step.args[1]);
+#ifdef _WIN32
+    failStep("cannot make a FIFO at " + quote(path) + ": Windows has none (the scenario should say \"requires linux\")");
+#else
+    std::filesystem::create_directories(support::diskPath(path).parent_path());
+    if (::mkfifo(path.c_str(), 0600) != 0) failStep("cannot make a FIFO at " + quote(path) + ": " + std::strerror(errno));
+#endif
+}
+
 static support::FaultOperation faultOperation(const std::string& name) {
     support::FaultOperation operation{};
     if (!support::parseFaultOperation(name, operation))
-        failStep("expected setattr, mkdir, create, delete or write, found " + quote(name));
+        failStep("expected setattr, mkdir, create, delete, write, read, stat or rename, found " + quote(name));
     return operation;
 }
 

@@ -34,6 +34,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"rm", 1, 1, 1, &Player::rmStep},
         {"writefile", 1, 2, -1, &Player::writefileStep},
         {"writelist", 1, 2, 2, &Player::writelistStep},
+        {"mkfifo", 1, 1, 1, &Player::mkfifoStep},
         {"fail", 1, 2, 2, &Player::armFaultStep},
         {"heal", 1, 2, 2, &Player::healFaultStep},
         {"requires", 1, 1, 1, &Player::requiresStep},
@@ -42,6 +43,8 @@ const std::vector<Player::Command>& Player::commands() {
         {"wait", 1, 1, 1, &Player::waitStep},
         {"close", 1, 0, 0, &Player::closeStep},
         {"restart", 1, 0, 0, &Player::restartStep},
+        {"kill", 1, 0, 0, &Player::killStep},
+        {"endsession", 1, 0, 0, &Player::endsessionStep},
         {"type", 1, 1, 1, &Player::typeStep},
         {"settext", 1, 1, 1, &Player::settextStep},
         {"key", 1, 1, 1, &Player::keyStep},
@@ -209,6 +212,17 @@ void Player::restartStep(const Step&) {
     closeProgram();
     if (program_.created()) failStep("expected the window to close, found it still open");
     startProgram();
+}
+
+void Player::killStep(const Step&) {
+    form();  // fails the step when no program runs
+    program_.kill();
+}
+
+void Player::endsessionStep(const Step&) {
+    window();
+    program_.endSession();
+    if (program_.created()) failStep("expected the program to end with the session, found its window open");
 }
 
 void Player::printEvent(const HeadlessDesktop::Event& event) {

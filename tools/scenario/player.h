@@ -78,6 +78,7 @@ private:
     void rmStep(const Step& step);
     void writefileStep(const Step& step);
     void writelistStep(const Step& step);
+    void mkfifoStep(const Step& step);
     void armFaultStep(const Step& step);
     void healFaultStep(const Step& step);
 
@@ -88,6 +89,8 @@ private:
     void waitStep(const Step& step);
     void closeStep(const Step& step);
     void restartStep(const Step& step);
+    void killStep(const Step& step);
+    void endsessionStep(const Step& step);
 
     // Input.
     void typeStep(const Step& step);

@@ -14,11 +14,13 @@ struct SelectedTarget {
     int index;
     list::EntryKindValue kind;
     std::u16string path;
+    sys::AttributeWord word;
 };
 
 // The selected line's target, when there is one to hide or show: the line has
 // a kind, and a folder or a file is at its path, whatever the line's kind.
-// When nothing is there, the message of the line's kind.
+// When nothing is there, the message of the line's kind; when the system
+// cannot tell, nothing at all, as when a write fails.
 std::optional<SelectedTarget> SelectedExistingTarget(TForm1& form) {
     const int index = form.RequireSelectedLine();
     if (index < 0) return std::nullopt;
@@ -27,11 +29,13 @@ std::optional<SelectedTarget> SelectedExistingTarget(TForm1& form) {
     if (kind == list::EntryKindValue::Neither) return std::nullopt;
     std::u16string path = list::EntryPath(line);
     Services& services = form.services();
-    if (!services.files.fileExists(path) && !services.files.directoryExists(path)) {
+    const sys::ItemStatus target = services.files.status(path);
+    if (target.isCannotTell()) return std::nullopt;
+    if (target.isNotFound()) {
         services.desktop.showMessage(kind == list::EntryKindValue::Folder ? kNoSuchFolder : kNoSuchFile);
         return std::nullopt;
     }
-    return SelectedTarget{index, kind, std::move(path)};
+    return SelectedTarget{index, kind, std::move(path), target.word};
 }
 
 }  // namespace
@@ -39,6 +43,9 @@ std::optional<SelectedTarget> SelectedExistingTarget(TForm1& form) {
 void TForm1::mmcClick() {
     const std::optional<SelectedTarget> target = SelectedExistingTarget(*this);
     if (!target) return;
+    // Written down first: should the program end before the list is saved,
+    // the next login still finds what it hid. Without that, no hide.
+    if (!RecordHide(target->path, target->kind)) return;
     // Written even when the target is hidden already: the tag follows the disk.
     if (!services_.files.setAttributes(target->path, targets::kHideWord)) return;
 
@@ -51,7 +58,7 @@ void TForm1::mmcClick() {
 void TForm1::mmpClick() {
     const std::optional<SelectedTarget> target = SelectedExistingTarget(*this);
     if (!target) return;
-    if (!targets::IsTargetHidden(services_.files, target->path)) return;
+    if (!targets::IsHiddenWord(target->word)) return;
     if (!services_.files.setAttributes(target->path, targets::kShowWord)) return;
 
     // Showing never widens the list: the extent stays as it is.

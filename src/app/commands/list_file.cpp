@@ -5,6 +5,8 @@
 #include "storage/list_file_format.h"
 #include "storage/list_text.h"
 #include "sys/cp1251.h"
+#include "sys/error_text.h"
+#include "sys/system_error.h"
 
 namespace app {
 
@@ -17,6 +19,7 @@ void TForm1::SaveListFile() {
         // later save or close repeats the deletion, and undo still returns to
         // the last list that was written.
         if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
+        ForgetSavedHides();
         return;
     }
     const storage::EncodedListFile file = storage::EncodeListFile(state_.MaxItemWidth, ListBox1.lines());
@@ -31,11 +34,26 @@ void TForm1::SaveListFile() {
     }
     state_.SavedWidth = state_.MaxItemWidth;
     state_.ListModified = false;
+    ForgetSavedHides();
+}
+
+std::optional<std::string> TForm1::ReadListFile() {
+    const std::u16string& path = state_.ListFilePath;
+    const sys::ItemStatus item = services_.files.status(path);
+    if (item.isNotFound()) return std::nullopt;
+    // A list that is there but cannot be read must never be taken for an
+    // empty one: the next save would write over it.
+    if (item.isCannotTell()) throw sys::SystemError(sys::fileErrorText(sys::FileOperation::Inspect, path, item.reason));
+    std::optional<std::string> bytes = services_.files.readFile(path, storage::kMaxListFileBytes);
+    if (!bytes) throw sys::SystemError(sys::fileErrorText(sys::FileOperation::ReadFile, path, sys::kFileTooLargeReason));
+    return bytes;
 }
 
 void TForm1::LoadListFile() {
-    if (!services_.files.fileExists(state_.ListFilePath)) return;
-    const std::string bytes = services_.files.readFile(state_.ListFilePath);
+    if (const std::optional<std::string> bytes = ReadListFile()) LoadListFileBytes(*bytes);
+}
+
+void TForm1::LoadListFileBytes(std::string_view bytes) {
     const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
     if (!file) return;
 

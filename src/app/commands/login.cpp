@@ -5,6 +5,8 @@
 #include "access/secret_bytes.h"
 #include "app/data_paths.h"
 #include "app/messages.h"
+#include "sys/error_text.h"
+#include "sys/system_error.h"
 #include "ui/busy_cursor.h"
 
 namespace app {
@@ -18,10 +20,16 @@ using access_control::PasswordVerdict;
 constexpr sys::AttributeWord kHiddenFolderWord = sys::kAttributeDirectory | sys::kAttributeSystem | sys::kAttributeHidden;
 constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kAttributeHidden;
 
+[[noreturn]] void throwFileError(sys::FileOperation operation, const std::u16string& path, const std::string& reason) {
+    throw sys::SystemError(sys::fileErrorText(operation, path, reason));
+}
+
 // Creation failures throw and end the attempt; the attribute write may fail quietly.
 void prepareDataFolder(sys::FileSystem& files, const std::u16string& folder) {
-    if (!files.directoryExists(folder)) files.createDirectory(folder);
-    const sys::AttributeWord word = files.attributes(folder);
+    const sys::ItemStatus item = files.status(folder);
+    if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, folder, item.reason);
+    if (!item.isFolder()) files.createDirectory(folder);
+    const sys::AttributeWord word = item.isFolder() ? item.word : files.attributes(folder);
     if (word != kHiddenFolderWord) files.setAttributes(folder, kSystemHiddenWord);
     else files.noteAttributes(folder, word);
 }
@@ -31,19 +39,40 @@ void prepareDataFolder(sys::FileSystem& files, const std::u16string& folder) {
 PasswordVerdict settlePassword(Services& services, const std::u16string& path, std::u16string_view entry,
                                const KeyDigits& keyDigits) {
     const unsigned iterations = services.settings.passwordIterations;
-    if (!services.files.fileExists(path)) {
+    const sys::ItemStatus item = services.files.status(path);
+    // Storing a new password over a file that may be there would replace the
+    // user's password behind their back.
+    if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, path, item.reason);
+    if (item.isNotFound()) {
         services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
         return PasswordVerdict::Accepted;
     }
-    std::string stored = services.files.readFile(path);
-    const access_control::WipeOnExit wipeStored(stored);
-    const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(stored, entry, keyDigits, services.crypto);
-    if (check.verdict == PasswordVerdict::Accepted && check.legacyForm)
-        services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
+    std::optional<std::string> stored = services.files.readFile(path, access_control::kMaxPasswordFileBytes);
+    if (!stored) return PasswordVerdict::Damaged;
+    const access_control::WipeOnExit wipeStored(*stored);
+    const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(*stored, entry, keyDigits, services.crypto);
+    if (check.verdict == PasswordVerdict::Accepted && check.legacyForm) {
+        try {
+            services.files.replaceFile(path, access_control::MakePasswordFile(entry, services.crypto, iterations));
+        } catch (const sys::SystemError&) {
+            // The legacy file stays whole and still opens with this password;
+            // the next login tries the rewrite again.
+        }
+    }
     return check.verdict;
 }
 
 }  // namespace
+
+bool TForm1::TakeDataFolderLock() {
+    if (dataFolderLock_) return true;
+    sys::LockAttempt attempt = services_.files.lockFile(dataFilePath(state_.WorkDir, kLockFileName));
+    if (attempt.heldElsewhere) return false;
+    // A folder where not even a lock file can be made takes no write of ours
+    // either: another program there cannot lose anything to this one.
+    dataFolderLock_ = std::move(attempt.lock);
+    return true;
+}
 
 void TForm1::Panel3Click() {
     // Until Timer1 fires, Edit1 shows the prompt, and the prompt is no password.
@@ -54,6 +83,11 @@ void TForm1::Panel3Click() {
     if (entry.empty()) return;
 
     prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
+    // Two programs on one data folder would write over each other's list.
+    if (!TakeDataFolderLock()) {
+        services_.desktop.showMessage(kAlreadyRunning);
+        return;
+    }
     PasswordVerdict verdict = PasswordVerdict::Wrong;
     {
         const ui::BusyCursor hashing(services_.desktop);
@@ -64,15 +98,22 @@ void TForm1::Panel3Click() {
 
     if (verdict == PasswordVerdict::Damaged) {
         services_.desktop.showMessage(kDamagedPasswordFile);
-        services_.files.deleteFile(state_.PasswordFilePath);  // the next entry becomes the password
+        // The next entry becomes the password, once the file is gone.
+        const sys::Outcome deleted = services_.files.deleteFile(state_.PasswordFilePath);
+        if (!deleted) throwFileError(sys::FileOperation::DeleteFile, state_.PasswordFilePath, deleted.reason);
         return;
     }
     if (verdict == PasswordVerdict::Wrong) {
         services_.desktop.showMessage(kWrongPassword);
         return;
     }
+    // Both files are read whole before anything changes: one that cannot be
+    // read keeps the window locked, so no save can ever write over it.
+    const std::optional<std::string> listBytes = ReadListFile();
+    const std::vector<std::u16string> recorded = ReadRecoveryRecord();
     unlock();
-    LoadListFile();
+    if (listBytes) LoadListFileBytes(*listBytes);
+    ReplayRecordedHides(recorded);
     if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
 }
 

@@ -11,6 +11,9 @@ namespace app {
 void TForm1::mmoClick() {
     if (!state_.ListModified) return;
     ListBox1.setLines(storage::SplitListText(state_.SavedListText));
+    // Hides since the save whose lines the saved list does not hold are
+    // undone too; before, they stayed hidden with no line to find them by.
+    UndoRecordedHides();
     if (ListBox1.count() == 0) return;
 
     {

@@ -1,22 +1,10 @@
 // The Linux desktop program: the main window on Qt Widgets, over the Linux
-// file system and OpenSSL.
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QMessageBox>
-#include <QTranslator>
+// file system and OpenSSL. The command line is not read (Qt takes its own
+// options from it).
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <memory>
 
-#include "app/main_window.h"
-#include "app/settings.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
-#include "ui/qt/form_window.h"
-#include "ui/qt/qt_desktop.h"
-#include "ui/qt/window_icons.h"
+#include "programs/linux/program.h"
 
 namespace {
 
@@ -28,13 +16,6 @@ bool set(const char* name) {
 // Without a display Qt would end in a trace of its own; say what to do instead.
 bool displayAvailable() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"); }
 
-// The desktop's own dialogs and buttons speak the system's language.
-void loadQtTranslations(QApplication& app, QTranslator& translator) {
-    if (translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,25 +25,5 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("deduvuvu"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
-    QApplication::setWindowIcon(ui::qt::iconOf(ui::IconId::MainWindow));  // for its message boxes and dialogs
-    QTranslator translator;
-    loadQtTranslations(app, translator);
-
-    try {
-        sys::posix::PosixFileSystem files;
-        sys::posix::OpenSslCrypto crypto;
-        ui::qt::QtDesktop desktop;
-        app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
-        const std::unique_ptr<ui::qt::FormWindow> window = desktop.createWindow(form);
-        window->open();
-        return QApplication::exec();
-    } catch (const std::exception& e) {
-        // Only start-up can get here (the current directory is gone, say):
-        // every window event catches its own failures.
-        QMessageBox::critical(nullptr, QStringLiteral("Deduvuvu"), QString::fromUtf8(e.what()));
-        return 1;
-    }
+    return programs::linux_desktop::runProgram(argc, argv);
 }

@@ -19,18 +19,17 @@ public:
     PosixFileSystem(const PosixFileSystem&) = delete;
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
-    AttributeWord attributes(const std::u16string& path) override;
+    ItemStatus status(const std::u16string& path) override;
     bool setAttributes(const std::u16string& path, AttributeWord word) override;
     void noteAttributes(const std::u16string& path, AttributeWord word) override;
 
-    bool directoryExists(const std::u16string& path) override;
-    bool fileExists(const std::u16string& path) override;
-
     void createDirectory(const std::u16string& path) override;
-    bool deleteFile(const std::u16string& path) override;
+    Outcome deleteFile(const std::u16string& path) override;
 
-    std::string readFile(const std::u16string& path) override;
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
     void replaceFile(const std::u16string& path, const std::string& bytes) override;
+    // flock: the lock of one open file description, so a second open conflicts.
+    LockAttempt lockFile(const std::u16string& path) override;
 
     std::u16string currentDirectory() override;
     std::u16string executablePath() override;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
+#include <vector>
 
 #include "sys/error_text.h"
 #include "sys/path.h"
@@ -22,12 +24,74 @@ namespace {
     throw SystemError(fileErrorText(operation, path, errorReason(code)));
 }
 
-// A name beside the target that no other run of the program uses at the same time.
+// A name beside the target that no other run of the program uses at the same
+// time: the target's name, ".~", the process id, "-", a counter, ".tmp".
 std::u16string temporaryNameFor(const std::u16string& path) {
     static std::atomic<unsigned> counter{0};
     return path + u".~" + sys::utf8ToUtf16(std::to_string(::GetCurrentProcessId())) + u"-" +
            sys::utf8ToUtf16(std::to_string(counter++)) + u".tmp";
 }
+
+bool allDigits(std::u16string_view text) {
+    if (text.empty()) return false;
+    for (const char16_t c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Whether a name in the target's folder is one of temporaryNameFor's.
+bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
+    const std::u16string_view prefix = u".~";
+    const std::u16string_view suffix = u".tmp";
+    if (candidate.size() <= name.size() + prefix.size() + suffix.size()) return false;
+    if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), prefix.size()) != prefix) return false;
+    if (candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
+    const std::u16string_view middle =
+        candidate.substr(name.size() + prefix.size(), candidate.size() - name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find(u'-');
+    return dash != std::u16string_view::npos && allDigits(middle.substr(0, dash)) && allDigits(middle.substr(dash + 1));
+}
+
+// A replacement that was killed before its move leaves its temporary file;
+// the next replacement of the same file removes it. Best effort.
+void removeLeftTemporaries(const std::u16string& path) {
+    const std::size_t cut = path.find_last_of(u'\\');
+    const std::u16string folder = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+    const std::u16string name = path.substr(cut == std::u16string::npos ? 0 : cut + 1);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(systemPath(path + u".~*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::u16string> left;
+    do {
+        const std::u16string candidate = fromWide(found.cFileName, std::char_traits<wchar_t>::length(found.cFileName));
+        if (isTemporaryOf(candidate, name)) left.push_back(folder + candidate);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::u16string& item : left) ::DeleteFileW(systemPath(item).c_str());
+}
+
+// Moves the finished temporary file over the target. Another program that has
+// the target open for a moment makes the move fail with a sharing violation
+// or access denied: it is tried again for about a second before that counts.
+DWORD moveIntoPlace(const std::wstring& from, const std::wstring& to) {
+    constexpr int kTries = 20;
+    constexpr DWORD kPauseMs = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == kTries) return error;
+        ::Sleep(kPauseMs);
+    }
+}
+
+// Lets go of the lock when the handle closes.
+class LockedFile : public FileLock {
+public:
+    explicit LockedFile(UniqueFileHandle file) : file_(std::move(file)) {}
+
+private:
+    UniqueFileHandle file_;
+};
 
 // Deletes the temporary file unless the replacement went through.
 class TemporaryFile {
@@ -65,22 +129,18 @@ std::wstring askGrowing(Fill fill, DWORD first) {
 
 }  // namespace
 
-AttributeWord Win32FileSystem::attributes(const std::u16string& path) {
-    return ::GetFileAttributesW(systemPath(path).c_str());
+ItemStatus Win32FileSystem::status(const std::u16string& path) {
+    const DWORD word = ::GetFileAttributesW(systemPath(path).c_str());
+    if (word != INVALID_FILE_ATTRIBUTES) return ItemStatus::present(word);
+    // Only these two say the name is not there; a drive that is not ready, a
+    // share that cannot be reached or a refused access leave it open.
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ItemStatus::notFound();
+    return ItemStatus::cannotTell(errorReason(error));
 }
 
 bool Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
     return ::SetFileAttributesW(systemPath(path).c_str(), word) != 0;
-}
-
-bool Win32FileSystem::directoryExists(const std::u16string& path) {
-    const DWORD word = ::GetFileAttributesW(systemPath(path).c_str());
-    return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool Win32FileSystem::fileExists(const std::u16string& path) {
-    const DWORD word = ::GetFileAttributesW(systemPath(path).c_str());
-    return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
@@ -88,22 +148,32 @@ void Win32FileSystem::createDirectory(const std::u16string& path) {
         throwFileError(FileOperation::CreateFolder, path, ::GetLastError());
 }
 
-bool Win32FileSystem::deleteFile(const std::u16string& path) { return ::DeleteFileW(systemPath(path).c_str()) != 0; }
+Outcome Win32FileSystem::deleteFile(const std::u16string& path) {
+    if (::DeleteFileW(systemPath(path).c_str())) return {true, {}};
+    return {false, errorReason(::GetLastError())};
+}
 
-std::string Win32FileSystem::readFile(const std::u16string& path) {
+std::optional<std::string> Win32FileSystem::readFile(const std::u16string& path, std::size_t maxBytes) {
     UniqueFileHandle file(::CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) throwFileError(FileOperation::OpenFile, path, ::GetLastError());
+    // A device name ("CON", "NUL") opens as a device, never as a file on disk.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw SystemError(fileErrorText(FileOperation::OpenFile, path, kNotARegularFileReason));
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) throwFileError(FileOperation::ReadFile, path, ::GetLastError());
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) return std::nullopt;
 
     std::string bytes;
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     char chunk[64 * 1024];
     for (;;) {
         DWORD read = 0;
         if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr))
             throwFileError(FileOperation::ReadFile, path, ::GetLastError());
         if (read == 0) return bytes;
+        // It may have grown since it was measured.
+        if (read > maxBytes - bytes.size()) return std::nullopt;
         bytes.append(chunk, read);
     }
 }
@@ -123,10 +193,28 @@ void Win32FileSystem::replaceFile(const std::u16string& path, const std::string&
         if (error != 0) throwFileError(FileOperation::WriteFile, path, error);
         if (!::FlushFileBuffers(file.get())) throwFileError(FileOperation::WriteFile, path, ::GetLastError());
     }
-    if (!::MoveFileExW(temporary.path().c_str(), systemPath(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throwFileError(FileOperation::CreateFile, path, ::GetLastError());
+    if (const DWORD error = moveIntoPlace(temporary.path(), systemPath(path)))
+        throwFileError(FileOperation::CreateFile, path, error);
     temporary.keep();
+    removeLeftTemporaries(path);
+}
+
+LockAttempt Win32FileSystem::lockFile(const std::u16string& path) {
+    const std::wstring system = systemPath(path);
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    UniqueFileHandle file(
+        ::CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A medium we may only read still takes a lock on a file that is there.
+    if (!file && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_WRITE_PROTECT))
+        file.reset(::CreateFileW(system.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {nullptr, false, errorReason(::GetLastError())};
+    OVERLAPPED at{};
+    if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_LOCK_VIOLATION) return {nullptr, true, {}};
+        return {nullptr, false, errorReason(error)};
+    }
+    return {std::make_unique<LockedFile>(std::move(file)), false, {}};
 }
 
 std::u16string Win32FileSystem::currentDirectory() {

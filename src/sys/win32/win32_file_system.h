@@ -8,14 +8,16 @@ namespace sys::win32 {
 // reported throw SystemError with the Russian reason of the Win32 error code.
 class Win32FileSystem : public FileSystem {
 public:
-    AttributeWord attributes(const std::u16string& path) override;
+    ItemStatus status(const std::u16string& path) override;
     bool setAttributes(const std::u16string& path, AttributeWord word) override;
-    bool directoryExists(const std::u16string& path) override;
-    bool fileExists(const std::u16string& path) override;
     void createDirectory(const std::u16string& path) override;
-    bool deleteFile(const std::u16string& path) override;
-    std::string readFile(const std::u16string& path) override;
+    Outcome deleteFile(const std::u16string& path) override;
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
+    // The final move is tried again for about a second while another program
+    // (a virus scanner, an indexer, a sync client) holds the old file open.
     void replaceFile(const std::u16string& path, const std::string& bytes) override;
+    // LockFileEx: a lock of one open handle, so a second open conflicts.
+    LockAttempt lockFile(const std::u16string& path) override;
     std::u16string currentDirectory() override;
     std::u16string executablePath() override;
 };

@@ -51,6 +51,11 @@ void HeadlessDesktop::close(Form& form) {
     if (form.requestClose()) closed_[&form] = true;
 }
 
+void HeadlessDesktop::endSession(Form& form) {
+    form.endSession();
+    closed_[&form] = true;
+}
+
 void HeadlessDesktop::activate(Form&) {}
 
 void HeadlessDesktop::setDropAcceptance(Form& form, bool accept) { dropAcceptance_[&form] = accept; }

@@ -31,6 +31,9 @@ public:
     Cursor cursor() const override { return cursor_; }
     void showModal(Form& form) override;
     void close(Form& form) override;
+    // The desktop session ends: the form's session-end handling runs, and the
+    // form is gone whatever it did.
+    void endSession(Form& form);
     void activate(Form& form) override;
     void setDropAcceptance(Form& form, bool accept) override;
 

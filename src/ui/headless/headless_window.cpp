@@ -71,6 +71,8 @@ void HeadlessWindow::drop(const std::vector<std::u16string>& items) {
 
 void HeadlessWindow::requestClose() { desktop_.close(form_); }
 
+void HeadlessWindow::endSession() { desktop_.endSession(form_); }
+
 bool HeadlessWindow::running() const { return !desktop_.isClosed(form_); }
 
 bool HeadlessWindow::clickable(const Panel& panel) const {

@@ -45,6 +45,8 @@ public:
     void drop(const std::vector<std::u16string>& items);
     // The close box.
     void requestClose();
+    // Log-off or shutdown.
+    void endSession();
     bool running() const;
 
     // A panel the user can click: showing, and not covered by a later

@@ -285,8 +285,16 @@ void FormWindow::changedControl(const Change& change) {
     }
 }
 
+void FormWindow::endSession() {
+    if (closed_ || endingSession_) return;
+    endingSession_ = true;
+    form_.endSession();
+    close();
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
-    if (!form_.requestClose()) {
+    // At the session's end the form has had its say already.
+    if (!endingSession_ && !form_.requestClose()) {
         event->ignore();
         return;
     }

@@ -40,6 +40,10 @@ public:
     // Runs the form's show event, then shows the window centred on its screen.
     void open();
     bool hasClosed() const { return closed_; }
+    // The desktop session ends: the form's session-end handling runs (its
+    // close, nothing reported) and the window closes whatever it did. Nothing
+    // happens once the window has closed.
+    void endSession();
     std::function<void()> onClosed;
 
     void setDropAcceptance(bool accept);
@@ -85,6 +89,7 @@ private:
     std::map<const Timer*, QTimer*> timers_;
     ShortcutFilter* shortcuts_ = nullptr;
     bool closed_ = false;
+    bool endingSession_ = false;
     bool mirroringFocus_ = false;
 };
 

@@ -312,6 +312,16 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER: onTimer(wParam); return 0;
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_CLOSE: onClose(); return 0;
+        // Log-off and shutdown send no WM_CLOSE: the close's work runs when the
+        // system asks, and the program ends when the session does.
+        case WM_QUERYENDSESSION:
+            if (!endsProgram_) break;
+            onSessionEnding();
+            return TRUE;
+        case WM_ENDSESSION:
+            if (!endsProgram_) break;
+            onSessionEnd();
+            return 0;
         case WM_INITMENUPOPUP:
             // The item that owns a submenu is clicked as the submenu opens.
             if (!HIWORD(lParam) && menu_)
@@ -405,6 +415,21 @@ void FormWindow::onClose() {
     // Enabled again before this window goes, the owner of a modal window
     // takes the activation back instead of another program.
     if (owner_) ::EnableWindow(owner_, TRUE);
+    ::DestroyWindow(hwnd_);
+}
+
+// The session may end as soon as every program has answered, so the save
+// runs now. Its failure holds nothing up: the form reports nothing then.
+void FormWindow::onSessionEnding() {
+    if (sessionEnding_) return;
+    sessionEnding_ = true;
+    form_.endSession();
+}
+
+// Whether the session ends or another program called it off, this program
+// has done its close: it ends.
+void FormWindow::onSessionEnd() {
+    onSessionEnding();
     ::DestroyWindow(hwnd_);
 }
 

@@ -46,7 +46,9 @@ public:
     // Centres the window on its screen, runs the form's show event, then
     // displays it.
     void show();
-    // Destroying this window ends the message loop.
+    // Destroying this window ends the message loop; the end of the desktop
+    // session (log-off, shutdown) ends it as well, after the form's close
+    // handling has run.
     void setEndsProgram(bool endsProgram) { endsProgram_ = endsProgram; }
     // The ordinary close, asked for from inside a handler: it runs when the
     // handler is done, so no handler outlives its window.
@@ -104,6 +106,8 @@ private:
     void onTimer(UINT_PTR id);
     void onDropFiles(HDROP drop);
     void onClose();
+    void onSessionEnding();
+    void onSessionEnd();
     void onDpiChanged(int dpi, const RECT& suggested);
     void onMinMaxInfo(MINMAXINFO& info) const;
     bool onSetCursor(HWND under, LPARAM hitTest);
@@ -127,6 +131,7 @@ private:
     HWND owner_;
     int dpi_ = 96;
     bool endsProgram_ = false;
+    bool sessionEnding_ = false;
     bool shown_ = false;
     bool syncingText_ = false;
     bool mirroringFocus_ = false;

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sys/system_error.h"
 #include "sys/unicode.h"
@@ -99,34 +104,127 @@ TEST_F(Win32FileSystemTest, FolderOverAFileIsRefused) {
                   "\".\nФайл или папка с таким именем уже существует.");
 }
 
-TEST_F(Win32FileSystemTest, DeleteReportsWhetherAFileWent) {
+TEST_F(Win32FileSystemTest, DeleteReportsWhetherAFileWentAndWhyNot) {
     writeRaw(folder.u16(u"file"), "x");
     EXPECT_TRUE(files.deleteFile(folder.u16(u"file")));
     EXPECT_FALSE(files.fileExists(folder.u16(u"file")));
-    EXPECT_FALSE(files.deleteFile(folder.u16(u"file")));
+    const sys::Outcome again = files.deleteFile(folder.u16(u"file"));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(again.reason, "Не удаётся найти указанный файл.");
+}
+
+// Only the two "not there" codes say not found; anything else leaves it open.
+TEST_F(Win32FileSystemTest, StatusTellsNotFoundFromCannotTell) {
+    writeRaw(folder.u16(u"file"), "x");
+    EXPECT_TRUE(files.status(folder.u16(u"file")).isFile());
+    EXPECT_TRUE(files.status(folder.u16(u"missing")).isNotFound());
+    EXPECT_TRUE(files.status(folder.u16(u"missing\\below")).isNotFound());
+    const sys::ItemStatus invalid = files.status(folder.u16(u"a<b>c"));
+    EXPECT_TRUE(invalid.isCannotTell());
+    EXPECT_FALSE(invalid.reason.empty());
 }
 
 TEST_F(Win32FileSystemTest, ReadFileGivesEveryByte) {
     std::string bytes(200000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     writeRaw(folder.u16(u"data"), bytes);
-    EXPECT_EQ(files.readFile(folder.u16(u"data")), bytes);
+    EXPECT_EQ(files.readFile(folder.u16(u"data"), bytes.size()), bytes);
     writeRaw(folder.u16(u"empty"), "");
-    EXPECT_EQ(files.readFile(folder.u16(u"empty")), "");
+    EXPECT_EQ(files.readFile(folder.u16(u"empty"), 0), "");
 }
 
-TEST_F(Win32FileSystemTest, MissingFileCannotBeOpened) {
+TEST_F(Win32FileSystemTest, ReadFileOverTheBoundReadsNothing) {
+    writeRaw(folder.u16(u"five"), "12345");
+    EXPECT_EQ(files.readFile(folder.u16(u"five"), 5), "12345");
+    EXPECT_EQ(files.readFile(folder.u16(u"five"), 4), std::nullopt);
+}
+
+TEST_F(Win32FileSystemTest, MissingFileOrADeviceCannotBeOpened) {
     const std::u16string path = folder.u16(u"Password KZ.ini");
-    EXPECT_EQ(failureText([&] { files.readFile(path); }),
+    EXPECT_EQ(failureText([&] { files.readFile(path, 4096); }),
               "Не удалось открыть файл \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный файл.");
+    // A device name opens the device, in any folder.
+    const std::u16string device = folder.u16(u"NUL");
+    EXPECT_EQ(failureText([&] { files.readFile(device, 4096); }),
+              "Не удалось открыть файл \"" + sys::utf16ToUtf8(device) + "\".\nЭто не обычный файл.");
 }
 
 TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryFile) {
     const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
     files.replaceFile(path, std::string("first, the longer content", 25));
     files.replaceFile(path, std::string("se\0nd", 5));
-    EXPECT_EQ(files.readFile(path), std::string("se\0nd", 5));
+    EXPECT_EQ(files.readFile(path, 100), std::string("se\0nd", 5));
     EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
+}
+
+// A save killed before its move leaves its temporary file; the next
+// replacement of the same file removes it, and nothing else.
+TEST_F(Win32FileSystemTest, ReplaceRemovesTemporariesThatAKilledReplacementLeft) {
+    const std::vector<std::u16string> others = {u"Password KZ.ini.~12-0.tmp", u"Vevuzo rovi KZ.ini.~12.tmp",
+                                                u"Vevuzo rovi KZ.ini.~a-1.tmp", u"Vevuzo rovi KZ.ini.tmp"};
+    for (const std::u16string& name : others) writeRaw(folder.u16(name), "other");
+    writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~4242-7.tmp"), "half a list");
+    writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~1-0.tmp"), "");
+
+    files.replaceFile(folder.u16(u"Vevuzo rovi KZ.ini"), "whole");
+
+    std::vector<std::u16string> expected = others;
+    expected.push_back(u"Vevuzo rovi KZ.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderListing(folder.u16()), expected);
+}
+
+// Virus scanners, indexers and sync clients open a file for a moment; the
+// move over it waits for them instead of failing the save.
+TEST_F(Win32FileSystemTest, ReplaceWaitsForAProgramThatHoldsTheFileBriefly) {
+    const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
+    writeRaw(path, "old");
+    HANDLE holder = ::CreateFileW(sys::win32::systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::thread letGo([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::CloseHandle(holder);
+    });
+    EXPECT_EQ(failureText([&] { files.replaceFile(path, "new"); }), "(no error)");
+    letGo.join();
+    EXPECT_EQ(files.readFile(path, 100), "new");
+}
+
+TEST_F(Win32FileSystemTest, ReplaceGivesUpOnAFileHeldOpenAndKeepsIt) {
+    const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
+    writeRaw(path, "old");
+    HANDLE holder = ::CreateFileW(sys::win32::systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_NE(failureText([&] { files.replaceFile(path, "new"); }), "(no error)");
+    ::CloseHandle(holder);
+    EXPECT_EQ(files.readFile(path, 100), "old");
+    EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
+}
+
+// LockFileEx locks belong to one open handle: a second open, even in this
+// process, is another program as far as the lock goes.
+TEST_F(Win32FileSystemTest, LockFileConflictsPerOpenHandleAndIsLetGoWithItsObject) {
+    const std::u16string path = folder.u16(u"Lock KZ.ini");
+    sys::LockAttempt first = files.lockFile(path);
+    ASSERT_TRUE(first.lock) << first.reason;
+    EXPECT_TRUE(files.fileExists(path));
+
+    Win32FileSystem another;
+    const sys::LockAttempt second = another.lockFile(path);
+    EXPECT_FALSE(second.lock);
+    EXPECT_TRUE(second.heldElsewhere);
+
+    first.lock.reset();
+    EXPECT_TRUE(another.lockFile(path).lock);
+}
+
+TEST_F(Win32FileSystemTest, LockFileWhereNoFileCanBeMadeSaysWhy) {
+    const sys::LockAttempt attempt = files.lockFile(folder.u16(u"missing\\Lock KZ.ini"));
+    EXPECT_FALSE(attempt.lock);
+    EXPECT_FALSE(attempt.heldElsewhere);
+    EXPECT_EQ(attempt.reason, "Не удаётся найти указанный путь.");
 }
 
 TEST_F(Win32FileSystemTest, ReplaceInAMissingFolderFailsAndCreatesNothing) {
@@ -155,7 +253,7 @@ TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork) {
 
     files.replaceFile(file, "long");
     EXPECT_TRUE(files.fileExists(file));
-    EXPECT_EQ(files.readFile(file), "long");
+    EXPECT_EQ(files.readFile(file, 100), "long");
     ASSERT_TRUE(files.setAttributes(path, FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
     EXPECT_EQ(files.attributes(path), 0x16u);
     EXPECT_TRUE(files.deleteFile(file));

@@ -1,0 +1,86 @@
+// deduvuvu-model-test [--seed N] [--steps N] [--run N]: plays random sequences
+// of commands, program ends and disk faults against the program on a small
+// real tree, checking after every step that nothing it hid is lost, that the
+// list file is never torn, and that only the password opens the window.
+// Without --seed a fresh seed is drawn; it is printed either way. A failure is
+// cut down to a short sequence and printed with its seed.
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "run.h"
+#include "shrink.h"
+#include "steps.h"
+
+namespace {
+
+struct Options {
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::size_t steps = 3000;     // in all
+    std::size_t runLength = 100;  // steps of one run, each on a fresh tree
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0') return false;
+        if (name == "--seed") {
+            options.seed = number;
+            options.seedGiven = true;
+        } else if (name == "--steps") {
+            options.steps = number;
+        } else if (name == "--run") {
+            options.runLength = number;
+        } else {
+            return false;
+        }
+    }
+    return options.runLength > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::cerr << "usage: deduvuvu-model-test [--seed N] [--steps N] [--run N]\n";
+        return 2;
+    }
+    if (!options.seedGiven) options.seed = std::random_device{}() * 4294967296ULL + std::random_device{}();
+    std::cout << "seed " << options.seed << ": " << options.steps << " steps in runs of " << options.runLength << std::endl;
+
+    std::mt19937_64 random(options.seed);
+    const auto began = std::chrono::steady_clock::now();
+    std::size_t played = 0;
+    model::Tally tally;
+    for (std::size_t run = 0; played < options.steps; ++run) {
+        const std::size_t length = std::min(options.runLength, options.steps - played);
+        const std::vector<model::Step> steps = model::randomSteps(random, length);
+        std::optional<model::Failure> failure = model::play(steps, tally);
+        if (failure) {
+            std::cout << "FAIL seed " << options.seed << ", run " << run << ", after step " << failure->step + 1 << ": "
+                      << failure->what << std::endl;
+            const std::vector<model::Step> shortest = model::shrink(steps, *failure);
+            std::cout << "cut down to " << shortest.size() << " steps, failing after the last: " << failure->what << "\n";
+            for (std::size_t i = 0; i < shortest.size(); ++i)
+                std::cout << "  " << i + 1 << ". " << model::describe(shortest[i]) << "\n";
+            return 1;
+        }
+        played += length;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::cout << "ok: " << played << " steps in " << seconds << " s, " << static_cast<long long>(played / seconds)
+              << " steps/s" << std::endl;
+    std::cout << "  " << tally.stepsUnlocked << " steps ended unlocked, " << tally.refusedLogins << " logins refused, "
+              << tally.targetsHidden << " times a target turned hidden, " << tally.hiddenOnRecordOnly
+              << " checks found a hidden target on the recovery record alone" << std::endl;
+    return 0;
+}

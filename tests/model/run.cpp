@@ -1,0 +1,272 @@
+#include "run.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unordered_set>
+
+#include "app/data_paths.h"
+#include "list/entry_line.h"
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "storage/recovery_record.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/file_system_at.h"
+#include "support/headless_program.h"
+#include "support/temp_folder.h"
+#include "support/trivial_crypto.h"
+#include "targets/target_attributes.h"
+#include "ui/headless/headless_window.h"
+
+namespace model {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Passes every call on, and keeps the bytes of every replacement of the list
+// file that went through: the only contents the list file may ever hold.
+class SaveRecorder : public sys::FileSystem {
+public:
+    SaveRecorder(sys::FileSystem& inner, std::u16string listPath) : inner_(inner), listPath_(std::move(listPath)) {}
+
+    sys::ItemStatus status(const std::u16string& path) override { return inner_.status(path); }
+    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override { return inner_.setAttributes(path, word); }
+    void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
+    sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
+        return inner_.readFile(path, maxBytes);
+    }
+    void replaceFile(const std::u16string& path, const std::string& bytes) override {
+        inner_.replaceFile(path, bytes);
+        if (path == listPath_) saved_.insert(bytes);
+    }
+    sys::LockAttempt lockFile(const std::u16string& path) override { return inner_.lockFile(path); }
+    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
+    std::u16string executablePath() override { return inner_.executablePath(); }
+
+    bool wasSaved(const std::string& bytes) const { return saved_.contains(bytes); }
+
+private:
+    sys::FileSystem& inner_;
+    std::u16string listPath_;
+    std::set<std::string> saved_;
+};
+
+std::u16string placePath(const support::TempFolder& root, int place) {
+    if (place < kFolders) return root.u16(u"tree/d" + std::u16string(1, static_cast<char16_t>(u'0' + place)));
+    if (place < kTargets) return root.u16(u"tree/f" + std::u16string(1, static_cast<char16_t>(u'0' + place - kFolders)) + u".txt");
+    switch (place) {
+        case kListFile: return app::dataFilePath(root.u16(), app::kListFileName);
+        case kPasswordFile: return app::dataFilePath(root.u16(), app::kPasswordFileName);
+        case kRecoveryFile: return app::dataFilePath(root.u16(), app::kRecoveryFileName);
+        default: return app::dataFolderPath(root.u16());
+    }
+}
+
+const std::u16string kEntries[] = {u"alpha", u"beta", u"gamma"};
+
+// The disk, the program, and what the checks remember between steps.
+class World {
+public:
+    World() {
+        for (int place = 0; place < kPlaces; ++place) paths_[place] = placePath(root_, place);
+        for (int i = 0; i < kFolders; ++i) fs::create_directories(support::fsPath(paths_[i]));
+        for (int i = kFolders; i < kTargets; ++i) std::ofstream(support::fsPath(paths_[i]), std::ios::binary) << "x";
+    }
+
+    explicit World(Tally& tally) : World() { tally_ = &tally; }
+
+    std::optional<std::string> step(const Step& step) {
+        const std::set<int> hiddenBefore = hiddenTargets();
+        const bool wasLocked = !program_.running() || program_.form().locked();
+        const bool passwordFileBefore = fs::exists(support::fsPath(paths_[kPasswordFile]));
+        try {
+            perform(step);
+        } catch (const std::exception& e) {
+            return std::string("an exception left the program: ") + e.what();
+        }
+        if (program_.created()) program_.desktop().events().clear();
+
+        const bool unlocked = program_.running() && !program_.form().locked();
+        if (unlocked) ++tally_->stepsUnlocked;
+        if (step.action == Action::Login && wasLocked && !unlocked) ++tally_->refusedLogins;
+        if (wasLocked && unlocked) {
+            if (step.action != Action::Login) return "the window unlocked without a login";
+            if (passwordFileBefore && (!password_ || entry_ != *password_)) return "the window unlocked with a wrong password";
+        }
+        // A login that stored a password keeps it, whatever came after in it.
+        if (step.action == Action::Login && !passwordFileBefore && fs::exists(support::fsPath(paths_[kPasswordFile])))
+            password_ = entry_;
+        for (int target : hiddenTargets()) {
+            if (hiddenBefore.contains(target)) continue;
+            owned_.insert(target);
+            ++tally_->targetsHidden;
+        }
+        if (auto broken = checkListFile()) return broken;
+        return checkHiddenTargetsListed();
+    }
+
+private:
+    app::TForm1& form() { return program_.form(); }
+
+    void ensureRunning() {
+        if (program_.created()) return;
+        program_.start();
+        program_.window().wait(3000);
+    }
+
+    // Runs a menu item as a click would, only when the user could reach it.
+    bool click(ui::MenuItem& item) { return program_.window().click(item); }
+
+    void perform(const Step& step) {
+        using support::FaultOperation;
+        if (step.action == Action::Fail || step.action == Action::Heal) {
+            FaultOperation operation{};
+            support::parseFaultOperation(operationName(step.param), operation);
+            if (step.action == Action::Fail) faults_.fail(operation, paths_[step.place]);
+            else faults_.heal(operation, paths_[step.place]);
+            return;
+        }
+        if (step.action == Action::HealAll) {
+            for (int operation = 0; operation < kOperations; ++operation)
+                for (int place = 0; place < kPlaces; ++place) perform(Step{Action::Heal, operation, place});
+            return;
+        }
+        ensureRunning();
+        app::TForm1& f = form();
+        switch (step.action) {
+            case Action::Login:
+                if (!f.locked()) return;
+                entry_ = step.param == 0 ? password_.value_or(kEntries[0]) : kEntries[step.param];
+                f.Edit1.userEdited(entry_);
+                program_.window().click(f.Panel3);
+                return;
+            case Action::AddFolder:
+                if (!f.mmop.reachable()) return;
+                program_.desktop().queueFolderAnswer(paths_[step.param]);
+                click(f.mmop);
+                return;
+            case Action::AddFiles: {
+                if (!f.mmof.reachable()) return;
+                std::vector<std::u16string> chosen;
+                for (int i = 0; i < kFiles; ++i)
+                    if (step.param & (1 << i)) chosen.push_back(paths_[kFolders + i]);
+                program_.desktop().queueFilesAnswer(chosen);
+                click(f.mmof);
+                return;
+            }
+            case Action::Drop: program_.window().drop({paths_[step.param]}); return;
+            case Action::Select:
+                if (f.locked() || f.ListBox1.count() == 0) return;
+                f.ListBox1.userSelected(step.param < f.ListBox1.count() ? step.param : -1);
+                return;
+            case Action::Hide: click(f.mmc); return;
+            case Action::Show: click(f.mmp); return;
+            case Action::DeleteLine:
+                // The user lets go of this line's target: it may stay hidden, unlisted, by design.
+                if (f.mmu.reachable() && f.ListBox1.selectedIndex() >= 0) forget(f.ListBox1.line(f.ListBox1.selectedIndex()));
+                click(f.mmu);
+                return;
+            case Action::DeleteAll:
+                if (f.mmuv.reachable())
+                    for (const std::u16string& line : f.ListBox1.lines()) forget(line);
+                click(f.mmuv);
+                return;
+            case Action::Undo: click(f.mmo); return;
+            case Action::Save: click(f.mms); return;
+            case Action::ChangePassword: click(f.mmi); return;
+            case Action::CloseAndStart:
+                program_.close();
+                ensureRunning();
+                return;
+            case Action::Kill:
+                program_.kill();
+                ensureRunning();
+                return;
+            case Action::EndSession:
+                program_.endSession();
+                ensureRunning();
+                return;
+            default: return;
+        }
+    }
+
+    void forget(const std::u16string& line) {
+        const std::u16string path = list::EntryPath(line);
+        for (int target = 0; target < kTargets; ++target)
+            if (paths_[target] == path) owned_.erase(target);
+    }
+
+    std::set<int> hiddenTargets() {
+        std::set<int> hidden;
+        for (int target = 0; target < kTargets; ++target)
+            if (targets::IsTargetHidden(disk_, paths_[target])) hidden.insert(target);
+        return hidden;
+    }
+
+    std::optional<std::string> readWhole(int place) {
+        if (!fs::exists(support::fsPath(paths_[place]))) return std::nullopt;
+        return disk_.readFile(paths_[place], storage::kMaxListFileBytes);
+    }
+
+    std::optional<std::string> checkListFile() {
+        const std::optional<std::string> bytes = readWhole(kListFile);
+        if (bytes && !recorder_.wasSaved(*bytes)) return "the list file holds what no completed save wrote";
+        return std::nullopt;
+    }
+
+    std::optional<std::string> checkHiddenTargetsListed() {
+        std::unordered_set<std::u16string> listed;
+        if (program_.created())
+            for (const std::u16string& line : form().ListBox1.lines()) listed.insert(list::EntryPath(line));
+        if (const std::optional<std::string> bytes = readWhole(kListFile)) {
+            if (const std::optional<storage::ListFileContent> file = storage::DecodeListFile(*bytes))
+                for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(file->text)))
+                    listed.insert(list::EntryPath(line));
+        }
+        std::unordered_set<std::u16string> recorded;
+        if (const std::optional<std::string> bytes = readWhole(kRecoveryFile))
+            for (const std::u16string& line : storage::DecodeRecoveryRecord(*bytes)) recorded.insert(list::EntryPath(line));
+        for (int target : owned_) {
+            if (!targets::IsTargetHidden(disk_, paths_[target]) || listed.contains(paths_[target])) continue;
+            if (!recorded.contains(paths_[target]))
+                return "target " + std::to_string(target) +
+                       " is hidden and named by no line of the live list, the list file or the recovery record";
+            ++tally_->hiddenOnRecordOnly;
+        }
+        return std::nullopt;
+    }
+
+    support::TempFolder root_;
+    std::u16string paths_[kPlaces];
+    support::FileSystemAt disk_{root_.u16()};
+    support::FaultInjectingFileSystem faults_{disk_};
+    SaveRecorder recorder_{faults_, placePath(root_, kListFile)};
+    support::TrivialCrypto crypto_;
+    support::HeadlessProgram program_{recorder_, crypto_};
+
+    std::set<int> owned_;                 // hidden by the program, their lines not deleted by the user
+    std::optional<std::u16string> password_;  // the password in force, once one was stored
+    std::u16string entry_;                // the entry of the latest login
+    Tally ownTally_;
+    Tally* tally_ = &ownTally_;
+};
+
+}  // namespace
+
+std::optional<Failure> play(const std::vector<Step>& steps) {
+    Tally ignored;
+    return play(steps, ignored);
+}
+
+std::optional<Failure> play(const std::vector<Step>& steps, Tally& tally) {
+    World world(tally);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (std::optional<std::string> broken = world.step(steps[i])) return Failure{i, *broken};
+    }
+    return std::nullopt;
+}
+
+}  // namespace model

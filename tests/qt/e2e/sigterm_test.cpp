@@ -1,0 +1,146 @@
+// End to end: the real Linux program in a process of its own, logged in, a
+// folder hidden and not saved, then ended by a signal as a session manager or
+// `kill` ends it. The list file must hold the folder, hidden, afterwards.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "list/entry_line.h"
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "sys/posix/posix_file_system.h"
+#include "ui/qt/qt_text.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program started in a folder; its standard output comes through a pipe.
+class ProgramProcess {
+public:
+    ProgramProcess(const QString& workDir, const QString& password, const QString& folder) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) qFatal("no pipe");
+        const QByteArray dir = QFile::encodeName(workDir);
+        const QByteArray passwordBytes = password.toLocal8Bit();
+        const QByteArray folderBytes = QFile::encodeName(folder);
+        pid_ = ::fork();
+        if (pid_ < 0) qFatal("no fork");
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            if (::chdir(dir.constData()) != 0) ::_exit(126);
+            ::execl(DEDUVUVU_HOOKED_PROGRAM, DEDUVUVU_HOOKED_PROGRAM, passwordBytes.constData(), folderBytes.constData(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output_ = out[0];
+    }
+    ~ProgramProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(output_);
+    }
+
+    // The first line the program writes, or what stood in the way.
+    std::string firstLine(std::chrono::milliseconds patience) {
+        std::string line;
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (line.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left <= 0ms) return line + "<no answer in time>";
+            pollfd ready{output_, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[256];
+            const ssize_t got = ::read(output_, chunk, sizeof chunk);
+            if (got <= 0) return line + "<the program ended>";
+            line.append(chunk, static_cast<std::size_t>(got));
+        }
+        return line.substr(0, line.find('\n'));
+    }
+
+    void signal(int number) { ::kill(pid_, number); }
+
+    // The wait status once the program has ended, or nothing in time.
+    std::optional<int> waitForEnd(std::chrono::milliseconds patience) {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+QStringList linesOfListFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<no list file>")};
+    const QByteArray bytes = file.readAll();
+    const std::optional<storage::ListFileContent> content =
+        storage::DecodeListFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QStringList lines;
+    if (!content) return lines;
+    for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(content->text)))
+        lines.append(ui::qt::toQString(line));
+    return lines;
+}
+
+}  // namespace
+
+class SignalEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anEndingSignalSavesWhatWasHidden_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void anEndingSignalSavesWhatWasHidden() {
+        QFETCH(int, signal);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString folder = QDir(work.path()).filePath(QStringLiteral("photos"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString listFile = QDir(work.path()).filePath(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini"));
+
+        ProgramProcess program(work.path(), QStringLiteral("secret"), folder);
+        QCOMPARE(QString::fromStdString(program.firstLine(30s)), QStringLiteral("ready"));
+        QVERIFY(!QFile::exists(listFile));  // hidden, not yet saved
+
+        program.signal(signal);
+        const std::optional<int> status = program.waitForEnd(30s);
+        QVERIFY2(status, "the program did not end");
+        QVERIFY2(WIFEXITED(*status), "the program was ended by the signal, not by itself");
+        QCOMPARE(WEXITSTATUS(*status), 0);
+        QCOMPARE(linesOfListFile(listFile), QStringList{folder + ui::qt::toQString(list::TagFolderHidden)});
+        sys::posix::PosixFileSystem files;
+        QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x16});
+    }
+};
+
+QTEST_APPLESS_MAIN(SignalEndToEndTest)
+#include "sigterm_test.moc"

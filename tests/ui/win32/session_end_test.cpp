@@ -1,0 +1,102 @@
+// The end of the desktop session reaches the real main window as Windows
+// sends it, WM_QUERYENDSESSION and WM_ENDSESSION, never WM_CLOSE: the close's
+// save runs, a failed save holds nothing up, and the program ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "list/entry_line.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/file_system_at.h"
+#include "support/headless_program.h"
+#include "support/temp_folder.h"
+#include "sys/win32/bcrypt_crypto.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/win32_desktop.h"
+#include "win32_test_support.h"
+
+namespace {
+
+// Boxes would wait for a click no one gives: they are only counted.
+class CountingDesktop : public ui::win32::Win32Desktop {
+public:
+    void showMessage(const std::u16string& text) override { messages.push_back(text); }
+    void showError(const std::u16string& text) override { errors.push_back(text); }
+    std::vector<std::u16string> messages;
+    std::vector<std::u16string> errors;
+};
+
+class SessionEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = desktop.createWindow(form);
+        window->setEndsProgram(true);
+        window->show();
+        form.Timer1Timer();
+        form.Edit1.userEdited(u"secret");
+        form.Panel3Click();
+        ASSERT_FALSE(form.locked());
+        ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.u16(u"photos").c_str()), nullptr);
+        form.WMDropFiles({folder.u16(u"photos")});
+        form.mmcClick();
+        ASSERT_TRUE(form.state().ListModified);
+    }
+    void TearDown() override {
+        // The window's end posted the quit message: it is not for the next test.
+        MSG quit;
+        while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    std::u16string listFile() const { return folder.u16(u"Vevuzo rovi/Vevuzo rovi KZ.ini"); }
+
+    support::TempFolder folder;
+    support::FileSystemAt disk{folder.u16()};
+    support::FaultInjectingFileSystem files{disk};
+    sys::win32::BCryptCrypto crypto;
+    CountingDesktop desktop;
+    const app::Settings settings = support::quickSettings();
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    std::unique_ptr<ui::win32::FormWindow> window;
+};
+
+TEST_F(SessionEndTest, TheQueryRunsTheSaveAndTheEndEndsTheProgram) {
+    const HWND hwnd = window->hwnd();
+    EXPECT_EQ(::SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_FALSE(form.state().ListModified);
+    EXPECT_TRUE(disk.fileExists(listFile()));
+    EXPECT_TRUE(::IsWindow(hwnd));
+
+    ::SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    EXPECT_TRUE(desktop.errors.empty());
+}
+
+TEST_F(SessionEndTest, AFailedSaveHoldsNothingUpAndShowsNothing) {
+    const HWND hwnd = window->hwnd();
+    files.fail(support::FaultOperation::CreateFile, listFile());
+    EXPECT_EQ(::SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+    ::SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_FALSE(disk.fileExists(listFile()));
+    // The hide is on record for the next login.
+    EXPECT_TRUE(disk.fileExists(folder.u16(u"Vevuzo rovi/Recovery KZ.ini")));
+}
+
+// The end alone, with no query before it (a program may miss the query), saves too.
+TEST_F(SessionEndTest, TheEndWithoutAQuerySavesToo) {
+    const HWND hwnd = window->hwnd();
+    ::SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_TRUE(disk.fileExists(listFile()));
+}
+
+}  // namespace
