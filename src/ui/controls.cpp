@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "sys/secure_wipe.h"
+
 namespace ui {
 
 Control::Control(Form& form, ControlKind kind, std::string name, Control* parent)
@@ -42,14 +44,26 @@ void Panel::click() {
     if (onClick) form().runEvent(onClick);
 }
 
+// The field may hold a password: no storage that held its text is freed or
+// reused before it was overwritten, the caller's argument included.
 void Edit::setText(std::u16string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
+    if (text == text_) {
+        sys::secureWipeStorage(text);
+        return;
+    }
+    sys::secureWipeStorage(text_);
+    text_.swap(text);  // the old storage, now blank, goes with the argument
     notify(Property::Text);
 }
 
+Edit::~Edit() { sys::secureWipeStorage(text_); }
+
 void Edit::userEdited(std::u16string text) {
-    if (!readOnly_) setText(std::move(text));
+    if (readOnly_) {
+        sys::secureWipeStorage(text);
+        return;
+    }
+    setText(std::move(text));
 }
 
 void Edit::setReadOnly(bool readOnly) {

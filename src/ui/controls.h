@@ -74,9 +74,12 @@ private:
     Bevel bevelOuter_ = Bevel::Raised;
 };
 
+// A single-line field. Its text may be a password: every storage that held
+// it is overwritten before it is freed or reused.
 class Edit : public Control {
 public:
     Edit(Form& form, std::string name, Control* parent) : Control(form, ControlKind::Edit, std::move(name), parent) {}
+    ~Edit() override;
 
     const std::u16string& text() const { return text_; }
     void setText(std::u16string text);
@@ -88,6 +91,7 @@ public:
     void setFontSizePoints(int points);
 
     // The user typed or pasted: the whole new text. Ignored while read-only.
+    // A front-end hands over its own copy: it is wiped here, used or not.
     void userEdited(std::u16string text);
 
 private:

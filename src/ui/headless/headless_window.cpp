@@ -58,7 +58,12 @@ void HeadlessWindow::keyDown(int virtualKey, char16_t character) {
     Control* focused = form_.focused();
     if (character == 0 || !focused || focused->kind() != ControlKind::Edit) return;
     auto* edit = static_cast<Edit*>(focused);
-    edit->userEdited(edit->text() + character);
+    // Built in storage of its final size, so that no copy of a password is
+    // left behind in a smaller block that was outgrown.
+    std::u16string typed;
+    typed.reserve(edit->text().size() + 1);
+    typed.append(edit->text()).push_back(character);
+    edit->userEdited(std::move(typed));
 }
 
 void HeadlessWindow::type(const std::u16string& text) {
