@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "sys/posix/core_dumps.h"
 #include "sys/posix/openssl_crypto.h"
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/form_window.h"
@@ -37,6 +38,8 @@ void loadQtTranslations(QApplication& app, QTranslator& translator) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is typed: the password never reaches a core file.
+    sys::posix::forbidCoreDumps();
     if (!displayAvailable()) {
         std::fputs("deduvuvu: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
                    "to run it on a virtual display: xvfb-run -a deduvuvu\n",
