@@ -37,7 +37,7 @@ public:
     explicit ShownProgram(std::size_t count) {
         QDir::setCurrent(workDir_.path());
         form_ = std::make_unique<app::TForm1>(app::Services{files_, crypto_, desktop_, app::buildSettings()});
-        window_ = std::make_unique<ui::qt::FormWindow>(*form_, desktop_);
+        window_ = desktop_.createWindow(*form_);
         window_->open();
         form_->Timer1.setEnabled(false);
         form_->Panel2.setVisible(false);

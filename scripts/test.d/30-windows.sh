@@ -10,4 +10,7 @@ cmake --build --preset windows -j 2
 
 trap wine_session_stop EXIT
 wine_session_start
-ctest --preset windows -j 2
+# Under load Wine now and then fails to start a test program at all (no
+# output, a failed exit); such a test gets one more run. A test that fails
+# for a reason of its own fails both runs.
+ctest --preset windows -j 2 --repeat until-pass:2

@@ -12,6 +12,10 @@ Control::Control(Form& form, ControlKind kind, std::string name, Control* parent
 void Control::setVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
+    // Keys must not go on reaching a control nobody can see. The focus goes
+    // first: a front-end that hid its widget before would let its toolkit
+    // hand the focus on to some other control.
+    if (!visible && contains(form_.focused())) form_.setFocus(nullptr);
     notify(Property::Visible);
 }
 
@@ -19,6 +23,12 @@ bool Control::showing() const {
     for (const Control* c = this; c; c = c->parent())
         if (!c->visible()) return false;
     return true;
+}
+
+bool Control::contains(const Control* other) const {
+    for (; other; other = other->parent())
+        if (other == this) return true;
+    return false;
 }
 
 void Control::notify(Property property, int index) {

@@ -32,9 +32,14 @@ public:
     int tabOrder = 0;
 
     bool visible() const { return visible_; }
+    // Hiding the control that has the focus, or a parent of it, leaves the
+    // form with no focused control: the focus is given up (reported first)
+    // before the control is hidden, and no other control takes it.
     void setVisible(bool visible);
     // Visible, and so are all its parents.
     bool showing() const;
+    // The control itself or one of its children, at any depth.
+    bool contains(const Control* other) const;
 
 protected:
     void notify(Property property, int index = -1);

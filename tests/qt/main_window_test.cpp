@@ -1,13 +1,11 @@
-// The main window and the help window as a person meets them: real widgets,
-// real keys and mouse, the real program on the real disk.
+// The main window and the help window in real widgets: that each widget is
+// built from its control and mirrors it, that real keys, mouse, drags and
+// timers reach the model, and how the widgets paint. What the program does
+// with those events is the scenarios' to show.
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -17,45 +15,70 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
-#include <QToolButton>
-#include <sys/stat.h>
+#include <functional>
 #include <optional>
-#include <unistd.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "list/entry_line.h"
 #include "qt_test_support.h"
+#include "ui/anchoring.h"
+#include "ui/keys.h"
+#include "ui/qt/colours.h"
+#include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
 using qt_test::MainWindowSession;
 using qt_test::pressKey;
+using ui::qt::toQColor;
 using ui::qt::toQString;
 
 namespace {
 
-const QString kPrompt = QStringLiteral("              Введите пароль");
-QString folderLine(const QString& path, bool hidden) {
-    return toQString(list::BuildEntryLine(path.toStdU16String(), list::EntryKindValue::Folder, hidden));
-}
-
 QColor pixelAt(QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point); }
 
-int canvasWidth(const QString& text) {
-    QFont canvas = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    canvas.setPointSize(10);
-    canvas.setKerning(false);
-    return QFontMetrics(canvas).horizontalAdvance(text);
-}
+QRect toQRect(const ui::Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
-void dropOn(QWidget& window, const QList<QUrl>& urls, bool expectAccepted) {
+// Sends a drag over the window and, when the window takes it, the drop.
+// Answers whether the window took the drag.
+bool dropOn(QWidget& window, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint centre = window.rect().center();
     QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
-    QCOMPARE(enter.isAccepted(), expectAccepted);
-    if (!enter.isAccepted()) return;
+    QDragMoveEvent move(centre + QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    if (enter.isAccepted() != move.isAccepted()) qFatal("a drag answered differently on entering and moving");
+    if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
+    return true;
+}
+
+// Every widget lies where the window model puts its control for the present
+// size of the widget's parent.
+void expectLaidOutAsTheModelSays(ui::qt::FormWindow& window) {
+    const ui::Form& form = window.form();
+    for (const ui::Control* control : form.controls()) {
+        QWidget* widget = window.widgetFor(*control);
+        QVERIFY2(widget, control->name().c_str());
+        const ui::Control* parent = control->parent();
+        const ui::Size parentDesign = parent ? ui::Size{parent->bounds.width, parent->bounds.height}
+                                             : ui::Size{form.clientWidth, form.clientHeight};
+        const QSize parentNow = widget->parentWidget()->size();
+        QCOMPARE(widget->parentWidget(), parent ? window.widgetFor(*parent) : window.clientArea());
+        const ui::Rect expected =
+            ui::anchoredBounds(control->bounds, control->anchors, parentDesign, {parentNow.width(), parentNow.height()});
+        QVERIFY2(widget->geometry() == toQRect(expected), control->name().c_str());
+    }
+}
+
+void collectItems(const std::vector<ui::MenuItem*>& items, std::vector<ui::MenuItem*>& all) {
+    for (ui::MenuItem* item : items) {
+        all.push_back(item);
+        collectItems(item->children(), all);
+    }
 }
 
 }  // namespace
@@ -63,419 +86,306 @@ void dropOn(QWidget& window, const QList<QUrl>& urls, bool expectAccepted) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-public Q_SLOTS:
-    // The desktop's default handler, as the tests see it.
-    void openedUrl(const QUrl& url) { opened_.append(url); }
-
 private:
     std::optional<MainWindowSession> session_;
-    QList<QUrl> opened_;
+    // No test hands anything to the real desktop.
+    std::optional<qt_test::OpenedUrls> opened_;
 
     MainWindowSession& s() { return *session_; }
-    QLineEdit* edit() { return s().widget<QLineEdit>("Edit1"); }
-    QListView* list() { return s().widget<QListView>("ListBox1"); }
-    QWidget* panel(const char* name) { return s().widget<QWidget>(name); }
+    app::TForm1& form() { return s().form(); }
+    ui::qt::FormWindow& window() { return s().window(); }
+    QWidget* widget(const ui::Control& control) { return window().widgetFor(control); }
+    QLineEdit* edit() { return static_cast<QLineEdit*>(widget(form().Edit1)); }
+    QListView* list() { return static_cast<QListView*>(widget(form().ListBox1)); }
     QStringList shownLines() {
         QStringList lines;
         for (int row = 0; row < list()->model()->rowCount(); ++row)
             lines.append(list()->model()->index(row, 0).data().toString());
         return lines;
     }
-    void unlock() {
-        s().skipPrompt();
-        s().logIn(QStringLiteral("secret"));
-        QVERIFY(!s().form().locked());
-    }
-    // A folder added by a drop, selected as the program leaves it.
-    QString addFolder(const QString& name) {
-        const QString folder = s().makeFolder(name);
-        dropOn(s().window(), {QUrl::fromLocalFile(folder)}, true);
-        return folder;
+    std::vector<ui::Panel*> buttonBar() {
+        return {&form().Panel4, &form().Panel5, &form().Panel6, &form().Panel7, &form().Panel8, &form().Panel9};
     }
 
 private Q_SLOTS:
     void init() {
         session_.emplace();
-        opened_.clear();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openedUrl");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openedUrl");
+        opened_.emplace();
     }
 
     void cleanup() {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         if (session_ && !s().modals().messages().empty())
             QFAIL(qPrintable(QStringLiteral("unexpected message: ") + s().modals().messages().front().text));
         session_.reset();
+        opened_.reset();
     }
 
-    void windowIsBuiltAsDesigned() {
-        ui::qt::FormWindow& window = s().window();
-        QCOMPARE(window.windowTitle(), QStringLiteral("Deduvuvu "));
-        QCOMPARE(window.clientArea()->size(), QSize(564, 372));
-        QCOMPARE(window.clientArea()->palette().color(QPalette::Window), QColor(0, 217, 217));
-        QCOMPARE(window.minimumSize(), window.size());  // the designed client area is the least it keeps
-        QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
-        QCOMPARE(list()->geometry(), QRect(4, 4, 564, 330));
-        QCOMPARE(panel("Panel2")->geometry(), QRect(4, 340, 564, 33));
-        QCOMPARE(edit()->geometry(), QRect(4, 4, 457, 24));
-        QCOMPARE(panel("Panel3")->geometry(), QRect(468, 4, 90, 25));
-        QCOMPARE(panel("Panel1")->geometry(), QRect(-96, 340, 664, 33));
-        QCOMPARE(panel("Panel4")->geometry(), QRect(576, 4, 80, 25));
-        QCOMPARE(QFontInfo(edit()->font()).pixelSize(), 13);
-        QCOMPARE(panel("Panel3")->toolTip(), QStringLiteral("Нажмите клавишу \"Enter\""));
-        QCOMPARE(panel("Panel4")->toolTip(), QStringLiteral("Сохранить список\"F5\""));
-        QCOMPARE(panel("Panel6")->toolTip(), QStringLiteral("Отменить скрытие \"Z\""));
-        QCOMPARE(panel("Panel8")->toolTip(), QStringLiteral("Отменить изменение в списке"));
-        QCOMPARE(panel("Panel7")->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(pixelAt(*panel("Panel7"), {6, 4}), QColor(0, 255, 255));  // the aqua face
-        QCOMPARE(window.windowIcon().isNull(), false);
-        for (const QWidget* child : window.findChildren<QWidget*>())
+    void windowIsBuiltFromItsForm() {
+        QCOMPARE(window().windowTitle(), toQString(form().caption));
+        QCOMPARE(window().clientArea()->size(), QSize(form().clientWidth, form().clientHeight));
+        QCOMPARE(window().clientArea()->palette().color(QPalette::Window), toQColor(form().colour));
+        QCOMPARE(window().minimumSize(), window().size());  // the designed client area is the least it keeps
+        QVERIFY(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!window().windowIcon().isNull());
+        expectLaidOutAsTheModelSays(window());
+        for (const ui::Control* control : form().controls()) {
+            QWidget* mirrored = widget(*control);
+            QCOMPARE(mirrored->objectName(), QString::fromStdString(control->name()));
+            QCOMPARE(QFontInfo(mirrored->font()).pixelSize(), control->font.heightPixels);
+            if (control->kind() != ui::ControlKind::Panel) continue;
+            const auto& panel = static_cast<const ui::Panel&>(*control);
+            QCOMPARE(mirrored->toolTip(), toQString(panel.hint));
+            QCOMPARE(mirrored->cursor().shape(), panel.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            // The face, just inside the bevels.
+            const int bevels = panel.bevelWidth * ((panel.bevelOuter() != ui::Bevel::None) + (panel.bevelInner() != ui::Bevel::None));
+            QCOMPARE(pixelAt(*mirrored, {bevels, bevels}), toQColor(panel.colour));
+        }
+        for (const QWidget* child : window().findChildren<QWidget*>())
             QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName()));  // a drop anywhere is the window's
-        qt_test::saveScreenshot(window, QStringLiteral("main-window-locked"));
+        qt_test::saveScreenshot(window(), QStringLiteral("main-window-locked"));
     }
 
-    void menusCarryTheirCaptionsAndStartDisabled() {
-        struct Item {
-            const char* name;
-            QString caption;
-            bool enabled;
-        };
-        const Item items[] = {
-            {"mmf", QStringLiteral("Файл"), false},           {"mmop", QStringLiteral("Открыть папку"), true},
-            {"mmc", QStringLiteral("Скрыть - X"), true},      {"mmv", QStringLiteral("Выход"), true},
-            {"mmc2", QStringLiteral("Список"), false},        {"mms", QStringLiteral("Сохранить "), true},
-            {"mmuv", QStringLiteral("Удалить всё"), true},    {"mmc3", QStringLiteral("Справка"), true},
-            {"N1", QStringLiteral("Справка"), true},          {"N2", QStringLiteral("Сайт программы"), true},
-            {"mmo2", QStringLiteral("Открыть"), false},       {"mmb1", QStringLiteral("Открыть файл - B, Enter"), true},
-            {"mmm1", QStringLiteral("Открыть папку - M, Enter"), true},
-        };
-        for (const Item& item : items) {
-            QAction* action = s().action(item.name);
-            QVERIFY2(action, item.name);
-            QCOMPARE(action->text(), item.caption);
-            QCOMPARE(action->isEnabled(), item.enabled);
+    void menuBarMirrorsTheMenuTree() {
+        const QList<QAction*> bar = window().menuBar()->actions();
+        QCOMPARE(bar.size(), qsizetype(form().menu().size()));
+        for (qsizetype i = 0; i < bar.size(); ++i)
+            QCOMPARE(bar[i], window().actionFor(*form().menu()[static_cast<std::size_t>(i)]));
+        std::vector<ui::MenuItem*> items;
+        collectItems(form().menu(), items);
+        for (ui::MenuItem* item : items) {
+            QAction* action = window().actionFor(*item);
+            QVERIFY2(action, item->name().c_str());
+            QCOMPARE(action->objectName(), QString::fromStdString(item->name()));
+            QCOMPARE(action->isSeparator(), item->isSeparator());
+            if (!item->isSeparator()) QCOMPARE(action->text(), toQString(item->caption()));
+            QCOMPARE(action->isEnabled(), item->enabled());
         }
-        QVERIFY(s().action("N4")->isSeparator());
-        const QList<QAction*> bar = s().window().menuBar()->actions();
-        QCOMPARE(bar.size(), 4);
-        QCOMPARE(bar[0]->objectName(), QStringLiteral("mmf"));
-        QCOMPARE(bar[3]->objectName(), QStringLiteral("mmo2"));
+        form().mmf.setEnabled(true);
+        QVERIFY(window().actionFor(form().mmf)->isEnabled());
+        form().mmf.setEnabled(false);
+        QVERIFY(!window().actionFor(form().mmf)->isEnabled());
     }
 
-    void anchorsMoveAndGrowControlsWithTheWindow() {
-        ui::qt::FormWindow& window = s().window();
-        window.resize(window.size() + QSize(100, 50));
-        QCOMPARE(window.clientArea()->size(), QSize(664, 422));
-        QCOMPARE(list()->geometry(), QRect(4, 4, 664, 380));
-        QCOMPARE(panel("Panel2")->geometry(), QRect(4, 390, 664, 33));
-        QCOMPARE(edit()->geometry(), QRect(4, 4, 557, 24));
-        QCOMPARE(panel("Panel3")->geometry(), QRect(568, 4, 90, 25));
-        QCOMPARE(panel("Panel1")->geometry(), QRect(4, 390, 664, 33));
-        QCOMPARE(panel("Panel4")->geometry(), QRect(576, 4, 80, 25));
-        // Locked: the password bar lies over every button.
-        for (const char* name : {"Panel4", "Panel5", "Panel6", "Panel7", "Panel8", "Panel9"}) {
-            const QRect button(panel(name)->mapTo(window.clientArea(), QPoint(0, 0)), panel(name)->size());
-            QVERIFY2(panel("Panel2")->geometry().contains(button), name);
-            QWidget* hit = window.clientArea()->childAt(button.center());
-            QVERIFY2(hit == panel("Panel2") || panel("Panel2")->isAncestorOf(hit), name);
+    void resizedControlsLieWhereTheModelPutsThem() {
+        window().resize(window().size() + QSize(100, 50));
+        QCOMPARE(window().clientArea()->size(), QSize(form().clientWidth + 100, form().clientHeight + 50));
+        expectLaidOutAsTheModelSays(window());
+        // Locked: the password bar lies over every button, at this width too.
+        QWidget* bar = widget(form().Panel2);
+        for (ui::Panel* button : buttonBar()) {
+            QWidget* face = widget(*button);
+            const QRect onClient(face->mapTo(window().clientArea(), QPoint(0, 0)), face->size());
+            QVERIFY2(bar->geometry().contains(onClient), button->name().c_str());
+            QWidget* hit = window().clientArea()->childAt(onClient.center());
+            QVERIFY2(hit == bar || bar->isAncestorOf(hit), button->name().c_str());
         }
-        window.resize(300, 200);
-        QCOMPARE(window.size(), window.minimumSize());
+        window().resize(300, 200);
+        QCOMPARE(window().size(), window().minimumSize());
     }
 
-    void promptTurnsIntoMaskedFieldAfter3000ms() {
-        QCOMPARE(edit()->text(), kPrompt);
+    void timerFiresByItselfAndTheFieldMirrorsTheEdit() {
+        QTimer* timer = window().findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), form().Timer1.intervalMs());
+        QCOMPARE(edit()->text(), toQString(form().Edit1.text()));
         QVERIFY(edit()->isReadOnly());
         QCOMPARE(edit()->echoMode(), QLineEdit::Normal);
-        QCOMPARE(s().window().focusWidget(), edit());
-        auto* timer = s().window().findChild<QTimer*>(QStringLiteral("Timer1"));
-        QVERIFY(timer && timer->isActive());
-        QCOMPARE(timer->interval(), 3000);
 
-        QTRY_COMPARE_WITH_TIMEOUT(edit()->echoMode(), QLineEdit::Password, 5000);
-        QCOMPARE(edit()->text(), QString());
-        QVERIFY(!edit()->isReadOnly());
-        QCOMPARE(edit()->font().pointSize(), 18);
-        QCOMPARE(edit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit()), int(u'*'));
-        QCOMPARE(s().window().focusWidget(), edit());
+        QTRY_VERIFY_WITH_TIMEOUT(!form().Timer1.enabled(), 5000);
         QVERIFY(!timer->isActive());
-        QTest::keyClicks(edit(), QStringLiteral("ab"));
-        QCOMPARE(edit()->text(), QStringLiteral("ab"));
-        QCOMPARE(edit()->displayText(), QStringLiteral("**"));
-    }
-
-    void typedPasswordAndEnterUnlock() {
-        s().skipPrompt();
-        QTest::keyClicks(edit(), QStringLiteral("Zebra Nox"));
-        // Space never reaches the field; letters that are commands once unlocked are typed.
-        QCOMPARE(edit()->text(), QStringLiteral("ZebraNox"));
-        QVERIFY(s().form().Edit1.text() == u"ZebraNox");
-        qt_test::saveScreenshot(s().window(), QStringLiteral("main-window-password"));
-        pressKey(s().window(), Qt::Key_Return);
-
-        QVERIFY(!panel("Panel2")->isVisible());
-        for (const char* name : {"Panel1", "Panel4", "Panel5", "Panel6", "Panel7", "Panel8", "Panel9"})
-            QVERIFY2(panel(name)->isVisible(), name);
-        for (const char* name : {"mmf", "mmc2", "mmo2", "mmc3"}) QVERIFY2(s().action(name)->isEnabled(), name);
-        QVERIFY(QFile::exists(s().workDir().file(QStringLiteral("Vevuzo rovi/Password KZ.ini"))));
-        QCOMPARE(QApplication::overrideCursor(), nullptr);  // the hourglass came and went
-    }
-
-    void wrongPasswordIsAPlainMessage() {
-        s().skipPrompt();
-        s().logIn(QStringLiteral("first"));
-        QVERIFY(!s().form().locked());
-        QFile stored(s().workDir().file(QStringLiteral("Vevuzo rovi/Password KZ.ini")));
-        QVERIFY(stored.open(QIODevice::ReadOnly));
-        const QByteArray passwordFile = stored.readAll();
-        stored.close();
-        session_.reset();
-
-        // The next start, with that password file.
-        session_.emplace();
-        s().makeFolder(QStringLiteral("Vevuzo rovi"));
-        QFile copy(s().workDir().file(QStringLiteral("Vevuzo rovi/Password KZ.ini")));
-        QVERIFY(copy.open(QIODevice::WriteOnly));
-        copy.write(passwordFile);
-        copy.close();
-        s().skipPrompt();
-        s().logIn(QStringLiteral("wrong"));
-        QVERIFY(s().form().locked());
-        QCOMPARE(s().modals().messages().size(), size_t{1});
-        QVERIFY(!s().modals().messages().front().error);
-        QCOMPARE(s().modals().messages().front().text, QStringLiteral("Не правильно ввели пароль"));
-        s().modals().messages().clear();
-        edit()->selectAll();
-        s().logIn(QStringLiteral("first"));
-        QVERIFY(!s().form().locked());
-    }
-
-    void changePasswordLocksAndTakesTheNextPassword() {
-        s().skipPrompt();
-        s().logIn(QStringLiteral("first"));
-        addFolder(QStringLiteral("Папка"));
-        s().action("mmi")->trigger();  // saves the list, forgets the password, locks
-        QVERIFY(s().form().locked());
-        QVERIFY(panel("Panel2")->isVisible());
-        QVERIFY(!s().action("mmf")->isEnabled());
-        QVERIFY(shownLines().isEmpty());
-        QCOMPARE(edit()->text(), QString());
+        QCOMPARE(edit()->text(), toQString(form().Edit1.text()));
+        QCOMPARE(edit()->isReadOnly(), form().Edit1.readOnly());
+        QCOMPARE(edit()->font().pointSize(), form().Edit1.fontSizePoints());
         QCOMPARE(edit()->echoMode(), QLineEdit::Password);
-        QCOMPARE(s().window().focusWidget(), edit());
-        s().logIn(QStringLiteral("second"));
-        QVERIFY(!s().form().locked());
-        QCOMPARE(shownLines().size(), 1);  // the list read back at the new login
+        QCOMPARE(edit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit()),
+                 int(form().Edit1.passwordChar()));
+        QTest::keyClicks(edit(), QStringLiteral("ab"));
+        QVERIFY(form().Edit1.text() == u"ab");  // typing reaches the model
+        QCOMPARE(edit()->displayText(), QStringLiteral("**"));
+        qt_test::saveScreenshot(window(), QStringLiteral("main-window-password"));
     }
 
-    void keyHookSeesEachKeyOnce() {
-        int seen = 0;
-        auto routed = s().form().onShortCut;
-        s().form().onShortCut = [&](int key) {
-            ++seen;
-            return routed(key);
+    void everyKeyDownReachesTheFormOnceBeforeTheWidget() {
+        s().skipPrompt();
+        std::vector<int> seen;
+        form().onShortCut = [&](int key) {
+            seen.push_back(key);
+            return key == ui::vk::kSpace || key == 'X';
         };
-        // The field ignores F5, which then travels on to its parents.
-        pressKey(s().window(), Qt::Key_F5);
-        QCOMPARE(seen, 1);
+        QTest::keyClicks(edit(), QStringLiteral("a xb"));
+        QCOMPARE(edit()->text(), QStringLiteral("ab"));  // what the form took never reached the field
+        pressKey(window(), Qt::Key_F5);                     // the field leaves it to its parents: still seen once
+        pressKey(window(), Qt::Key_X, Qt::ControlModifier);
+        pressKey(window(), Qt::Key_Z, Qt::ShiftModifier);
+        pressKey(window(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
+        pressKey(window(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m"), true);  // held down
+        pressKey(window(), Qt::Key_Return);
+        QCOMPARE(seen, (std::vector<int>{'A', ui::vk::kSpace, 'X', 'B', ui::vk::kF5, 'X', 'Z', 'M', 'M', ui::vk::kReturn}));
     }
 
-    void ctrlXHidesTheSelectedFolder() {
-        unlock();
-        const QString folder = addFolder(QStringLiteral("Личное"));
-        QCOMPARE(list()->currentIndex().row(), 0);
-        list()->setFocus();
-        pressKey(s().window(), Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(shownLines(), QStringList{folderLine(folder, true)});
-        sys::posix::PosixFileSystem files;
-        QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x16});
-        // Shift+Z shows it again.
-        pressKey(s().window(), Qt::Key_Z, Qt::ShiftModifier);
-        QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x30});
-        QCOMPARE(shownLines(), QStringList{folderLine(folder, false)});
-    }
-
-    void heldKeyRunsItsCommandForEveryRepeat() {
-        unlock();
-        const QString folder = addFolder(QStringLiteral("Открываемая"));
-        list()->setFocus();
-        pressKey(s().window(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
-        pressKey(s().window(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m"), true);
-        QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder)}));
-    }
-
-    void otherButtonsLowerTheBevelButRunNothing() {
-        unlock();
-        const QString folder = addFolder(QStringLiteral("Кнопки"));
-        QWidget* hide = panel("Panel7");
-        const QColor face(0, 255, 255);
-        const QColor shadow(160, 160, 160);
-        const QPoint innerBevel(3, 12);
-        QCOMPARE(pixelAt(*hide, innerBevel), face);
-        QTest::mousePress(hide, Qt::RightButton);
-        QVERIFY(s().form().Panel7.bevelInner() == ui::Bevel::Lowered);
-        QCOMPARE(pixelAt(*hide, innerBevel), shadow);
-        QTest::mouseRelease(hide, Qt::RightButton);
-        QVERIFY(s().form().Panel7.bevelInner() == ui::Bevel::Space);
-        QCOMPARE(pixelAt(*hide, innerBevel), face);
-        // The primary button released away from the panel: no click either.
-        QTest::mousePress(hide, Qt::LeftButton);
-        QTest::mouseRelease(hide, Qt::LeftButton, {}, QPoint(-20, -20));
-        sys::posix::PosixFileSystem files;
-        QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x10});
-        // A real click hides.
-        QTest::mouseClick(hide, Qt::LeftButton);
-        QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x16});
-        QVERIFY(s().form().Panel7.bevelInner() == ui::Bevel::Space);
-    }
-
-    void droppedFolderIsAddedOnlyWhenUnlocked() {
-        const QString folder = s().makeFolder(QStringLiteral("Брошенная"));
-        dropOn(s().window(), {QUrl::fromLocalFile(folder)}, true);
-        QVERIFY(shownLines().isEmpty());  // locked: released without effect
-
-        unlock();
-        const QString other = s().makeFolder(QStringLiteral("Вторая"));
-        dropOn(s().window(), {QUrl::fromLocalFile(folder), QUrl::fromLocalFile(other)}, true);
-        QCOMPARE(shownLines(), QStringList{folderLine(folder, false)});  // the first item only
-        QCOMPARE(list()->currentIndex().row(), 0);
-        QVERIFY(list()->selectionModel()->isRowSelected(0, {}));
-        // Not a local file: the window does not take the drag at all.
-        dropOn(s().window(), {QUrl(QStringLiteral("https://example.org/x"))}, false);
-    }
-
-    void nameThatIsNotUtf8IsRefused() {
-        unlock();
-        const QByteArray raw = QFile::encodeName(s().workDir().path()) + "/bad\xff";
-        QCOMPARE(::mkdir(raw.constData(), 0700), 0);
-        dropOn(s().window(), {QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))}, true);
-        QVERIFY(shownLines().isEmpty());
-        QCOMPARE(s().modals().messages().size(), size_t{1});
-        QCOMPARE(s().modals().messages().front().text, QStringLiteral("Путь содержит символы, которые нельзя сохранить в списке"));
-        s().modals().messages().clear();
-    }
-
-    void horizontalScrollRangeFollowsTheExtent() {
-        unlock();
-        QScrollBar* range = list()->horizontalScrollBar();
-        addFolder(QStringLiteral("короткая"));
-        QCOMPARE(range->maximum(), 0);  // narrower than the list
-        addFolder(QStringLiteral("a-rather-long-folder-name-").repeated(8));
-        QCOMPARE(shownLines().size(), 2);
-        const int widest = canvasWidth(shownLines().last());
-        QCOMPARE(s().form().state().MaxItemWidth, widest);
-        QCOMPARE(s().form().ListBox1.horizontalExtent(), widest + 10);
-        QCOMPARE(range->maximum(), widest + 10 - list()->viewport()->width());
-        qt_test::saveScreenshot(s().window(), QStringLiteral("main-window-unlocked"));
-        s().action("mmuv")->trigger();  // delete all
-        QVERIFY(shownLines().isEmpty());
-        QCOMPARE(s().form().ListBox1.horizontalExtent(), 0);
-        QCOMPARE(range->maximum(), 0);
-    }
-
-    void lockedMenusStayShutAndHelpMenuOpens() {
-        QMenuBar* bar = s().window().menuBar();
-        auto* file = s().window().findChild<QMenu*>(QStringLiteral("mmf"));
-        bar->setActiveAction(file->menuAction());
-        QVERIFY(!file->isVisible());
-        auto* help = s().window().findChild<QMenu*>(QStringLiteral("mmc3"));
-        bar->setActiveAction(help->menuAction());
-        QTRY_VERIFY(help->isVisible());
-        help->close();
-        QVERIFY(opened_.isEmpty());
-    }
-
-    void folderBrowserAndFileDialog() {
-        unlock();
-        const QString folder = s().makeFolder(QStringLiteral("Выбранная"));
-        bool inspected = false;
-        s().modals().whenModal([&](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            QVERIFY(dialog);
-            inspected = true;
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Выберите папку"));
-            QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
-            QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
-            auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
-            QVERIFY(newFolder);  // Qt's own dialog: the desktop offers none of its own here
-            QVERIFY(!newFolder->isVisible());
-            dialog->selectFile(folder);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        s().action("mmop")->trigger();
-        QVERIFY(inspected);
-        QCOMPARE(shownLines(), QStringList{folderLine(folder, false)});
-
-        const QString first = s().makeFile(QStringLiteral("один.txt"));
-        const QString second = s().makeFile(QStringLiteral("два.txt"));
-        s().modals().whenModal([&](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-            dialog->setDirectory(s().workDir().path());
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(QStringLiteral("\"один.txt\" \"два.txt\""));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        s().action("mmof")->trigger();
-        QCOMPARE(shownLines().size(), 3);
-        QVERIFY(shownLines()[1].startsWith(first) || shownLines()[2].startsWith(first));
-        QVERIFY(shownLines()[1].startsWith(second) || shownLines()[2].startsWith(second));
-    }
-
-    void failedFileOperationShowsTheErrorReport() {
-        // A file where the data folder should be: the login cannot make the folder.
-        s().makeFile(QStringLiteral("Vevuzo rovi"));
+    void focusFollowsTheModelAndTheWindowHoldsItWhenTheModelNamesNone() {
+        QCOMPARE(form().focused(), &form().Edit1);
+        QCOMPARE(window().focusWidget(), edit());
+        // A login that loads an empty list hides the password bar and its field.
         s().skipPrompt();
         s().logIn(QStringLiteral("secret"));
-        QVERIFY(s().form().locked());
+        QVERIFY(!form().locked());
+        QVERIFY(!widget(form().Panel2)->isVisible());
+        QCOMPARE(form().focused(), nullptr);
+        QCOMPARE(window().focusWidget(), &window());  // not a control Qt picked
+        QCOMPARE(QApplication::focusWidget(), &window());
+        // Keys still reach the form.
+        std::vector<int> seen;
+        form().onShortCut = [&](int key) {
+            seen.push_back(key);
+            return true;
+        };
+        pressKey(window(), Qt::Key_F5);
+        QCOMPARE(seen, std::vector<int>{ui::vk::kF5});
+
+        // The user clicks into the list: the model learns of it.
+        list()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(form().focused(), &form().ListBox1);
+        // The model moves it: the widget follows.
+        form().Panel2.setVisible(true);
+        form().setFocus(&form().Edit1);
+        QCOMPARE(window().focusWidget(), edit());
+        form().setFocus(nullptr);
+        QCOMPARE(window().focusWidget(), &window());
+    }
+
+    void panelPressesReachTheModelAndPaintTheBevel() {
+        ui::Panel& hide = form().Panel7;
+        int clicks = 0;
+        hide.onClick = [&] { ++clicks; };
+        QWidget* face = widget(hide);
+        const QColor shadow(160, 160, 160);
+        const QPoint innerBevel(3, 12);
+        QCOMPARE(pixelAt(*face, innerBevel), toQColor(hide.colour));
+        QTest::mousePress(face, Qt::RightButton);
+        QVERIFY(hide.bevelInner() == ui::Bevel::Lowered);
+        QCOMPARE(pixelAt(*face, innerBevel), shadow);
+        QTest::mouseRelease(face, Qt::RightButton);
+        QVERIFY(hide.bevelInner() == ui::Bevel::Space);
+        QCOMPARE(pixelAt(*face, innerBevel), toQColor(hide.colour));
+        QCOMPARE(clicks, 0);
+        // The primary button released away from the panel: no click either.
+        QTest::mousePress(face, Qt::LeftButton);
+        QTest::mouseRelease(face, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(clicks, 0);
+        QTest::mouseClick(face, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QVERIFY(hide.bevelInner() == ui::Bevel::Space);
+    }
+
+    void dropsOfLocalItemsReachTheFormWhileItTakesThem() {
+        std::vector<std::vector<std::u16string>> dropped;
+        form().onDropFiles = [&](const std::vector<std::u16string>& items) { dropped.push_back(items); };
+        const QList<QUrl> two{QUrl::fromLocalFile(QStringLiteral("/tmp/Брошенная")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))};
+        QVERIFY(dropOn(window(), two));
+        QVERIFY(!dropOn(window(), {QUrl(QStringLiteral("https://example.org/x"))}));  // not a local item
+        s().desktop().setDropAcceptance(form(), false);
+        QVERIFY(!dropOn(window(), two));
+        QCOMPARE(dropped.size(), size_t{1});
+        QVERIFY(dropped[0] == (std::vector<std::u16string>{u"/tmp/Брошенная", u"/tmp/b"}));
+    }
+
+    void listMirrorsLinesSelectionAndExtent() {
+        form().Panel2.setVisible(false);
+        form().ListBox1.setLines({u"/home/user/короткая", u"/home/user/" + std::u16string(200, u'ж')});
+        QCOMPARE(shownLines(), (QStringList{QStringLiteral("/home/user/короткая"),
+                                            QStringLiteral("/home/user/") + QString(200, QChar(u'ж'))}));
+        form().ListBox1.select(1);
+        QCOMPARE(list()->currentIndex().row(), 1);
+        QVERIFY(list()->selectionModel()->isRowSelected(1, {}));
+        form().ListBox1.remove(0);
+        form().ListBox1.append(u"/tmp/новая");
+        QCOMPARE(shownLines().size(), 2);
+        QCOMPARE(shownLines().last(), QStringLiteral("/tmp/новая"));
+        QCOMPARE(list()->currentIndex().row(), 0);  // the selected line moved up
+
+        // Lines are measured on the canvas, and the scroll range is the model's extent.
+        const std::u16string longest = form().ListBox1.line(0);
+        ui::qt::CanvasMeasurer canvas;
+        QCOMPARE(form().ListBox1.textWidth(longest), canvas(longest, form().ListBox1.canvasFontSizePoints()));
+        QScrollBar* range = list()->horizontalScrollBar();
+        form().ListBox1.setHorizontalExtent(2000);
+        QCOMPARE(range->maximum(), 2000 - list()->viewport()->width());
+        form().ListBox1.setHorizontalExtent(0);
+        QCOMPARE(range->maximum(), 0);
+        qt_test::saveScreenshot(window(), QStringLiteral("main-window-unlocked"));
+    }
+
+    void disabledMenusStayShutAndAMenuOpensWithItsClick() {
+        int helpClicks = 0;
+        form().mmc3.onClick = [&] { ++helpClicks; };
+        QMenuBar* bar = window().menuBar();
+        auto* file = window().findChild<QMenu*>(QStringLiteral("mmf"));
+        bar->setActiveAction(file->menuAction());
+        QVERIFY(!file->isVisible());
+        auto* help = window().findChild<QMenu*>(QStringLiteral("mmc3"));
+        bar->setActiveAction(help->menuAction());
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(helpClicks, 1);
+        help->close();
+    }
+
+    void menuCommandRunsItsItem() {
+        window().actionFor(form().N2)->trigger();  // the program's site, through the desktop's handler
+        QCOMPARE(opened_->urls(), QList<QUrl>{QUrl(toQString(app::buildSettings().siteUrl))});
+    }
+
+    void closeBoxAsksTheFormAndAFailedCloseKeepsTheWindow() {
+        bool refuse = true;
+        form().onClose = [&] {
+            if (refuse) throw std::runtime_error("Не удалось создать файл");
+        };
+        window().close();
+        QVERIFY(!window().hasClosed());
+        QVERIFY(window().isVisible());
         QCOMPARE(s().modals().messages().size(), size_t{1});
-        QVERIFY(s().modals().messages().front().error);
-        QVERIFY(s().modals().messages().front().text.contains(QStringLiteral("Vevuzo rovi")));
+        QVERIFY(s().modals().messages().front().error);  // the standard error report
+        QCOMPARE(s().modals().messages().front().text, QStringLiteral("Не удалось создать файл"));
         s().modals().messages().clear();
+        refuse = false;
+        window().close();
+        QVERIFY(window().hasClosed());
+        QVERIFY(!window().isVisible());
     }
 
-    void siteOpensThroughTheDefaultHandler() {
-        s().action("N2")->trigger();
-        QCOMPARE(opened_, QList<QUrl>{QUrl(toQString(app::buildSettings().siteUrl))});
-    }
-
-    void closingSavesTheList() {
-        unlock();
-        addFolder(QStringLiteral("Сохраняемая"));
-        s().window().close();
-        QVERIFY(s().window().hasClosed());
-        QVERIFY(QFile::exists(s().workDir().file(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini"))));
-    }
-
-    void helpWindowOpensModallyAndCloses() {
+    void helpWindowIsBuiltFromItsFormShownModallyAndFresh() {
         QPointer<QWidget> first;
         s().modals().whenModal([&](QWidget& modal) {
             first = &modal;
-            QCOMPARE(modal.windowTitle(), QStringLiteral("Deduvuvu - Справка"));
+            auto* helpWindow = dynamic_cast<ui::qt::FormWindow*>(&modal);
+            QVERIFY(helpWindow);
+            const ui::Form& help = helpWindow->form();
+            QCOMPARE(modal.windowTitle(), toQString(help.caption));
             QCOMPARE(modal.windowModality(), Qt::ApplicationModal);
-            QCOMPARE(modal.size(), QSize(496, 283));
+            QCOMPARE(modal.size(), QSize(help.clientWidth, help.clientHeight));
             QCOMPARE(modal.minimumSize(), modal.maximumSize());
             QVERIFY(!(modal.windowFlags() & Qt::WindowMinimizeButtonHint));
             QVERIFY(!(modal.windowFlags() & Qt::WindowMaximizeButtonHint));
-            auto* memo = modal.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-            QVERIFY(memo);
-            QVERIFY(memo->isReadOnly());
-            QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Поместите программу в папку и выведите ярлык.\n")));
+            expectLaidOutAsTheModelSays(*helpWindow);
+            const auto& memoControl = static_cast<const ui::Memo&>(*help.findControl("Memo1"));
+            auto* memo = static_cast<QPlainTextEdit*>(helpWindow->widgetFor(memoControl));
+            QStringList lines;
+            for (const std::u16string& line : memoControl.lines) lines.append(toQString(line));
+            QCOMPARE(memo->toPlainText(), lines.join(QLatin1Char('\n')));
+            QCOMPARE(memo->isReadOnly(), memoControl.readOnly);
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
             QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            QCOMPARE(QFontInfo(memo->font()).pixelSize(), 16);
+            QCOMPARE(QFontInfo(memo->font()).pixelSize(), memoControl.font.heightPixels);
             QCOMPARE(QFontInfo(memo->font()).styleHint(), QFont::Serif);
-            QCOMPARE(memo->palette().color(QPalette::Base), QColor(1, 254, 203));
+            QCOMPARE(memo->palette().color(QPalette::Base), toQColor(memoControl.colour));
             qt_test::saveScreenshot(modal, QStringLiteral("help-window"));
             auto* close = modal.findChild<QWidget*>(QStringLiteral("Panel1"));
             QTest::mousePress(close, Qt::LeftButton);
             QCOMPARE(close->grab().toImage().pixelColor(0, 12), QColor(255, 255, 255));  // bevels swapped
             QTest::mouseRelease(close, Qt::LeftButton);
         });
-        s().action("N1")->trigger();  // returns once the help window has closed
+        window().actionFor(form().N1)->trigger();  // returns once the help window has closed
         QVERIFY(!s().modals().actionsPending());
         QVERIFY(first.isNull());  // destroyed, not kept
 
@@ -484,7 +394,7 @@ private Q_SLOTS:
             shownAgain = true;
             modal.close();  // the close box
         });
-        s().action("N1")->trigger();
+        window().actionFor(form().N1)->trigger();
         QVERIFY(shownAgain);
     }
 };

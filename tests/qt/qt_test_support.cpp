@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -26,7 +27,7 @@ void ModalDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        messages_.push_back({box->icon() == QMessageBox::Critical, box->text()});
+        messages_.push_back({box->icon() == QMessageBox::Critical, box->text(), box->windowTitle()});
         box->button(QMessageBox::Ok)->click();
         return;
     }
@@ -49,7 +50,7 @@ app::Settings quickSettings() {
 
 MainWindowSession::MainWindowSession() : settings_(quickSettings()) {
     form_ = std::make_unique<app::TForm1>(app::Services{files_, crypto_, desktop_, settings_});
-    window_ = std::make_unique<ui::qt::FormWindow>(*form_, desktop_);
+    window_ = desktop_.createWindow(*form_);
     window_->open();
     if (!QTest::qWaitForWindowExposed(window_.get())) qFatal("the main window was never shown");
     window_->activateWindow();
@@ -84,6 +85,16 @@ QString MainWindowSession::makeFile(const QString& name) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot make a file");
     return path;
+}
+
+OpenedUrls::OpenedUrls() {
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+}
+
+OpenedUrls::~OpenedUrls() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 QString saveScreenshot(QWidget& widget, const QString& name) {

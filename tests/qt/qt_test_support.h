@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -41,6 +42,7 @@ public:
     struct Message {
         bool error;
         QString text;
+        QString title;
     };
 
     ModalDriver();
@@ -93,6 +95,23 @@ private:
     app::Settings settings_;
     std::unique_ptr<app::TForm1> form_;
     std::unique_ptr<ui::qt::FormWindow> window_;
+};
+
+// Stands in for the desktop's default handler of local paths and web
+// addresses while it lives, and keeps what it was handed, in order.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedUrls();
+    ~OpenedUrls() override;
+    const QList<QUrl>& urls() const { return urls_; }
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls_.append(url); }
+
+private:
+    QList<QUrl> urls_;
 };
 
 // Saves a picture of the widget into the build tree; returns its path.

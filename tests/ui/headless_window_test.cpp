@@ -88,16 +88,6 @@ TEST_F(HeadlessWindowTest, KeysNotConsumedTypeIntoTheFocusedEdit) {
     EXPECT_EQ(form->edit.text(), u"abc");
 }
 
-TEST_F(HeadlessWindowTest, HidingTheFocusedControlOrItsParentLeavesNoFocus) {
-    form->setFocus(&form->edit);
-    form->cover.setVisible(false);
-    EXPECT_EQ(form->focused(), nullptr);
-    form->cover.setVisible(true);
-    form->setFocus(&form->list);
-    form->cover.setVisible(false);  // not the focused control's
-    EXPECT_EQ(form->focused(), &form->list);
-}
-
 TEST_F(HeadlessWindowTest, CoveredOrHiddenPanelsCannotBeClicked) {
     int clicks = 0;
     form->button.onClick = [&] { ++clicks; };

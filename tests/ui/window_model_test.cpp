@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sys/system_error.h"
+#include "ui/controls.h"
 #include "test_form.h"
 
 namespace {
@@ -92,6 +96,57 @@ TEST_F(WindowModelTest, ReadOnlyEditIgnoresTheUser) {
     form.edit.setReadOnly(false);
     form.edit.userEdited(u"typed");
     EXPECT_EQ(form.edit.text(), u"typed");
+}
+
+// What a front-end hears, in order, while the model changes.
+class ChangeLog : public ui::FormObserver {
+public:
+    void changed(const ui::Change& change) override {
+        entries.push_back({change.property, change.control ? change.control->name() : "none"});
+    }
+    std::vector<std::pair<ui::Property, std::string>> entries;
+};
+
+TEST_F(WindowModelTest, HidingTheFocusedControlOrAParentOfItLeavesNoFocus) {
+    struct Case {
+        const char* name;
+        ui::Control* focused;
+        ui::Control* hidden;
+        ui::Control* focusedAfter;
+    };
+    const Case cases[] = {
+        {"the focused control", &form.edit, &form.edit, nullptr},
+        {"its parent", &form.edit, &form.cover, nullptr},
+        {"a sibling", &form.edit, &form.login, &form.edit},
+        {"another branch", &form.list, &form.cover, &form.list},
+        {"nothing focused", nullptr, &form.cover, nullptr},
+    };
+    for (const Case& c : cases) {
+        form.cover.setVisible(true);
+        form.edit.setVisible(true);
+        form.login.setVisible(true);
+        form.setFocus(c.focused);
+        c.hidden->setVisible(false);
+        EXPECT_EQ(form.focused(), c.focusedAfter) << c.name;
+    }
+    // Showing it again gives nothing back: the focus moves only when asked.
+    form.cover.setVisible(true);
+    form.setFocus(&form.edit);
+    form.cover.setVisible(false);
+    form.cover.setVisible(true);
+    EXPECT_EQ(form.focused(), nullptr);
+}
+
+TEST_F(WindowModelTest, FocusIsGivenUpBeforeTheHidingIsReported) {
+    // A front-end that hid the widget first would let its toolkit move the
+    // focus on to another control.
+    form.setFocus(&form.edit);
+    ChangeLog log;
+    form.setObserver(&log);
+    form.cover.setVisible(false);
+    form.setObserver(nullptr);
+    using Entry = std::pair<ui::Property, std::string>;
+    EXPECT_EQ(log.entries, (std::vector<Entry>{{ui::Property::Focus, "none"}, {ui::Property::Visible, "Cover"}}));
 }
 
 TEST_F(WindowModelTest, MenuItemIsReachableOnlyThroughEnabledMenus) {

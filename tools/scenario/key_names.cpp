@@ -41,25 +41,20 @@ Modifiers takeModifiers(std::string_view& name) {
     }
 }
 
-constexpr int kBackspace = 0x08;
-constexpr int kTab = 0x09;
-constexpr int kEscape = 0x1B;
-constexpr int kF1 = 0x70;
-
 std::optional<int> namedKey(std::string_view name) {
     if (equalsIgnoringCase(name, "enter")) return ui::vk::kReturn;
     if (equalsIgnoringCase(name, "space")) return ui::vk::kSpace;
     if (equalsIgnoringCase(name, "delete")) return ui::vk::kDelete;
-    if (equalsIgnoringCase(name, "backspace")) return kBackspace;
-    if (equalsIgnoringCase(name, "tab")) return kTab;
-    if (equalsIgnoringCase(name, "escape")) return kEscape;
+    if (equalsIgnoringCase(name, "backspace")) return ui::vk::kBackspace;
+    if (equalsIgnoringCase(name, "tab")) return ui::vk::kTab;
+    if (equalsIgnoringCase(name, "escape")) return ui::vk::kEscape;
     if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
         int number = 0;
         for (char c : name.substr(1)) {
             if (c < '0' || c > '9') return std::nullopt;
             number = number * 10 + (c - '0');
         }
-        if (number >= 1 && number <= 12) return kF1 + number - 1;
+        if (number >= 1 && number <= 12) return ui::vk::functionKey(number);
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
         sys::posix::OpenSslCrypto crypto;
         ui::qt::QtDesktop desktop;
         app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
-        ui::qt::FormWindow window(form, desktop);
-        window.open();
+        const std::unique_ptr<ui::qt::FormWindow> window = desktop.createWindow(form);
+        window->open();
         return QApplication::exec();
     } catch (const std::exception& e) {
         // Only start-up can get here (the current directory is gone, say):

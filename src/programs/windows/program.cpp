@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <memory>
+
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "sys/win32/bcrypt_crypto.h"
@@ -39,10 +41,10 @@ int runProgram(const std::function<void(ui::win32::FormWindow&)>& configure) {
     sys::win32::BCryptCrypto crypto;
     ui::win32::Win32Desktop desktop;
     app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
-    ui::win32::FormWindow window(form, desktop, nullptr);
-    window.setEndsProgram(true);
-    if (configure) configure(window);
-    window.show();
+    const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
+    window->setEndsProgram(true);
+    if (configure) configure(*window);
+    window->show();
     return desktop.runMessageLoop();
 }
 

@@ -137,18 +137,9 @@ bool HeadlessWindow::coveredByLaterSibling(const Control& layer, const Rect& tar
     return false;
 }
 
-static bool contains(const Control& outer, const Control* inner) {
-    for (; inner; inner = inner->parent())
-        if (inner == &outer) return true;
-    return false;
-}
-
 void HeadlessWindow::changed(const Change& change) {
     if (change.property == Property::TimerState && change.timer && change.timer->enabled())
         timers_[change.timer].startedMs = clock_.nowMs();
-    if (change.property == Property::Visible && change.control && !change.control->visible() &&
-        contains(*change.control, form_.focused()))
-        form_.setFocus(nullptr);
 }
 
 }  // namespace ui::headless

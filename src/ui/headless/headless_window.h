@@ -58,8 +58,7 @@ public:
     bool click(MenuItem& item);
 
     // Mirrors what a real window system does on a change: a timer restarts
-    // when enabled, and hiding the focused control (or a parent of it) leaves
-    // the form with no focused control.
+    // when enabled.
     void changed(const Change& change) override;
 
 private:

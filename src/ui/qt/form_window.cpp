@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/qt/anchors.h"
+#include "ui/anchoring.h"
 #include "ui/qt/colours.h"
 #include "ui/qt/dropped_items.h"
 #include "ui/qt/edit_widget.h"
@@ -19,7 +19,6 @@
 #include "ui/qt/memo_widget.h"
 #include "ui/qt/menu_bar.h"
 #include "ui/qt/panel_widget.h"
-#include "ui/qt/qt_desktop.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/shortcut_filter.h"
 #include "ui/qt/window_icons.h"
@@ -32,7 +31,9 @@ namespace {
 // windows were designed (Windows at 96 dpi): outer size less client size.
 constexpr QSize kDesignedNonClient(16, 58);
 
-QSize designSize(const Rect& bounds) { return QSize(bounds.width, bounds.height); }
+Size designSize(const Rect& bounds) { return Size{bounds.width, bounds.height}; }
+
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 std::vector<ListBox*> listBoxesOf(const Form& form) {
     std::vector<ListBox*> listBoxes;
@@ -43,16 +44,16 @@ std::vector<ListBox*> listBoxesOf(const Form& form) {
 
 }  // namespace
 
-FormWindow::FormWindow(Form& form, QtDesktop& desktop, QWidget* owner) : QWidget(owner), form_(form), desktop_(desktop) {
+FormWindow::FormWindow(Form& form, WindowHost& host, QWidget* owner) : QWidget(owner), form_(form), host_(host) {
     setObjectName(QString::fromStdString(form.name()));
     buildFrame(owner);
     buildMenu();
     for (Control* control : form_.controls()) {
         QWidget* parent = control->parent() ? widgetFor(*control->parent()) : client_;
-        const QSize parentDesign =
-            control->parent() ? designSize(control->parent()->bounds) : QSize(form_.clientWidth, form_.clientHeight);
+        const Size parentDesign =
+            control->parent() ? designSize(control->parent()->bounds) : Size{form_.clientWidth, form_.clientHeight};
         QWidget* widget = buildControl(*control, parent);
-        widget->setGeometry(control->bounds.left, control->bounds.top, control->bounds.width, control->bounds.height);
+        widget->setGeometry(toQRect(control->bounds));
         widget->setVisible(control->visible());
         placed_.push_back({control, widget, parentDesign});
         widgets_[control] = widget;
@@ -66,11 +67,10 @@ FormWindow::FormWindow(Form& form, QtDesktop& desktop, QWidget* owner) : QWidget
     form_.setObserver(this);
     shortcuts_ = new ShortcutFilter(*this, form_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChangedByUser(now); });
-    desktop_.addWindow(*this);
 }
 
 FormWindow::~FormWindow() {
-    desktop_.removeWindow(*this);
+    host_.detach(*this);
     form_.setObserver(nullptr);
     for (ListBox* listBox : listBoxesOf(form_)) listBox->setMeasurer(nullptr);
 }
@@ -202,8 +202,9 @@ void FormWindow::open() {
 void FormWindow::placeChildrenOf(QWidget* container) {
     for (const Placed& placed : placed_) {
         if (placed.widget->parentWidget() != container) continue;
+        const Size now{container->width(), container->height()};
         placed.widget->setGeometry(
-            anchoredBounds(placed.control->bounds, placed.control->anchors, placed.parentDesignSize, container->size()));
+            toQRect(anchoredBounds(placed.control->bounds, placed.control->anchors, placed.parentDesignSize, now)));
     }
 }
 
@@ -222,6 +223,17 @@ void FormWindow::focusChangedByUser(QWidget* now) {
     }
 }
 
+// The keyboard focus follows the form's focused control. With none the window
+// itself holds it: keys still reach the form, and Qt never picks a control of
+// its own (as it would for a window without a focus widget once activated).
+void FormWindow::mirrorFocus() {
+    const Control* focused = form_.focused();
+    QWidget* target = focused ? widgetFor(*focused) : nullptr;
+    mirroringFocus_ = true;
+    (target ? target : this)->setFocus(Qt::OtherFocusReason);
+    mirroringFocus_ = false;
+}
+
 void FormWindow::changed(const Change& change) {
     if (change.property == Property::Enabled && change.menuItem) {
         if (QAction* action = actionFor(*change.menuItem)) action->setEnabled(change.menuItem->enabled());
@@ -237,14 +249,7 @@ void FormWindow::changed(const Change& change) {
         return;
     }
     if (change.property == Property::Focus) {
-        if (mirroringFocus_) return;
-        QWidget* widget = change.control ? widgetFor(*change.control) : nullptr;
-        mirroringFocus_ = true;
-        if (widget)
-            widget->setFocus(Qt::OtherFocusReason);
-        else if (QWidget* focused = focusWidget())
-            focused->clearFocus();
-        mirroringFocus_ = false;
+        if (!mirroringFocus_) mirrorFocus();
         return;
     }
     if (change.control) changedControl(change);
@@ -293,12 +298,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 void FormWindow::setDropAcceptance(bool accept) { setAcceptDrops(accept); }
 
-void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (acceptDrops() && !droppedItems(*event->mimeData()).empty())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+// A drag is answered alike as it enters and while it moves.
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void FormWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (acceptDrops() && !droppedItems(*event->mimeData()).empty())

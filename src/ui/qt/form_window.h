@@ -7,6 +7,7 @@
 
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/qt/window_host.h"
 
 class QAction;
 class QMenuBar;
@@ -14,7 +15,6 @@ class QTimer;
 
 namespace ui::qt {
 
-class QtDesktop;
 class ShortcutFilter;
 
 // A top-level window built from a form's design: its controls in creation
@@ -25,8 +25,9 @@ class ShortcutFilter;
 class FormWindow : public QWidget, public FormObserver {
 public:
     // `owner`: the window a modal form is shown over (nullptr for the main
-    // window). The window is known to the desktop for as long as it lives.
-    FormWindow(Form& form, QtDesktop& desktop, QWidget* owner = nullptr);
+    // window). A desktop makes its windows (QtDesktop::createWindow) and is
+    // their host.
+    FormWindow(Form& form, WindowHost& host, QWidget* owner = nullptr);
     ~FormWindow() override;
 
     Form& form() const { return form_; }
@@ -57,7 +58,7 @@ private:
     struct Placed {
         Control* control;
         QWidget* widget;
-        QSize parentDesignSize;
+        Size parentDesignSize;
     };
 
     void buildFrame(QWidget* owner);
@@ -70,11 +71,12 @@ private:
     int menuBarHeight() const;
     QSize designedWindowSize() const;
     void focusChangedByUser(QWidget* now);
+    void mirrorFocus();
     Control* controlFor(const QWidget* widget) const;
     void changedControl(const Change& change);
 
     Form& form_;
-    QtDesktop& desktop_;
+    WindowHost& host_;
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     std::vector<Placed> placed_;

@@ -12,28 +12,28 @@ namespace ui::qt {
 int virtualKeyForQtKey(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // Qt numbers them as ASCII upper case
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::functionKey(1 + qtKey - Qt::Key_F1);
     switch (qtKey) {
         case Qt::Key_Return:
         case Qt::Key_Enter: return vk::kReturn;
         case Qt::Key_Space: return vk::kSpace;
         case Qt::Key_Delete: return vk::kDelete;
-        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Backspace: return vk::kBackspace;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 0x09;
-        case Qt::Key_Escape: return 0x1B;
-        case Qt::Key_PageUp: return 0x21;
-        case Qt::Key_PageDown: return 0x22;
-        case Qt::Key_End: return 0x23;
-        case Qt::Key_Home: return 0x24;
-        case Qt::Key_Left: return 0x25;
-        case Qt::Key_Up: return 0x26;
-        case Qt::Key_Right: return 0x27;
-        case Qt::Key_Down: return 0x28;
-        case Qt::Key_Insert: return 0x2D;
-        case Qt::Key_Shift: return 0x10;
-        case Qt::Key_Control: return 0x11;
-        case Qt::Key_Alt: return 0x12;
+        case Qt::Key_Backtab: return vk::kTab;
+        case Qt::Key_Escape: return vk::kEscape;
+        case Qt::Key_PageUp: return vk::kPageUp;
+        case Qt::Key_PageDown: return vk::kPageDown;
+        case Qt::Key_End: return vk::kEnd;
+        case Qt::Key_Home: return vk::kHome;
+        case Qt::Key_Left: return vk::kLeft;
+        case Qt::Key_Up: return vk::kUp;
+        case Qt::Key_Right: return vk::kRight;
+        case Qt::Key_Down: return vk::kDown;
+        case Qt::Key_Insert: return vk::kInsert;
+        case Qt::Key_Shift: return vk::kShift;
+        case Qt::Key_Control: return vk::kControl;
+        case Qt::Key_Alt: return vk::kAlt;
         default: return 0;
     }
 }

@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "ui/qt/form_window.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -20,9 +19,13 @@ QtDesktop::~QtDesktop() {
     if (cursor_ == Cursor::Hourglass) QApplication::restoreOverrideCursor();
 }
 
-void QtDesktop::addWindow(FormWindow& window) { windows_[&window.form()] = &window; }
+std::unique_ptr<FormWindow> QtDesktop::createWindow(Form& form, QWidget* owner) {
+    auto window = std::make_unique<FormWindow>(form, static_cast<WindowHost&>(*this), owner);
+    windows_[&form] = window.get();
+    return window;
+}
 
-void QtDesktop::removeWindow(FormWindow& window) {
+void QtDesktop::detach(FormWindow& window) {
     auto it = windows_.find(&window.form());
     if (it != windows_.end() && it->second == &window) windows_.erase(it);
 }
@@ -93,12 +96,12 @@ void QtDesktop::setCursor(Cursor cursor) {
 }
 
 void QtDesktop::showModal(Form& form) {
-    FormWindow window(form, *this, dialogOwner());
-    window.setWindowModality(Qt::ApplicationModal);
+    const std::unique_ptr<FormWindow> window = createWindow(form, dialogOwner());
+    window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
-    window.onClosed = [&loop] { loop.quit(); };
-    window.open();
-    if (!window.hasClosed()) loop.exec(QEventLoop::DialogExec);
+    window->onClosed = [&loop] { loop.quit(); };
+    window->open();
+    if (!window->hasClosed()) loop.exec(QEventLoop::DialogExec);
 }
 
 void QtDesktop::close(Form& form) {

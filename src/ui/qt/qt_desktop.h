@@ -1,28 +1,30 @@
 #pragma once
 #include <QString>
 #include <map>
+#include <memory>
 
 #include "ui/desktop.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/window_host.h"
 
 class QWidget;
 
 namespace ui::qt {
 
-class FormWindow;
-
 // The desktop as Qt offers it: message boxes, the file dialogs, the desktop's
 // default handler for paths and addresses, the wait cursor, and the windows
-// of the forms it shows.
-class QtDesktop : public Desktop {
+// of the forms it shows: it makes every form window and keeps the registry
+// of those that live.
+class QtDesktop : public Desktop, private WindowHost {
 public:
     explicit QtDesktop(QString messageTitle = QStringLiteral("Deduvuvu"));
     ~QtDesktop() override;
     QtDesktop(const QtDesktop&) = delete;
     QtDesktop& operator=(const QtDesktop&) = delete;
 
-    // Every form window registers itself while it lives.
-    void addWindow(FormWindow& window);
-    void removeWindow(FormWindow& window);
+    // A window for the form, known to the desktop for as long as it lives.
+    // owner: the window a modal form is shown over.
+    std::unique_ptr<FormWindow> createWindow(Form& form, QWidget* owner = nullptr);
     FormWindow* windowOf(const Form& form) const;
 
     void showMessage(const std::u16string& text) override;
@@ -39,6 +41,8 @@ public:
     void setDropAcceptance(Form& form, bool accept) override;
 
 private:
+    void detach(FormWindow& window) override;
+
     // The window dialogs belong to: the modal form on top, else the main window.
     QWidget* dialogOwner() const;
 

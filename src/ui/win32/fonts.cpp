@@ -3,7 +3,7 @@
 #include <map>
 
 #include "sys/win32/wide.h"
-#include "ui/win32/layout.h"
+#include "ui/win32/scaling.h"
 
 namespace ui::win32 {
 namespace {

@@ -9,17 +9,15 @@
 #include <utility>
 
 #include "sys/win32/wide.h"
+#include "ui/anchoring.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/resource_ids.h"
-#include "ui/win32/win32_desktop.h"
 #include "ui/win32/window_text.h"
 
 namespace ui::win32 {
 namespace {
 
 constexpr int kFirstControlId = 100;
-
-UINT_PTR timerId(std::size_t index) { return index + 1; }
 
 DWORD windowStyle(const Form& form) {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -71,14 +69,13 @@ void FormWindow::registerClass() {
     (void)atom;
 }
 
-FormWindow::FormWindow(Form& form, Win32Desktop& desktop, HWND owner)
-    : form_(form), desktop_(desktop), owner_(owner), background_(::CreateSolidBrush(colourRef(form.colour))) {
+FormWindow::FormWindow(Form& form, WindowHost& host, HWND owner)
+    : form_(form), host_(host), owner_(owner), background_(::CreateSolidBrush(colourRef(form.colour))) {
     registerClass();
     const std::u16string caption = form.caption;
     ::CreateWindowExW(0, kClassName, sys::win32::wide(caption), windowStyle(form), CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ::GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("Не удалось создать окно.");
-    desktop_.attach(*this);
     try {
         build();
     } catch (...) {
@@ -86,7 +83,6 @@ FormWindow::FormWindow(Form& form, Win32Desktop& desktop, HWND owner)
         for (ControlView& view : views_)
             if (view.control->kind() == ControlKind::ListBox) static_cast<ListBox*>(view.control)->setMeasurer(nullptr);
         ::DestroyWindow(hwnd_);
-        desktop_.detach(*this);
         throw;
     }
 }
@@ -108,10 +104,10 @@ FormWindow::~FormWindow() {
     for (ControlView& view : views_)
         if (view.control->kind() == ControlKind::ListBox) static_cast<ListBox*>(view.control)->setMeasurer(nullptr);
     if (hwnd_) ::DestroyWindow(hwnd_);
-    desktop_.detach(*this);
+    host_.detach(*this);
 }
 
-Size FormWindow::designClientSize() const { return Size{scaled(form_.clientWidth, dpi_), scaled(form_.clientHeight, dpi_)}; }
+Size FormWindow::designClientSize() const { return scaled(Size{form_.clientWidth, form_.clientHeight}, dpi_); }
 
 void FormWindow::createControls() {
     views_.reserve(form_.controls().size());
@@ -291,7 +287,7 @@ HFONT FormWindow::fontFor(const Control& control) const {
     return view ? view->font.get() : nullptr;
 }
 
-bool FormWindow::hourglassShown() const { return desktop_.cursor() == Cursor::Hourglass; }
+bool FormWindow::hourglassShown() const { return host_.cursor() == Cursor::Hourglass; }
 
 LRESULT FormWindow::childMessage(UINT message, WPARAM wParam, LPARAM lParam) { return handleMessage(message, wParam, lParam); }
 
@@ -324,17 +320,12 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETCURSOR:
             if (onSetCursor(reinterpret_cast<HWND>(wParam), lParam)) return TRUE;
             break;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = ::GetFocus();
-                if (focus && ::IsChild(hwnd_, focus)) focusTarget_ = focus;
-            }
-            break;  // activating sets the focus to this window, which passes it on
-        case WM_SETFOCUS: restoreFocus(); return 0;
+        // Activating gives this window the focus; it passes it on to the form's focused control.
+        case WM_SETFOCUS: mirrorFocus(); return 0;
         case WM_DPICHANGED:
             onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
-        case Win32Desktop::kResumeListRedraw: resumeListRedraw(); return 0;
+        case kResumeListRedraw: resumeListRedraw(); return 0;
         case WM_DESTROY:
             ::SetMenu(hwnd_, nullptr);  // the menu bar stays owned by menu_
             if (endsProgram_) ::PostQuitMessage(0);
@@ -352,7 +343,7 @@ void FormWindow::layout() {
         const Control& control = *view.control;
         const ControlView* parent = viewFor(control.parent());
         const Size parentDesign =
-            parent ? Size{scaled(parent->control->bounds.width, dpi_), scaled(parent->control->bounds.height, dpi_)} : formDesign;
+            parent ? scaled(Size{parent->control->bounds.width, parent->control->bounds.height}, dpi_) : formDesign;
         const Size parentNow = parent ? Size{parent->current.width, parent->current.height} : formNow;
         view.current = anchoredBounds(scaled(control.bounds, dpi_), control.anchors, parentDesign, parentNow);
         ::SetWindowPos(view.window, nullptr, view.current.left, view.current.top, view.current.width, view.current.height,
@@ -370,13 +361,19 @@ void FormWindow::onCommand(WPARAM wParam, LPARAM lParam) {
     ControlView* view = viewFor(source);
     if (!view) return;
     const WORD code = HIWORD(wParam);
-    if (view->control->kind() == ControlKind::Edit && code == EN_CHANGE && !syncingText_) {
+    const ControlKind kind = view->control->kind();
+    if ((code == EN_SETFOCUS && (kind == ControlKind::Edit || kind == ControlKind::Memo)) ||
+        (code == LBN_SETFOCUS && kind == ControlKind::ListBox)) {
+        onFocusTaken(*view);
+        return;
+    }
+    if (kind == ControlKind::Edit && code == EN_CHANGE && !syncingText_) {
         auto& edit = static_cast<Edit&>(*view->control);
         edit.userEdited(windowText(source));
         mirrorControl(*view, Property::Text, -1);  // the model may have refused the edit
         return;
     }
-    if (view->control->kind() == ControlKind::ListBox && code == LBN_SELCHANGE) {
+    if (kind == ControlKind::ListBox && code == LBN_SELCHANGE) {
         auto& list = static_cast<ListBox&>(*view->control);
         list.userSelected(static_cast<int>(::SendMessageW(source, LB_GETCURSEL, 0, 0)));
     }
@@ -422,8 +419,10 @@ bool FormWindow::onSetCursor(HWND, LPARAM) {
     return true;
 }
 
-void FormWindow::restoreFocus() {
-    if (focusTarget_ && ::IsWindowVisible(focusTarget_) && ::IsWindowEnabled(focusTarget_)) ::SetFocus(focusTarget_);
+// A click (or the system) put the focus into a control: the form learns of it,
+// so that the focus rule works on the control the user chose.
+void FormWindow::onFocusTaken(ControlView& view) {
+    if (!mirroringFocus_) form_.setFocus(view.control);
 }
 
 void FormWindow::onDpiChanged(int dpi, const RECT& suggested) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,13 +11,12 @@
 #include "ui/form.h"
 #include "ui/win32/base_window.h"
 #include "ui/win32/gdi_handles.h"
-#include "ui/win32/layout.h"
 #include "ui/win32/menu_bar.h"
 #include "ui/win32/panel_window.h"
+#include "ui/win32/scaling.h"
+#include "ui/win32/window_host.h"
 
 namespace ui::win32 {
-
-class Win32Desktop;
 
 // The Win32 window of a ui::Form, built generically from its design: the
 // controls in creation order with their parents, bounds, anchors, colours,
@@ -28,9 +28,16 @@ public:
     static constexpr const wchar_t* kClassName = L"Deduvuvu.Form";
     static void registerClass();
 
+    // Posted by the window to itself: the handler that changed its list
+    // boxes is done, they may redraw.
+    static constexpr UINT kResumeListRedraw = WM_APP + 1;
+    // The id of the window's system timer for the form's timer at this index.
+    static constexpr UINT_PTR timerId(std::size_t index) { return index + 1; }
+
     // Creates the window, hidden, with its controls and menu; the form's
     // timers start counting now. owner: the window a modal form belongs to.
-    FormWindow(Form& form, Win32Desktop& desktop, HWND owner);
+    // A desktop makes its windows (Win32Desktop::createWindow) and is their host.
+    FormWindow(Form& form, WindowHost& host, HWND owner);
     ~FormWindow() override;
 
     Form& form() const { return form_; }
@@ -100,7 +107,7 @@ private:
     void onDpiChanged(int dpi, const RECT& suggested);
     void onMinMaxInfo(MINMAXINFO& info) const;
     bool onSetCursor(HWND under, LPARAM hitTest);
-    void restoreFocus();
+    void onFocusTaken(ControlView& view);
 
     // Mirroring the model.
     void mirrorControl(ControlView& view, Property property, int index);
@@ -108,7 +115,7 @@ private:
     void fillList(ControlView& view, const ListBox& list);
     void resumeListRedraw();
     void applyFont(ControlView& view);
-    void syncFocus();
+    void mirrorFocus();
     int measureText(const ListBox& list, const std::u16string& text, int pointSize);
 
     ControlView* viewFor(const Control* control);
@@ -116,12 +123,13 @@ private:
     ControlView* viewFor(HWND window);
 
     Form& form_;
-    Win32Desktop& desktop_;
+    WindowHost& host_;
     HWND owner_;
     int dpi_ = 96;
     bool endsProgram_ = false;
     bool shown_ = false;
     bool syncingText_ = false;
+    bool mirroringFocus_ = false;
     bool redrawResumePosted_ = false;
     UniqueBrush background_;
     UniqueIcon bigIcon_;
@@ -129,7 +137,6 @@ private:
     std::unique_ptr<MenuBar> menu_;
     std::vector<ControlView> views_;
     HWND tooltip_ = nullptr;   // owned by this window: the system destroys it with it
-    HWND focusTarget_ = nullptr;
     MessageHook hook_;
     // The canvas that list boxes measure their lines on.
     UniqueMemoryDc measureDc_;

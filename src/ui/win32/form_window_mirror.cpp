@@ -3,7 +3,6 @@
 
 #include "sys/win32/wide.h"
 #include "ui/win32/fonts.h"
-#include "ui/win32/win32_desktop.h"
 #include "ui/win32/window_text.h"
 
 namespace ui::win32 {
@@ -13,8 +12,6 @@ namespace {
 // once the handler is done: cheaper than deleting lines one by one from a
 // long list (each deletion moves every line after it).
 constexpr int kMaxIncrementalListChanges = 256;
-
-bool takesFocus(const Control& control) { return control.kind() != ControlKind::Panel; }
 
 }  // namespace
 
@@ -29,14 +26,14 @@ void FormWindow::changed(const Change& change) {
         for (std::size_t i = 0; i < timers.size(); ++i) {
             if (timers[i] != change.timer) continue;
             if (change.timer->enabled())
-                ::SetTimer(hwnd_, i + 1, static_cast<UINT>(change.timer->intervalMs()), nullptr);
+                ::SetTimer(hwnd_, timerId(i), static_cast<UINT>(change.timer->intervalMs()), nullptr);
             else
-                ::KillTimer(hwnd_, i + 1);
+                ::KillTimer(hwnd_, timerId(i));
         }
         return;
     }
     if (change.property == Property::Focus) {
-        syncFocus();
+        mirrorFocus();
         return;
     }
     if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);
@@ -47,7 +44,8 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
     switch (property) {
         case Property::Visible:
             ::ShowWindow(view.window, control.visible() ? SW_SHOWNA : SW_HIDE);
-            syncFocus();
+            // A control given the focus while hidden takes it as it shows.
+            if (control.visible() && control.contains(form_.focused())) mirrorFocus();
             return;
         case Property::Caption:
         case Property::Bevel:
@@ -105,7 +103,7 @@ void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property,
         ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
         view.redrawSuspended = true;
     }
-    if (!redrawResumePosted_) redrawResumePosted_ = ::PostMessageW(hwnd_, Win32Desktop::kResumeListRedraw, 0, 0) != 0;
+    if (!redrawResumePosted_) redrawResumePosted_ = ::PostMessageW(hwnd_, kResumeListRedraw, 0, 0) != 0;
     if (++view.batchedChanges > kMaxIncrementalListChanges) {
         view.rebuildPending = true;
         return;
@@ -163,23 +161,18 @@ void FormWindow::applyFont(ControlView& view) {
     view.font = std::move(font);  // the old font goes only once the control no longer uses it
 }
 
-// The keyboard focus follows the form's focused control while that one shows;
-// when it is hidden the focus goes to the first control that can take it.
-void FormWindow::syncFocus() {
-    HWND target = nullptr;
+// The keyboard focus follows the form's focused control. With none (or one
+// that cannot be seen) the window itself holds it: keys still reach the form,
+// and no control the form did not name receives them.
+void FormWindow::mirrorFocus() {
+    if (::GetActiveWindow() != hwnd_) return;  // passed on when the window is next activated
     const Control* focused = form_.focused();
-    if (focused && focused->showing()) {
-        target = controlWindow(*focused);
-    } else {
-        for (const ControlView& view : views_) {
-            if (!takesFocus(*view.control) || !view.control->showing()) continue;
-            target = view.window;
-            break;
-        }
-    }
-    focusTarget_ = target;
-    if (::GetActiveWindow() != hwnd_) return;  // given when the window is next activated
-    ::SetFocus(target ? target : hwnd_);
+    HWND target = focused && focused->showing() ? controlWindow(*focused) : nullptr;
+    if (!target) target = hwnd_;
+    if (::GetFocus() == target) return;
+    mirroringFocus_ = true;
+    ::SetFocus(target);
+    mirroringFocus_ = false;
 }
 
 int FormWindow::measureText(const ListBox& list, const std::u16string& text, int pointSize) {

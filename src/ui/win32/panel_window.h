@@ -4,7 +4,7 @@
 #include "ui/controls.h"
 #include "ui/win32/base_window.h"
 #include "ui/win32/gdi_handles.h"
-#include "ui/win32/layout.h"
+#include "ui/win32/scaling.h"
 
 namespace ui::win32 {
 

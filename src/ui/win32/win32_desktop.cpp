@@ -12,7 +12,6 @@
 #include "sys/win32/wide.h"
 #include "ui/form.h"
 #include "ui/win32/file_dialog_answer.h"
-#include "ui/win32/form_window.h"
 
 namespace ui::win32 {
 namespace {
@@ -103,10 +102,10 @@ void Win32Desktop::setCursor(Cursor cursor) {
 
 void Win32Desktop::showModal(Form& form) {
     HWND owner = activeFormWindow();
-    FormWindow window(form, *this, owner);
+    const std::unique_ptr<FormWindow> window = createWindow(form, owner);
     DisabledOwner disabled(owner);
-    window.show();
-    while (window.alive()) {
+    window->show();
+    while (window->alive()) {
         if (std::optional<int> exitCode = pumpOne()) {
             ::PostQuitMessage(*exitCode);  // the program ends: leave that to the loop further out
             return;
@@ -133,7 +132,11 @@ void Win32Desktop::setDropAcceptance(Form& form, bool accept) {
     if (FormWindow* window = windowFor(form)) window->setDropAcceptance(accept);
 }
 
-void Win32Desktop::attach(FormWindow& window) { windows_.push_back(&window); }
+std::unique_ptr<FormWindow> Win32Desktop::createWindow(Form& form, HWND owner) {
+    auto window = std::make_unique<FormWindow>(form, static_cast<WindowHost&>(*this), owner);
+    windows_.push_back(window.get());
+    return window;
+}
 
 void Win32Desktop::detach(FormWindow& window) { std::erase(windows_, &window); }
 

@@ -1,23 +1,21 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "ui/desktop.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/window_host.h"
 
 namespace ui::win32 {
 
-class FormWindow;
-
 // The desktop of the Win32 front-end: message boxes, the shell's folder
 // browser and file dialog, the shell's "open", the cursor, modal forms, and
-// the message loop that gives every key-down to its form first.
-class Win32Desktop : public Desktop {
+// the message loop that gives every key-down to its form first. It makes
+// every form window and keeps the registry of those that live.
+class Win32Desktop : public Desktop, private WindowHost {
 public:
-    // Posted by a form window to itself: the handler that changed its list
-    // boxes is done, they may redraw.
-    static constexpr UINT kResumeListRedraw = WM_APP + 1;
-
     void showMessage(const std::u16string& text) override;
     void showError(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
@@ -31,9 +29,9 @@ public:
     void activate(Form& form) override;
     void setDropAcceptance(Form& form, bool accept) override;
 
-    // Form windows tell the desktop they exist.
-    void attach(FormWindow& window);
-    void detach(FormWindow& window);
+    // A window for the form, known to the desktop for as long as it lives.
+    // owner: the window a modal form belongs to.
+    std::unique_ptr<FormWindow> createWindow(Form& form, HWND owner = nullptr);
     FormWindow* windowFor(const Form& form) const;
 
     // Runs the message loop until the program's end; answers the exit code.
@@ -43,6 +41,8 @@ public:
     bool routeKey(const MSG& message);
 
 private:
+    void detach(FormWindow& window) override;
+
     // The main window: owner of the shell's dialogs and launches.
     HWND mainWindow() const;
     // The window a message box belongs to: the newest one that takes input.

@@ -144,7 +144,7 @@ TEST_F(Win32FileSystemTest, ReplaceOverAFolderKeepsTheFolderAndCleansUp) {
 }
 
 TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork) {
-    std::u16string path = folder.path();
+    std::u16string path = folder.u16();
     while (path.size() < 400) {
         path += u"\\" + std::u16string(60, u'д');
         files.createDirectory(path);
@@ -166,8 +166,8 @@ TEST_F(Win32FileSystemTest, CurrentDirectoryHasNoTrailingSeparatorExceptAtARoot)
     wchar_t saved[MAX_PATH + 1];
     ::GetCurrentDirectoryW(MAX_PATH + 1, saved);
 
-    ASSERT_TRUE(::SetCurrentDirectoryW((std::wstring(sys::win32::wide(folder.path())) + L"\\").c_str()));
-    EXPECT_EQ(files.currentDirectory(), folder.path());
+    ASSERT_TRUE(::SetCurrentDirectoryW((std::wstring(sys::win32::wide(folder.u16())) + L"\\").c_str()));
+    EXPECT_EQ(files.currentDirectory(), folder.u16());
     ASSERT_TRUE(::SetCurrentDirectoryW(L"C:\\"));
     EXPECT_EQ(files.currentDirectory(), u"C:\\");
 

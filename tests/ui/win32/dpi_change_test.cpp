@@ -42,7 +42,7 @@ protected:
         form.button->font.heightPixels = 15;
         form.edit->setFontSizePoints(18);
         form.list->setHorizontalExtent(1234);
-        window = std::make_unique<ui::win32::FormWindow>(form, desktop, nullptr);
+        window = desktop.createWindow(form);
     }
 
     HWND hwnd() const { return window->hwnd(); }
@@ -93,20 +93,10 @@ TEST_P(DpiChangeAtDensity, FontsAreMadeAnewForTheDensity) {
 }
 
 TEST_P(DpiChangeAtDensity, ControlsAreLaidOutAnewFromTheirDesign) {
-    const int dpi = GetParam();
-    sendDpiChanged(dpi);
-    auto px = [dpi](int designPixels) { return scaled(designPixels, dpi); };
+    sendDpiChanged(GetParam());
     // The frame need not be the one asked for (a window manager's own under
     // Wine): the anchors take up whatever the client area differs by.
-    const ui::Rect client = clientSize(hwnd());
-    const int wider = client.width - px(400);
-    const int taller = client.height - px(300);
-
-    EXPECT_EQ(boundsInParent(of(*form.list)), (ui::Rect{px(5), px(5), px(390) + wider, px(250) + taller}));
-    EXPECT_EQ(boundsInParent(of(*form.bar)), (ui::Rect{0, px(260) + taller, px(400) + wider, px(40)}));
-    EXPECT_EQ(boundsInParent(of(*form.edit)), (ui::Rect{px(5), px(5), px(300) + wider, px(30)}));
-    EXPECT_EQ(boundsInParent(of(*form.button)), (ui::Rect{px(310) + wider, px(5), px(80), px(30)}));
-    EXPECT_EQ(boundsInParent(of(*form.loose)), (ui::Rect{px(100) + wider / 2, px(100) + taller / 2, px(50), px(20)}));
+    testing_win32::expectLaidOutAsTheModelSays(*window);
 }
 
 TEST_P(DpiChangeAtDensity, ListExtentAndMinimumSizeFollowTheDensity) {
@@ -118,8 +108,8 @@ TEST_P(DpiChangeAtDensity, ListExtentAndMinimumSizeFollowTheDensity) {
 
     MINMAXINFO limits{};
     ::SendMessageW(hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    EXPECT_EQ(limits.ptMinTrackSize.x, scaled(300, dpi));
-    EXPECT_EQ(limits.ptMinTrackSize.y, scaled(250, dpi));
+    EXPECT_EQ(limits.ptMinTrackSize.x, scaled(form.minOuterWidth, dpi));
+    EXPECT_EQ(limits.ptMinTrackSize.y, scaled(form.minOuterHeight, dpi));
 }
 
 TEST_P(DpiChangeAtDensity, IconsAreLoadedAtTheSizesOfTheDensity) {
@@ -139,7 +129,7 @@ TEST_F(DpiChangeTest, BackToTheFirstDensityAllIsAsBuilt) {
 
     sendDpiChanged(first * 2);
     sendDpiChanged(first, placed);
-    ASSERT_EQ(clientSize(hwnd()), (ui::Rect{0, 0, scaled(400, first), scaled(300, first)}));
+    ASSERT_EQ(clientSize(hwnd()), (ui::Rect{0, 0, scaled(form.clientWidth, first), scaled(form.clientHeight, first)}));
     EXPECT_EQ(window->dpi(), first);
     EXPECT_EQ(boundsInParent(of(*form.list)), listBefore);
     EXPECT_EQ(boundsInParent(of(*form.button)), buttonBefore);

@@ -23,7 +23,7 @@ using ui::win32::scaled;
 
 class FormWindowControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = std::make_unique<ui::win32::FormWindow>(form, desktop, nullptr); }
+    void SetUp() override { window = desktop.createWindow(form); }
 
     HWND hwnd() const { return window->hwnd(); }
     HWND of(const ui::Control& control) const { return window->controlWindow(control); }
@@ -241,7 +241,7 @@ TEST_F(FormWindowControlsTest, HidingAPanelHidesWhatItHolds) {
     EXPECT_TRUE(::IsWindowVisible(of(*form.edit)));
 }
 
-TEST_F(FormWindowControlsTest, FocusFollowsTheModelAndLeavesHiddenControls) {
+TEST_F(FormWindowControlsTest, FocusFollowsTheModelAndTheWindowHoldsItWhenTheModelNamesNone) {
     form.setFocus(form.edit);
     window->show();
     ::SetForegroundWindow(hwnd());
@@ -249,9 +249,55 @@ TEST_F(FormWindowControlsTest, FocusFollowsTheModelAndLeavesHiddenControls) {
     EXPECT_EQ(::GetFocus(), of(*form.edit));
 
     form.bar->setVisible(false);
-    EXPECT_EQ(::GetFocus(), of(*form.list)) << "keys must not go on reaching a hidden field";
+    EXPECT_EQ(form.focused(), nullptr);
+    EXPECT_EQ(::GetFocus(), hwnd()) << "no control the model did not name takes the keys";
     form.bar->setVisible(true);
+    EXPECT_EQ(::GetFocus(), hwnd());
+
+    form.setFocus(form.list);
+    EXPECT_EQ(::GetFocus(), of(*form.list));
+    form.setFocus(nullptr);
+    EXPECT_EQ(::GetFocus(), hwnd());
+}
+
+TEST_F(FormWindowControlsTest, FocusTheUserMovesReachesTheModel) {
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    pumpPending();
+    ::SetFocus(of(*form.list));  // as a click into the list does
+    EXPECT_EQ(form.focused(), form.list);
+    ::SetFocus(of(*form.edit));
+    EXPECT_EQ(form.focused(), form.edit);
+
+    // Hiding the bar takes the focus from the field the user chose, not from the list.
+    ::SetFocus(of(*form.list));
+    form.bar->setVisible(false);
+    EXPECT_EQ(form.focused(), form.list);
+    EXPECT_EQ(::GetFocus(), of(*form.list));
+}
+
+TEST_F(FormWindowControlsTest, ActivatingTheWindowGivesTheFocusBackAsTheModelHasIt) {
+    form.setFocus(form.edit);
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    pumpPending();
+    // Another window takes the activation, then this one gets it back.
+    TestForm other;
+    const std::unique_ptr<ui::win32::FormWindow> otherWindow = desktop.createWindow(other);
+    otherWindow->show();
+    ::SetForegroundWindow(otherWindow->hwnd());
+    pumpPending();
+    ASSERT_NE(::GetFocus(), of(*form.edit));
+    ::SetForegroundWindow(hwnd());
+    pumpPending();
     EXPECT_EQ(::GetFocus(), of(*form.edit));
+
+    form.setFocus(nullptr);
+    ::SetForegroundWindow(otherWindow->hwnd());
+    pumpPending();
+    ::SetForegroundWindow(hwnd());
+    pumpPending();
+    EXPECT_EQ(::GetFocus(), hwnd());
 }
 
 TEST(FormWindowMemo, MemoShowsItsLinesReadOnlyAndWrapping) {
@@ -268,8 +314,8 @@ TEST(FormWindowMemo, MemoShowsItsLinesReadOnlyAndWrapping) {
     };
     ui::win32::Win32Desktop desktop;
     HelpForm form;
-    ui::win32::FormWindow window(form, desktop, nullptr);
-    HWND memo = window.controlWindow(*form.memo);
+    const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
+    HWND memo = window->controlWindow(*form.memo);
     EXPECT_EQ(ui::win32::windowText(memo), u"Первая строка\r\n\r\n вторая ");
     const LONG_PTR style = ::GetWindowLongPtrW(memo, GWL_STYLE);
     EXPECT_TRUE(style & ES_MULTILINE);

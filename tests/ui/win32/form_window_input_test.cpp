@@ -24,7 +24,7 @@ using testing_win32::TestForm;
 class FormWindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<ui::win32::FormWindow>(form, desktop, nullptr);
+        window = desktop.createWindow(form);
         form.onShortCut = [this](int key) {
             keys.push_back(key);
             return key == 'X' || key == ui::vk::kSpace;

@@ -37,7 +37,7 @@ class FormWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form.setErrorReporter([this](const std::u16string& text) { errors.push_back(text); });
-        window = std::make_unique<ui::win32::FormWindow>(form, desktop, nullptr);
+        window = desktop.createWindow(form);
     }
 
     HWND hwnd() const { return window->hwnd(); }
@@ -75,11 +75,11 @@ TEST_F(FormWindowTest, LaterSiblingsLieAboveEarlierOnes) {
 }
 
 TEST_F(FormWindowTest, ClientAreaAndMinimumSizeAreTheDesigned) {
-    EXPECT_EQ(clientSize(hwnd()), (ui::Rect{0, 0, px(400), px(300)}));
+    EXPECT_EQ(clientSize(hwnd()), (ui::Rect{0, 0, px(form.clientWidth), px(form.clientHeight)}));
     MINMAXINFO limits{};
     ::SendMessageW(hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    EXPECT_EQ(limits.ptMinTrackSize.x, px(300));
-    EXPECT_EQ(limits.ptMinTrackSize.y, px(250));
+    EXPECT_EQ(limits.ptMinTrackSize.x, px(form.minOuterWidth));
+    EXPECT_EQ(limits.ptMinTrackSize.y, px(form.minOuterHeight));
 }
 
 TEST_F(FormWindowTest, OpensCentredOnItsScreen) {
@@ -92,18 +92,16 @@ TEST_F(FormWindowTest, OpensCentredOnItsScreen) {
     EXPECT_NEAR(outer.top - monitor.rcWork.top, monitor.rcWork.bottom - outer.bottom, 1);
 }
 
-TEST_F(FormWindowTest, ControlsFollowTheirAnchorsWhenTheWindowIsResized) {
-    testing_win32::setClientSize(hwnd(), px(400) + 100, px(300) + 60);
-    ASSERT_EQ(clientSize(hwnd()), (ui::Rect{0, 0, px(400) + 100, px(300) + 60}));
-
-    EXPECT_EQ(boundsInParent(of(*form.list)), (ui::Rect{px(5), px(5), px(390) + 100, px(250) + 60}));
-    EXPECT_EQ(boundsInParent(of(*form.bar)), (ui::Rect{0, px(260) + 60, px(400) + 100, px(40)}));
-    EXPECT_EQ(boundsInParent(of(*form.edit)), (ui::Rect{px(5), px(5), px(300) + 100, px(30)}));
-    EXPECT_EQ(boundsInParent(of(*form.button)), (ui::Rect{px(310) + 100, px(5), px(80), px(30)}));
-    EXPECT_EQ(boundsInParent(of(*form.loose)), (ui::Rect{px(100) + 50, px(100) + 30, px(50), px(20)}));
-
-    testing_win32::setClientSize(hwnd(), px(400), px(300));
-    EXPECT_EQ(boundsInParent(of(*form.button)), (ui::Rect{px(310), px(5), px(80), px(30)}));
+TEST_F(FormWindowTest, ControlsLieWhereTheModelPutsThemAtEverySize) {
+    testing_win32::expectLaidOutAsTheModelSays(*window);
+    const int width = px(form.clientWidth);
+    const int height = px(form.clientHeight);
+    testing_win32::setClientSize(hwnd(), width + 100, height + 60);
+    ASSERT_EQ(clientSize(hwnd()), (ui::Rect{0, 0, width + 100, height + 60}));
+    testing_win32::expectLaidOutAsTheModelSays(*window);
+    testing_win32::setClientSize(hwnd(), width, height);
+    testing_win32::expectLaidOutAsTheModelSays(*window);
+    EXPECT_EQ(boundsInParent(of(*form.button)), ui::win32::scaled(form.button->bounds, window->dpi())) << "back where it began";
 }
 
 TEST_F(FormWindowTest, MenuBarHoldsTheTreeWithItsCaptions) {
@@ -162,7 +160,7 @@ TEST(FormWindowTimer, EnabledTimerCountsFromTheWindowsCreation) {
         ++fired;
         form.tick->setEnabled(false);
     };
-    ui::win32::FormWindow window(form, desktop, nullptr);
+    const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
     pumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(fired, 1);
 }

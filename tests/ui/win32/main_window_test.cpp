@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/settings.h"
 #include "sys/win32/bcrypt_crypto.h"
@@ -14,13 +15,12 @@
 
 namespace {
 
-using testing_win32::boundsInParent;
 using testing_win32::clientSize;
 using ui::win32::scaled;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = std::make_unique<ui::win32::FormWindow>(form, desktop, nullptr); }
+    void SetUp() override { window = desktop.createWindow(form); }
 
     HWND hwnd() const { return window->hwnd(); }
     HWND of(const ui::Control& control) const { return window->controlWindow(control); }
@@ -50,34 +50,39 @@ protected:
 TEST_F(MainWindowTest, OpensAsDesigned) {
     wchar_t caption[32] = {};
     ::GetWindowTextW(hwnd(), caption, 32);
-    EXPECT_STREQ(caption, L"Deduvuvu ");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(caption)), form.caption);
     // The designed client area, unless the minimum outer size asks for more
     // (a frame thinner than Windows' own, as under Wine).
     const ui::Rect client = clientSize(hwnd());
     RECT outer;
     ::GetWindowRect(hwnd(), &outer);
-    EXPECT_GE(client.width, px(564));
-    EXPECT_GE(client.height, px(372));
-    if (client.width > px(564)) {
-        EXPECT_EQ(outer.right - outer.left, px(580));
+    EXPECT_GE(client.width, px(form.clientWidth));
+    EXPECT_GE(client.height, px(form.clientHeight));
+    if (client.width > px(form.clientWidth)) {
+        EXPECT_EQ(outer.right - outer.left, px(form.minOuterWidth));
     }
-    if (client.height > px(372)) {
-        EXPECT_EQ(outer.bottom - outer.top, px(430));
+    if (client.height > px(form.clientHeight)) {
+        EXPECT_EQ(outer.bottom - outer.top, px(form.minOuterHeight));
     }
     MINMAXINFO limits{};
     ::SendMessageW(hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    EXPECT_EQ(limits.ptMinTrackSize.x, px(580));
-    EXPECT_EQ(limits.ptMinTrackSize.y, px(430));
+    EXPECT_EQ(limits.ptMinTrackSize.x, px(form.minOuterWidth));
+    EXPECT_EQ(limits.ptMinTrackSize.y, px(form.minOuterHeight));
     const LONG_PTR style = ::GetWindowLongPtrW(hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_THICKFRAME);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    testing_win32::expectLaidOutAsTheModelSays(*window);
 }
 
 TEST_F(MainWindowTest, PasswordBarCoversEveryButtonWhileLocked) {
-    for (ui::Panel* button : {&form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8, &form.Panel9}) {
-        const POINT centre = centreOf(*button);
-        EXPECT_EQ(childAt(centre.x, centre.y), of(form.Panel2)) << button->name();
+    // At the designed size and at a larger one: the bar covers the buttons at every width.
+    for (int grown : {0, 200}) {
+        testing_win32::setClientSize(hwnd(), px(form.clientWidth) + grown, px(form.clientHeight) + grown / 2);
+        for (ui::Panel* button : {&form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8, &form.Panel9}) {
+            const POINT centre = centreOf(*button);
+            EXPECT_EQ(childAt(centre.x, centre.y), of(form.Panel2)) << button->name() << " grown by " << grown;
+        }
     }
     form.Panel2.setVisible(false);
     for (ui::Panel* button : {&form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8, &form.Panel9}) {
@@ -86,15 +91,9 @@ TEST_F(MainWindowTest, PasswordBarCoversEveryButtonWhileLocked) {
     }
 }
 
-TEST_F(MainWindowTest, ResizingGrowsTheListAndPasswordBarAndKeepsTheButtonsBottomRight) {
-    testing_win32::setClientSize(hwnd(), px(564) + 200, px(372) + 100);
-
-    EXPECT_EQ(boundsInParent(of(form.ListBox1)), (ui::Rect{px(4), px(4), px(564) + 200, px(330) + 100}));
-    EXPECT_EQ(boundsInParent(of(form.Panel2)), (ui::Rect{px(4), px(340) + 100, px(564) + 200, px(33)}));
-    EXPECT_EQ(boundsInParent(of(form.Edit1)), (ui::Rect{px(4), px(4), px(457) + 200, px(24)}));
-    EXPECT_EQ(boundsInParent(of(form.Panel3)), (ui::Rect{px(468) + 200, px(4), px(90), px(25)}));
-    EXPECT_EQ(boundsInParent(of(form.Panel1)), (ui::Rect{px(-96) + 200, px(340) + 100, px(664), px(33)}));
-    EXPECT_EQ(boundsInParent(of(form.Panel4)), (ui::Rect{px(576), px(4), px(80), px(25)}));
+TEST_F(MainWindowTest, ResizedControlsLieWhereTheModelPutsThem) {
+    testing_win32::setClientSize(hwnd(), px(form.clientWidth) + 200, px(form.clientHeight) + 100);
+    testing_win32::expectLaidOutAsTheModelSays(*window);
 }
 
 }  // namespace

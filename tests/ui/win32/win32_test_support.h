@@ -1,13 +1,24 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <ostream>
 #include <string>
 
+#include "ui/anchoring.h"
 #include "ui/controls.h"
 #include "ui/form.h"
-#include "ui/win32/layout.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/scaling.h"
 #include "ui/win32/win32_desktop.h"
+
+namespace ui {
+inline void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
+}
+}  // namespace ui
 
 namespace testing_win32 {
 
@@ -127,13 +138,21 @@ inline std::u16string listLine(HWND list, int index) {
 
 inline int listCount(HWND list) { return static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); }
 
-}  // namespace testing_win32
+// Every control's window lies where the window model puts the control for its
+// parent's present size, in the window's pixels: the design bounds scaled to
+// the window's density, moved and stretched by the model's anchoring.
+inline void expectLaidOutAsTheModelSays(const ui::win32::FormWindow& window) {
+    const ui::Form& form = window.form();
+    const int dpi = window.dpi();
+    for (const ui::Control* control : form.controls()) {
+        const ui::Control* parent = control->parent();
+        const ui::Rect parentNow = parent ? boundsInParent(window.controlWindow(*parent)) : clientSize(window.hwnd());
+        const ui::Size parentDesign = parent ? ui::Size{parent->bounds.width, parent->bounds.height}
+                                             : ui::Size{form.clientWidth, form.clientHeight};
+        const ui::Rect expected = ui::anchoredBounds(ui::win32::scaled(control->bounds, dpi), control->anchors,
+                                                     ui::win32::scaled(parentDesign, dpi), {parentNow.width, parentNow.height});
+        EXPECT_EQ(boundsInParent(window.controlWindow(*control)), expected) << control->name() << " at " << dpi << " dpi";
+    }
+}
 
-namespace ui {
-inline bool operator==(const Rect& a, const Rect& b) {
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
-}
-inline void PrintTo(const Rect& r, std::ostream* out) {
-    *out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
-}
-}  // namespace ui
+}  // namespace testing_win32

@@ -1,0 +1,21 @@
+#pragma once
+#include "ui/design_types.h"
+
+namespace ui::win32 {
+
+class FormWindow;
+
+// What a form window asks of the desktop that made it and keeps it in its
+// registry; nothing more, so the window never needs the desktop itself.
+class WindowHost {
+public:
+    // The screen cursor the program asked for last.
+    virtual Cursor cursor() const = 0;
+    // The window is going: the registry forgets it.
+    virtual void detach(FormWindow& window) = 0;
+
+protected:
+    ~WindowHost() = default;
+};
+
+}  // namespace ui::win32

@@ -1,0 +1,155 @@
+// The desktop as the Qt front-end offers it to the program: message boxes,
+// dialogs, the default handler, the cursor, and the registry of its windows.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qt_test_support.h"
+#include "ui/controls.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/qt_text.h"
+
+namespace {
+
+// The least form a window can be built from.
+class SmallForm : public ui::Form {
+public:
+    SmallForm() : ui::Form("SmallForm") {
+        caption = u"Проба";
+        clientWidth = 200;
+        clientHeight = 100;
+        list.bounds = {4, 4, 192, 92};
+    }
+    ui::ListBox& list = addControl<ui::ListBox>("List", nullptr);
+};
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageIsAPlainBoxAndTheErrorReportAnErrorBox() {
+        qt_test::ModalDriver modals;
+        ui::qt::QtDesktop desktop;
+        desktop.showMessage(u"Не правильно ввели пароль");
+        desktop.showError(u"<b>Не удалось</b> создать файл");
+        QCOMPARE(modals.messages().size(), size_t{2});
+        QVERIFY(!modals.messages()[0].error);
+        QCOMPARE(modals.messages()[0].text, QStringLiteral("Не правильно ввели пароль"));
+        QCOMPARE(modals.messages()[0].title, QStringLiteral("Deduvuvu"));
+        QVERIFY(modals.messages()[1].error);
+        QCOMPARE(modals.messages()[1].text, QStringLiteral("<b>Не удалось</b> создать файл"));  // shown as written, no markup
+    }
+
+    void folderBrowserOffersFoldersOnlyAndNoNewFolder() {
+        qt_test::TemporaryWorkDir work;
+        const QString folder = work.file(QStringLiteral("Выбранная"));
+        QVERIFY(QDir().mkpath(folder));
+        qt_test::ModalDriver modals;
+        modals.whenModal([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Выберите папку"));
+            QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+            QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+            auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+            QVERIFY(newFolder);  // Qt's own dialog: the desktop offers none of its own here
+            QVERIFY(!newFolder->isVisible());
+            dialog->selectFile(folder);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        modals.whenModal([](QWidget& modal) { QMetaObject::invokeMethod(&modal, "reject"); });
+        ui::qt::QtDesktop desktop;
+        const std::optional<std::u16string> chosen = desktop.browseForFolder(u"Выберите папку");
+        QVERIFY(chosen);
+        QCOMPARE(ui::qt::toQString(*chosen), QDir::toNativeSeparators(folder));
+        QVERIFY(!desktop.browseForFolder(u"Выберите папку"));  // cancelled
+        QVERIFY(!modals.actionsPending());
+    }
+
+    void fileDialogChoosesSeveralExistingFiles() {
+        qt_test::TemporaryWorkDir work;
+        for (const char* name : {"один.txt", "два.txt"}) {
+            QFile file(work.file(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        qt_test::ModalDriver modals;
+        modals.whenModal([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+            dialog->setDirectory(work.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("\"один.txt\" \"два.txt\""));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        modals.whenModal([](QWidget& modal) { QMetaObject::invokeMethod(&modal, "reject"); });
+        ui::qt::QtDesktop desktop;
+        const std::optional<std::vector<std::u16string>> files = desktop.chooseFiles();
+        QVERIFY(files);
+        QStringList chosen;
+        for (const std::u16string& file : *files) chosen.append(ui::qt::toQString(file));
+        chosen.sort();
+        QCOMPARE(chosen, (QStringList{work.file(QStringLiteral("два.txt")), work.file(QStringLiteral("один.txt"))}));
+        QVERIFY(!desktop.chooseFiles());  // cancelled
+    }
+
+    void pathsAndAddressesGoToTheDefaultHandler() {
+        qt_test::OpenedUrls opened;
+        ui::qt::QtDesktop desktop;
+        desktop.openPath(u"/tmp/Папка с пробелом");
+        desktop.openUrl(u"https://deduvuvu.example.org/");
+        desktop.openUrl(u"https://exa mple.org/");  // not an address: handed to no one
+        QCOMPARE(opened.urls(), (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Папка с пробелом")),
+                                       QUrl(QStringLiteral("https://deduvuvu.example.org/"))}));
+    }
+
+    void hourglassIsTheWaitCursorUntilRestored() {
+        ui::qt::QtDesktop desktop;
+        desktop.setCursor(ui::Cursor::Hourglass);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        desktop.setCursor(ui::Cursor::Hourglass);  // once is enough: one restore ends it
+        desktop.setCursor(ui::Cursor::Default);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(desktop.cursor() == ui::Cursor::Default);
+    }
+
+    void desktopKnowsEachWindowItMadeWhileItLives() {
+        ui::qt::QtDesktop desktop;
+        SmallForm form;
+        int closes = 0;
+        form.onClose = [&] { ++closes; };
+        std::unique_ptr<ui::qt::FormWindow> window = desktop.createWindow(form);
+        QCOMPARE(desktop.windowOf(form), window.get());
+
+        desktop.setDropAcceptance(form, true);
+        QVERIFY(window->acceptsDroppedFiles());
+        desktop.setDropAcceptance(form, false);
+        QVERIFY(!window->acceptsDroppedFiles());
+        window->open();
+        desktop.close(form);
+        QCOMPARE(closes, 1);
+        QVERIFY(window->hasClosed());
+
+        window.reset();
+        QCOMPARE(desktop.windowOf(form), nullptr);
+        desktop.close(form);  // a form without a window: nothing to close
+        desktop.setDropAcceptance(form, true);
+        QCOMPARE(closes, 1);
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"
