@@ -69,10 +69,17 @@ public:
     Bevel bevelOuter() const { return bevelOuter_; }
     void setBevels(Bevel inner, Bevel outer);
 
+    // Whether the user could click it now: showing, inside the form's client
+    // area, and not covered by a later sibling of it or of one of its parents.
+    bool reachable() const;
+
     // User events, as a front-end reports them.
     void mouseDown(MouseButton button);
     void mouseUp(MouseButton button);
-    void click();  // the primary button pressed and released over the panel
+    // The primary button pressed and released over the panel. Runs only while
+    // the panel is reachable: a click posted by another program, or queued
+    // before the panel was hidden or covered, does nothing.
+    void click();
 
 private:
     Bevel bevelInner_ = Bevel::None;
@@ -174,6 +181,9 @@ public:
     bool reachable() const;
 
     std::function<void()> onClick;
+    // Chosen by the user. Runs only while the item is reachable: a command
+    // posted by another program, or queued before its menu was disabled,
+    // does nothing.
     void click();
 
 private:

@@ -51,27 +51,33 @@ void TForm1::Panel3Click() {
     const std::u16string_view entry = Edit1.text();
     if (entry.empty()) return;
 
-    prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
     PasswordVerdict verdict = PasswordVerdict::Wrong;
     {
-        const ui::BusyCursor hashing(services_.desktop);
-        verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
+        // Keys and clicks made while the login works (an Enter typed twice,
+        // say) were aimed at a window that is about to change: they are
+        // thrown away when it is done, before any message shows.
+        const ui::BusyPeriod busy(*this);
+        prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
+        {
+            const ui::BusyCursor hashing(services_.desktop);
+            verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
+        }
+        // Any attempt that got this far ends a pending change of password.
+        state_.PasswordChangePending = false;
+        if (verdict == PasswordVerdict::Accepted) {
+            unlock();  // clears Edit1: the entry is not looked at again
+            LoadListFile();
+            if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
+            return;
+        }
     }
-    // Any attempt that got this far ends a pending change of password.
-    state_.PasswordChangePending = false;
 
     if (verdict == PasswordVerdict::Damaged) {
         services_.desktop.showMessage(kDamagedPasswordFile);
         services_.files.deleteFile(state_.PasswordFilePath);  // the next entry becomes the password
         return;
     }
-    if (verdict == PasswordVerdict::Wrong) {
-        services_.desktop.showMessage(kWrongPassword);
-        return;
-    }
-    unlock();
-    LoadListFile();
-    if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
+    services_.desktop.showMessage(kWrongPassword);
 }
 
 void TForm1::mmiClick() {
