@@ -1,6 +1,7 @@
 // Mirroring what the form reports into its windows.
 #include "ui/win32/form_window.h"
 
+#include "sys/secure_wipe.h"
 #include "sys/win32/wide.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/window_text.h"
@@ -36,6 +37,10 @@ void FormWindow::changed(const Change& change) {
         mirrorFocus();
         return;
     }
+    if (change.property == Property::Busy) {
+        if (!form_.busy()) discardQueuedInput();
+        return;
+    }
     if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);
 }
 
@@ -51,16 +56,9 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
         case Property::Bevel:
             ::InvalidateRect(view.window, nullptr, TRUE);
             return;
-        case Property::Text: {
-            if (control.kind() != ControlKind::Edit) return;
-            const std::u16string& text = static_cast<Edit&>(control).text();
-            if (windowText(view.window) == text) return;  // typed by the user: keep the caret where it is
-            syncingText_ = true;
-            std::u16string copy = text;
-            ::SetWindowTextW(view.window, sys::win32::wide(copy));
-            syncingText_ = false;
+        case Property::Text:
+            if (control.kind() == ControlKind::Edit) mirrorEditText(view, static_cast<Edit&>(control));
             return;
-        }
         case Property::ReadOnly:
             if (control.kind() == ControlKind::Edit)
                 ::SendMessageW(view.window, EM_SETREADONLY, static_cast<Edit&>(control).readOnly() ? TRUE : FALSE, 0);
@@ -77,6 +75,26 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
             if (control.kind() == ControlKind::ListBox) mirrorList(view, static_cast<ListBox&>(control), property, index);
             return;
     }
+}
+
+// The field may hold a password. What it shows is read into a string that is
+// wiped after the comparison; before the control takes a new text, its old one
+// is overwritten in place (a text of the same length reuses the control's
+// storage) and its undo buffer emptied.
+void FormWindow::mirrorEditText(ControlView& view, const Edit& edit) {
+    std::u16string shown = windowText(view.window);
+    const bool typedByTheUser = shown == edit.text();
+    const std::size_t shownLength = shown.size();
+    sys::secureWipeStorage(shown);
+    if (typedByTheUser) return;  // keep the caret where it is
+    syncingText_ = true;
+    if (shownLength > 0) {
+        const std::u16string blank(shownLength, u' ');
+        ::SetWindowTextW(view.window, sys::win32::wide(blank));
+    }
+    ::SetWindowTextW(view.window, sys::win32::wide(edit.text()));
+    ::SendMessageW(view.window, EM_EMPTYUNDOBUFFER, 0, 0);
+    syncingText_ = false;
 }
 
 void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property, int index) {
@@ -159,6 +177,19 @@ void FormWindow::applyFont(ControlView& view) {
     }
     ::SendMessageW(view.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     view.font = std::move(font);  // the old font goes only once the control no longer uses it
+}
+
+// Keys and clicks made while the form was busy were aimed at a window that
+// has changed since: they are taken off the queue unplayed, the frame's own
+// (menu bar, close box) too.
+void FormWindow::discardQueuedInput() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
+    }
+    while (::PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE | PM_NOYIELD)) {
+    }
+    while (::PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE | PM_NOYIELD)) {
+    }
 }
 
 // The keyboard focus follows the form's focused control. With none (or one
