@@ -180,15 +180,26 @@ void FormWindow::applyFont(ControlView& view) {
 }
 
 // Keys and clicks made while the form was busy were aimed at a window that
-// has changed since: they are taken off the queue unplayed, the frame's own
-// (menu bar, close box) too.
+// has changed since: they are taken off the queue unplayed, those of the
+// frame (menu bar, close box) too. Mouse moves stay: they command nothing, and
+// the system makes a fresh one whenever it is asked for one. Only what was
+// queued before now goes, so that the loop ends whatever the system adds.
 void FormWindow::discardQueuedInput() {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
-    }
-    while (::PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE | PM_NOYIELD)) {
-    }
-    while (::PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE | PM_NOYIELD)) {
+    struct Range {
+        UINT first;
+        UINT last;
+    };
+    static constexpr Range kInput[] = {
+        {WM_KEYFIRST, WM_KEYLAST},
+        {WM_LBUTTONDOWN, WM_MOUSELAST},
+        {WM_NCLBUTTONDOWN, WM_NCXBUTTONDBLCLK},
+    };
+    const DWORD now = ::GetTickCount();
+    for (const Range& range : kInput) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, range.first, range.last, PM_NOREMOVE | PM_NOYIELD) &&
+               static_cast<LONG>(message.time - now) <= 0)
+            ::PeekMessageW(&message, message.hwnd, message.message, message.message, PM_REMOVE | PM_NOYIELD);
     }
 }
 

@@ -3,6 +3,8 @@
 // was busy; and dialogs that must not move the current directory.
 #include "app/main_window.h"
 
+#include <windows.h>
+
 #include <dlgs.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -72,7 +74,8 @@ protected:
     support::FileSystemAt files{folder.u16()};
     sys::win32::BCryptCrypto crypto;
     ui::win32::Win32Desktop desktop;
-    app::TForm1 form{app::Services{files, crypto, desktop, support::quickSettings()}};
+    const app::Settings settings = support::quickSettings();  // the services hold it by reference
+    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
     std::unique_ptr<ui::win32::FormWindow> window;
 };
 
@@ -112,8 +115,10 @@ TEST_F(HostileInputTest, KeysQueuedDuringTheLoginAreDropped) {
     form.Panel3.click();
     ASSERT_FALSE(form.locked());
     pumpFor(std::chrono::milliseconds(100), &desktop);
-    EXPECT_EQ(form.ListBox1.count(), 2);
-    EXPECT_FALSE(form.state().ListModified);
+    // (A failure ends the test here: a second Delete would find no line
+    // selected and wait on its message box.)
+    ASSERT_EQ(form.ListBox1.count(), 2);
+    ASSERT_FALSE(form.state().ListModified);
 
     // Once the login is done, the same key deletes the selected line.
     ::PostMessageW(of(form.ListBox1), WM_KEYDOWN, VK_DELETE, 0);
@@ -121,17 +126,17 @@ TEST_F(HostileInputTest, KeysQueuedDuringTheLoginAreDropped) {
     EXPECT_EQ(form.ListBox1.count(), 1);
 }
 
-// Answers the dialog that the code under test opens on this thread, from a
-// timer that runs inside the dialog's own modal loop. A dialog still open
-// after some seconds is cancelled, so that a wrong answer fails the test
-// instead of hanging it.
+// Answers the dialog that the code under test opens on this thread, one step
+// a tick, from a timer that runs inside the dialog's own modal loop. A dialog
+// still open some seconds after the last step is cancelled, so that a wrong
+// answer fails the test instead of hanging it.
 class DialogAnswerer {
 public:
-    explicit DialogAnswerer(std::function<void(HWND)> answer) {
-        answer_ = std::move(answer);
-        answered_ = false;
+    explicit DialogAnswerer(std::vector<std::function<void(HWND)>> steps) {
+        steps_ = std::move(steps);
+        next_ = 0;
         ticks_ = 0;
-        timer_ = ::SetTimer(nullptr, 0, 100, tick);
+        timer_ = ::SetTimer(nullptr, 0, 200, tick);
     }
     ~DialogAnswerer() { ::KillTimer(nullptr, timer_); }
     DialogAnswerer(const DialogAnswerer&) = delete;
@@ -151,16 +156,15 @@ private:
         HWND dialog = nullptr;
         ::EnumThreadWindows(::GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
         if (!dialog) return;
-        if (!answered_) {
-            answered_ = true;
-            answer_(dialog);
+        if (next_ < steps_.size()) {
+            steps_[next_++](dialog);
             return;
         }
-        if (++ticks_ > 50) ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        if (++ticks_ > 25) ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
 
-    static inline std::function<void(HWND)> answer_;
-    static inline bool answered_ = false;
+    static inline std::vector<std::function<void(HWND)>> steps_;
+    static inline std::size_t next_ = 0;
     static inline int ticks_ = 0;
     UINT_PTR timer_ = 0;
 };
@@ -184,13 +188,17 @@ TEST_F(HostileInputTest, DialogsLeaveTheCurrentDirectoryAlone) {
     std::ofstream(support::fsPath(elsewhere) / "a.txt") << "a";
     const std::u16string file = elsewhere + u"\\a.txt";
 
-    {
-        const DialogAnswerer answer([&](HWND dialog) {
-            // The file name box: a combo box in the Explorer-style dialog, an edit in the older one.
-            ::SetDlgItemTextW(dialog, cmb13, sys::win32::wide(file));
-            ::SetDlgItemTextW(dialog, edt1, sys::win32::wide(file));
+    // Typed into the file name box: a combo box in the Explorer-style dialog,
+    // an edit in the older one. A folder's path and OK go into that folder.
+    const auto typeAndOk = [](const std::u16string& text) {
+        return [text](HWND dialog) {
+            ::SetDlgItemTextW(dialog, cmb13, sys::win32::wide(text));
+            ::SetDlgItemTextW(dialog, edt1, sys::win32::wide(text));
             pressOk(dialog);
-        });
+        };
+    };
+    {
+        const DialogAnswerer answer({typeAndOk(elsewhere), typeAndOk(u"a.txt")});
         const std::optional<std::vector<std::u16string>> chosen = desktop.chooseFiles();
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(*chosen, std::vector<std::u16string>{file});
@@ -198,10 +206,10 @@ TEST_F(HostileInputTest, DialogsLeaveTheCurrentDirectoryAlone) {
     EXPECT_EQ(currentDirectory(), started);
 
     {
-        const DialogAnswerer answer([&](HWND dialog) {
+        const DialogAnswerer answer({[&](HWND dialog) {
             ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(sys::win32::wide(elsewhere)));
             pressOk(dialog);
-        });
+        }});
         const std::optional<std::u16string> chosen = desktop.browseForFolder(u"Выберите папку");
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(*chosen, elsewhere);
