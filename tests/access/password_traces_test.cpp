@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/password_file.h"
 #include "access/scrambler.h"
 #include "support/headless_program.h"
 #include "support/memory_file_system.h"
@@ -196,7 +197,7 @@ TEST_F(PasswordTraces, EachKindOfLoginLeavesNoCopyAndTheUnlockClearsTheField) {
         EXPECT_EQ(legacyLogin.Edit1.text(), u"");
         EXPECT_EQ(watching.blocksWithPassword(), 0u) << "checking a legacy file";
     }
-    EXPECT_TRUE(files.readFile(passwordFile).starts_with("$pbkdf2-sha256$"));
+    EXPECT_TRUE(files.readFile(passwordFile, access_control::kMaxPasswordFileBytes).value().starts_with("$pbkdf2-sha256$"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The attribute record in `user.DOSATTRIB`, as other programs may have left it:
 // any bytes decode without fault; the hex text reads the same with or without
-// its NUL; what the program writes reads back as the word written.
+// its NUL; what the program writes reads back as the word written, and a
+// binary record rewritten with a new word reads back as that word; rewritten
+// twice, it is the same record.
 #include <string>
 
 #include "fuzz_check.h"
@@ -22,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            (static_cast<sys::AttributeWord>(data[2]) << 16) |
                                            (static_cast<sys::AttributeWord>(data[3]) << 24);
         FUZZ_CHECK(sys::posix::decodeDosAttrib(sys::posix::encodeDosAttrib(written)) == written);
+
+        const std::optional<std::string> rewritten = sys::posix::rewriteDosAttribRecord(bytes, written);
+        if (rewritten) {
+            FUZZ_CHECK(sys::posix::decodeDosAttrib(*rewritten) == written);
+            // A record stays a record of the same kind: rewriting it again with
+            // the same word changes nothing.
+            FUZZ_CHECK(sys::posix::rewriteDosAttribRecord(*rewritten, written) == rewritten);
+        }
     }
     return 0;
 }
