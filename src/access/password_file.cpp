@@ -56,10 +56,13 @@ SecretBytes HashedPasswordBytes(std::u16string_view entry) {
 }
 
 SecretBytes LegacyCandidate(std::u16string_view entry) {
-    std::string encoded = sys::cp1251::encode(entry);
-    SecretBytes candidate(std::min(encoded.size(), kMaxScrambledLength));
-    std::copy_n(encoded.begin(), candidate.size(), candidate.data());
-    sys::secureWipe(encoded);
+    // Character by character straight into the wiped buffer: the whole
+    // entry's encoding would leave copies in the encoder's own buffers.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < entry.size() && length < kMaxScrambledLength; ++length) sys::cp1251::encodeNext(entry, i);
+    SecretBytes candidate(length);
+    std::size_t i = 0;
+    for (unsigned char& byte : candidate.span()) byte = static_cast<unsigned char>(sys::cp1251::encodeNext(entry, i));
     return candidate;
 }
 

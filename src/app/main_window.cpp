@@ -94,6 +94,8 @@ void TForm1::ButtonPanelMouseUp(ui::Panel& panel) { panel.setBevels(ui::Bevel::S
 
 void TForm1::unlock() {
     Panel2.setVisible(false);
+    // The password has done its work; the hidden field keeps no copy of it.
+    Edit1.setText(u"");
     mmf.setEnabled(true);
     mmc2.setEnabled(true);
     mmo2.setEnabled(true);

@@ -156,6 +156,11 @@ std::string encode(std::u16string_view text) {
     return out;
 }
 
+char encodeNext(std::u16string_view text, std::size_t& i) {
+    bool exact = true;
+    return encodeCharacter(encodeTable(), text, i, exact);
+}
+
 std::u16string decode(std::string_view bytes) {
     std::u16string out;
     out.resize(bytes.size());

@@ -10,6 +10,10 @@ std::string encode(std::u16string_view text);
 // Appends what encode gives to out. False when some character had no byte of
 // its own and became '?': only then does decoding not give the text back.
 bool appendEncoded(std::u16string_view text, std::string& out);
+// The byte of the one character at text[i] ('?' for one the code page lacks;
+// a surrogate pair is one character), advancing i past it: for a secret that
+// must pass through no buffer but the caller's own.
+char encodeNext(std::u16string_view text, std::size_t& i);
 std::u16string decode(std::string_view bytes);
 // True when the text comes back unchanged from encode and decode.
 bool roundTrips(std::u16string_view text);

@@ -7,4 +7,10 @@ void secureWipe(void* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
 }
 
+void secureWipeStorage(std::u16string& s) {
+    s.resize(s.capacity());  // within the capacity: no new storage
+    secureWipe(s);
+    s.clear();
+}
+
 }  // namespace sys

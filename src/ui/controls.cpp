@@ -1,6 +1,9 @@
 #include "ui/controls.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "sys/secure_wipe.h"
 
 namespace ui {
 
@@ -48,18 +51,81 @@ void Panel::mouseUp(MouseButton button) {
     if (onMouseUp) form().runEvent([&] { onMouseUp(button); });
 }
 
-void Panel::click() {
-    if (onClick) form().runEvent(onClick);
+namespace {
+
+// A control's bounds in the form's client area.
+Rect clientRect(const Control& control) {
+    Rect rect = control.bounds;
+    for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
+        rect.left += parent->bounds.left;
+        rect.top += parent->bounds.top;
+    }
+    return rect;
 }
 
+bool covers(const Rect& cover, const Rect& target) {
+    return cover.left <= target.left && cover.top <= target.top && cover.left + cover.width >= target.left + target.width &&
+           cover.top + cover.height >= target.top + target.height;
+}
+
+// A showing sibling created after `layer` that lies over all of `target`.
+bool coveredByLaterSibling(const Form& form, const Control& layer, const Rect& target) {
+    bool later = false;
+    for (const Control* sibling : form.controls()) {
+        if (sibling == &layer) {
+            later = true;
+            continue;
+        }
+        if (later && sibling->parent() == layer.parent() && sibling->showing() && covers(clientRect(*sibling), target))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Panel::reachable() const {
+    if (!showing()) return false;
+    // Only the part inside the client area can be seen.
+    Rect target = clientRect(*this);
+    if (form().clientWidth > 0 && form().clientHeight > 0) {
+        const int right = std::min(target.left + target.width, form().clientWidth);
+        const int bottom = std::min(target.top + target.height, form().clientHeight);
+        target.left = std::max(target.left, 0);
+        target.top = std::max(target.top, 0);
+        target.width = right - target.left;
+        target.height = bottom - target.top;
+        if (target.width <= 0 || target.height <= 0) return false;
+    }
+    for (const Control* layer = this; layer; layer = layer->parent())
+        if (coveredByLaterSibling(form(), *layer, target)) return false;
+    return true;
+}
+
+void Panel::click() {
+    if (onClick && reachable()) form().runEvent(onClick);
+}
+
+// The field may hold a password: no storage that held its text is freed or
+// reused before it was overwritten, the caller's argument included.
 void Edit::setText(std::u16string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
+    if (text == text_) {
+        sys::secureWipeStorage(text);
+        return;
+    }
+    sys::secureWipeStorage(text_);
+    text_.swap(text);  // the old storage, now blank, goes with the argument
     notify(Property::Text);
 }
 
+Edit::~Edit() { sys::secureWipeStorage(text_); }
+
 void Edit::userEdited(std::u16string text) {
-    if (!readOnly_) setText(std::move(text));
+    if (readOnly_) {
+        sys::secureWipeStorage(text);
+        return;
+    }
+    setText(std::move(text));
 }
 
 void Edit::setReadOnly(bool readOnly) {
@@ -149,7 +215,7 @@ bool MenuItem::reachable() const {
 }
 
 void MenuItem::click() {
-    if (onClick) form_.runEvent(onClick);
+    if (onClick && reachable()) form_.runEvent(onClick);
 }
 
 void Timer::setEnabled(bool enabled) {

@@ -69,19 +69,29 @@ public:
     Bevel bevelOuter() const { return bevelOuter_; }
     void setBevels(Bevel inner, Bevel outer);
 
+    // Whether the user could click it now: showing, inside the form's client
+    // area, and not covered by a later sibling of it or of one of its parents.
+    bool reachable() const;
+
     // User events, as a front-end reports them.
     void mouseDown(MouseButton button);
     void mouseUp(MouseButton button);
-    void click();  // the primary button pressed and released over the panel
+    // The primary button pressed and released over the panel. Runs only while
+    // the panel is reachable: a click posted by another program, or queued
+    // before the panel was hidden or covered, does nothing.
+    void click();
 
 private:
     Bevel bevelInner_ = Bevel::None;
     Bevel bevelOuter_ = Bevel::Raised;
 };
 
+// A single-line field. Its text may be a password: every storage that held
+// it is overwritten before it is freed or reused.
 class Edit : public Control {
 public:
     Edit(Form& form, std::string name, Control* parent) : Control(form, ControlKind::Edit, std::move(name), parent) {}
+    ~Edit() override;
 
     const std::u16string& text() const { return text_; }
     void setText(std::u16string text);
@@ -93,6 +103,7 @@ public:
     void setFontSizePoints(int points);
 
     // The user typed or pasted: the whole new text. Ignored while read-only.
+    // A front-end hands over its own copy: it is wiped here, used or not.
     void userEdited(std::u16string text);
 
 private:
@@ -170,6 +181,9 @@ public:
     bool reachable() const;
 
     std::function<void()> onClick;
+    // Chosen by the user. Runs only while the item is reachable: a command
+    // posted by another program, or queued before its menu was disabled,
+    // does nothing.
     void click();
 
 private:

@@ -31,6 +31,7 @@ enum class Property {
     HorizontalExtent,
     TimerState,
     Focus,
+    Busy,  // a busy period began or ended (Form::busy)
 };
 
 struct Change {
@@ -83,6 +84,12 @@ public:
     Control* focused() const { return focused_; }
     void setFocus(Control* control);
 
+    // In a busy period: long work runs on the window's thread (BusyPeriod).
+    // Keys and clicks that arrive meanwhile are typed ahead blind; when the
+    // period ends, the front-end throws them away rather than play them on a
+    // window that has changed under them.
+    bool busy() const { return busyDepth_ > 0; }
+
     void setObserver(FormObserver* observer) { observer_ = observer; }
     void notify(Change change);
 
@@ -124,7 +131,10 @@ protected:
     Timer& addTimer(std::string name, int intervalMs);
 
 private:
+    friend class BusyPeriod;
+
     std::string name_;
+    int busyDepth_ = 0;
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> controls_;
     std::vector<std::unique_ptr<MenuItem>> menuOwned_;
@@ -134,6 +144,23 @@ private:
     Control* focused_ = nullptr;
     FormObserver* observer_ = nullptr;
     std::function<void(const std::u16string&)> errorReporter_;
+};
+
+// A busy period of the form for the guard's lifetime, however the work ends.
+// Periods may nest; the front-end hears of the outermost one's start and end.
+class BusyPeriod {
+public:
+    explicit BusyPeriod(Form& form) : form_(form) {
+        if (form_.busyDepth_++ == 0) form_.notify({&form_, nullptr, nullptr, nullptr, Property::Busy, -1});
+    }
+    ~BusyPeriod() {
+        if (--form_.busyDepth_ == 0) form_.notify({&form_, nullptr, nullptr, nullptr, Property::Busy, -1});
+    }
+    BusyPeriod(const BusyPeriod&) = delete;
+    BusyPeriod& operator=(const BusyPeriod&) = delete;
+
+private:
+    Form& form_;
 };
 
 }  // namespace ui

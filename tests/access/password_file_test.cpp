@@ -90,6 +90,7 @@ TEST(LegacyCandidate, TakesTheFirstHundredWindows1251Bytes) {
     EXPECT_EQ(bytesOf(LegacyCandidate(std::u16string(150, u'x'))), std::string(100, 'x'));
     EXPECT_EQ(bytesOf(LegacyCandidate(u" a b ")), " a b ");  // nothing trimmed
     EXPECT_EQ(bytesOf(LegacyCandidate(u"日本")), "??");
+    EXPECT_EQ(bytesOf(LegacyCandidate(u"a\U0001F600b")), "a?b");  // a pair is one character, one byte
 }
 
 TEST(MakePasswordFile, MatchesIndependentlyComputedLines) {

@@ -53,7 +53,11 @@ struct ListCommandsFixture : ::testing::Test {
         std::ofstream(support::fsPath(path), std::ios::binary) << bytes;
         return path;
     }
-    void unlockWindow() { form.Panel2.setVisible(false); }
+    // As a login leaves it: the password bar hidden, the menus enabled.
+    void unlockWindow() {
+        form.Panel2.setVisible(false);
+        for (ui::MenuItem* menu : {&form.mmf, &form.mmc2, &form.mmo2}) menu->setEnabled(true);
+    }
     std::vector<std::u16string> fileLines(const std::vector<std::u16string>& paths) {
         std::vector<std::u16string> lines;
         for (const std::u16string& path : paths) lines.push_back(path + list::TagFileShown);

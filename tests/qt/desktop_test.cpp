@@ -105,6 +105,40 @@ private Q_SLOTS:
         QVERIFY(!desktop.chooseFiles());  // cancelled
     }
 
+    // The data folder lives in the folder the program started in: browsing
+    // elsewhere in either dialog leaves the current directory where it was.
+    void dialogsLeaveTheCurrentDirectoryAlone() {
+        qt_test::TemporaryWorkDir work;
+        const QString started = QDir::currentPath();
+        const QString elsewhere = work.file(QStringLiteral("elsewhere/inner"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QFile file(elsewhere + QStringLiteral("/a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        qt_test::ModalDriver modals;
+        modals.whenModal([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(elsewhere);
+            dialog->selectFile(elsewhere);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        modals.whenModal([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(elsewhere);
+            dialog->selectFile(QStringLiteral("a.txt"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        ui::qt::QtDesktop desktop;
+        QVERIFY(desktop.browseForFolder(u"Выберите папку"));
+        QCOMPARE(QDir::currentPath(), started);
+        const std::optional<std::vector<std::u16string>> files = desktop.chooseFiles();
+        QVERIFY(files && files->size() == 1);
+        QCOMPARE(ui::qt::toQString(files->front()), elsewhere + QStringLiteral("/a.txt"));
+        QCOMPARE(QDir::currentPath(), started);
+    }
+
     void pathsAndAddressesGoToTheDefaultHandler() {
         qt_test::OpenedUrls opened;
         ui::qt::QtDesktop desktop;

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -21,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "list/entry_line.h"
 #include "qt_test_support.h"
+#include "storage/list_file_format.h"
 #include "ui/anchoring.h"
 #include "ui/keys.h"
 #include "ui/qt/colours.h"
@@ -256,6 +261,7 @@ private Q_SLOTS:
 
     void panelPressesReachTheModelAndPaintTheBevel() {
         ui::Panel& hide = form().Panel7;
+        form().Panel2.setVisible(false);  // uncovered, as after a login: a covered button takes no click
         int clicks = 0;
         hide.onClick = [&] { ++clicks; };
         QWidget* face = widget(hide);
@@ -333,6 +339,70 @@ private Q_SLOTS:
     void menuCommandRunsItsItem() {
         window().actionFor(form().N2)->trigger();  // the program's site, through the desktop's handler
         QCOMPARE(opened_->urls(), QList<QUrl>{QUrl(toQString(app::buildSettings().siteUrl))});
+    }
+
+    // The Qt action path: an action triggered while its menu is disabled (a
+    // shortcut, another program through accessibility) runs nothing.
+    void actionOfADisabledMenuRunsNothing() {
+        QVERIFY(window().actionFor(form().mmuv)->isEnabled());  // its own flag; the menu Список is off
+        QVERIFY(!form().mmc2.enabled());
+        form().ListBox1.append(u"line");
+        window().actionFor(form().mmuv)->trigger();
+        window().actionFor(form().mmi)->trigger();
+        QCOMPARE(form().ListBox1.count(), 1);
+        QVERIFY(!form().state().ListModified);
+        QVERIFY(!form().state().PasswordChangePending);
+    }
+
+    // Keys and clicks that wait in the queue while the login works are thrown
+    // away with its end, not played on the unlocked window.
+    void inputQueuedDuringTheLoginIsDropped() {
+        const QString a = s().makeFolder(QStringLiteral("a"));
+        const QString b = s().makeFolder(QStringLiteral("b"));
+        QDir().mkpath(s().workDir().file(QStringLiteral("Vevuzo rovi")));
+        const std::vector<std::u16string> lines{ui::qt::toU16(a) + list::TagFolderShown,
+                                                ui::qt::toU16(b) + list::TagFolderShown};
+        QFile listFile(s().workDir().file(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini")));
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        const std::string bytes = storage::EncodeListFile(100, lines).bytes;
+        listFile.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        listFile.close();
+        s().skipPrompt();
+        QTest::keyClicks(edit(), QStringLiteral("secret"));
+
+        // Queued now, delivered only when the event loop next runs: after the
+        // login, as input made during it would be.
+        QCoreApplication::postEvent(edit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+        QCoreApplication::postEvent(edit(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier));
+        QWidget* deleteButton = widget(form().Panel5);
+        const QPointF centre = QRectF(deleteButton->rect()).center();
+        QCoreApplication::postEvent(deleteButton, new QMouseEvent(QEvent::MouseButtonPress, centre, deleteButton->mapToGlobal(centre),
+                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(deleteButton, new QMouseEvent(QEvent::MouseButtonRelease, centre, deleteButton->mapToGlobal(centre),
+                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        form().Panel3.click();
+        QVERIFY(!form().locked());
+        QCoreApplication::processEvents();
+        QCOMPARE(form().ListBox1.count(), 2);
+        QVERIFY(!form().state().ListModified);
+
+        // The same key once the login is done deletes the selected line.
+        pressKey(window(), Qt::Key_Delete);
+        QCOMPARE(form().ListBox1.count(), 1);
+    }
+
+    // The password's text in the line edit is overwritten where Qt keeps it
+    // before the field is cleared at the unlock. A copy made here shares that
+    // storage and so keeps it alive to be looked at.
+    void passwordInTheLineEditIsOverwrittenAtTheUnlock() {
+        s().skipPrompt();
+        QTest::keyClicks(edit(), QStringLiteral("secret"));
+        const QString kept = edit()->text();
+        QCOMPARE(kept, QStringLiteral("secret"));
+        pressKey(window(), Qt::Key_Return);
+        QVERIFY(!form().locked());
+        QCOMPARE(edit()->text(), QString());
+        QCOMPARE(kept, QStringLiteral("      "));
     }
 
     void closeBoxAsksTheFormAndAFailedCloseKeepsTheWindow() {

@@ -39,6 +39,20 @@ TEST(Expand, VariablesAndTags) {
         {"cost $5", "cost $5"},
         {"{FOLDERS} {file} {", "{FOLDERS} {file} {"},
         {"$W(abc)", "$W(abc)"},
+        // A character by its code point, where a line could not hold it.
+        {"a{U+000A}b", "a\nb"},
+        {"{U+9}{U+D}{U+1F}{U+7F}", "\t\r\x1F\x7F"},
+        {"{U+0}", std::string(1, '\0')},
+        {"{U+41F}", "П"},
+        {"{U+1F600}", "\xF0\x9F\x98\x80"},
+        // Not a character: kept as written.
+        {"{U+}", "{U+}"},
+        {"{U+D800}", "{U+D800}"},
+        {"{U+110000}", "{U+110000}"},
+        {"{U+0000041}", "{U+0000041}"},
+        {"{U+12", "{U+12"},
+        {"{U+1G}", "{U+1G}"},
+        {"{u+41}", "{u+41}"},
     };
     for (const Case& c : cases) EXPECT_EQ(expand(c.text, v), c.expanded) << c.text;
 }

@@ -158,4 +158,33 @@ TEST_F(WindowModelTest, MenuItemIsReachableOnlyThroughEnabledMenus) {
     EXPECT_TRUE(form.about.reachable());
 }
 
+// A click or command delivered whatever sent it (another program's message, a
+// click queued before the window changed) runs only when the user could have
+// made it at that moment.
+TEST_F(WindowModelTest, ClicksTheUserCouldNotMakeRunNothing) {
+    std::vector<std::string> ran;
+    form.button.onClick = [&] { ran.push_back("button"); };
+    form.login.onClick = [&] { ran.push_back("login"); };
+    form.open.onClick = [&] { ran.push_back("open"); };
+    form.about.onClick = [&] { ran.push_back("about"); };
+
+    form.button.click();  // under the cover
+    form.login.click();
+    form.file.setEnabled(false);
+    form.open.click();    // its menu is disabled
+    form.about.click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"login", "about"}));
+
+    ran.clear();
+    form.cover.setVisible(false);
+    form.file.setEnabled(true);
+    form.open.setEnabled(false);
+    form.button.click();
+    form.login.click();  // hidden with its bar
+    form.open.click();   // disabled itself
+    form.help.setEnabled(false);
+    form.about.click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"button"}));
+}
+
 }  // namespace

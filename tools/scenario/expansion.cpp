@@ -1,6 +1,7 @@
 #include "scenario/expansion.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "list/entry_line.h"
@@ -61,6 +62,27 @@ std::int64_t parseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+// "{U+XXXX}": one to six hex digits naming a Unicode scalar value, so that a
+// scenario can write a character no line can hold, a line feed say. The
+// length of the token, and the character's UTF-8 bytes, or nothing.
+std::optional<std::pair<std::size_t, std::string>> codePointToken(std::string_view text) {
+    if (!text.starts_with("{U+")) return std::nullopt;
+    std::size_t end = 3;
+    char32_t value = 0;
+    while (end < text.size() && end < 9 && isDigitOfBase(text[end], 16))
+        value = value * 16 + static_cast<char32_t>(digitValue(text[end++]));
+    if (end == 3 || end >= text.size() || text[end] != '}') return std::nullopt;
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    std::u16string unit;
+    if (value > 0xFFFF) {
+        unit += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+        unit += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+    } else {
+        unit += static_cast<char16_t>(value);
+    }
+    return std::pair{end + 1, sys::utf16ToUtf8(unit)};
+}
+
 }  // namespace
 
 std::string expand(std::string_view text, const Variables& variables) {
@@ -73,6 +95,13 @@ std::string expand(std::string_view text, const Variables& variables) {
         if (text[i] == '$' || text[i] == '{') {
             for (const Name& name : names)
                 if (text.substr(i).starts_with(name.token)) match = &name;
+        }
+        if (!match && text[i] == '{') {
+            if (const auto character = codePointToken(text.substr(i))) {
+                out += character->second;
+                i += character->first;
+                continue;
+            }
         }
         if (!match) {
             out += text[i++];

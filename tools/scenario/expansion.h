@@ -16,8 +16,8 @@ struct Variables {
 };
 
 // Replaces $ROOT, $EXE, $DATA, $LIST, $PASS and the tags {FOLDER},
-// {FOLDER-HIDDEN}, {FILE}, {FILE-HIDDEN}; a "$" or "{" that starts none of
-// them stays as it is.
+// {FOLDER-HIDDEN}, {FILE}, {FILE-HIDDEN}, and {U+XXXX} by that character; a
+// "$" or "{" that starts none of them stays as it is.
 std::string expand(std::string_view text, const Variables& variables);
 
 // A number: decimal (optionally negative) or 0x hex, or a sum A+B+... whose

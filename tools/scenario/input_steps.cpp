@@ -42,6 +42,38 @@ void Player::clickStep(const Step& step) {
     }
 }
 
+void Player::deliverClick(const std::string& name) {
+    if (isButtonPanelName(name)) {
+        buttonPanel(name).click();
+        return;
+    }
+    ui::MenuItem* item = form().findMenuItem(name);
+    if (!item) failStep("expected a button panel (Panel3..Panel9) or a menu item, found " + quote(name));
+    item->click();
+}
+
+// A click another program posts, or one queued before the window changed:
+// delivered as it is, and the program decides whether it may run.
+void Player::postclickStep(const Step& step) { deliverClick(step.args[1]); }
+
+// `typeahead key K`, `typeahead type TEXT`, `typeahead click NAME`: input that
+// arrives while the next step is handled, played once that is done.
+void Player::typeaheadStep(const Step& step) {
+    const std::string& kind = step.args[1];
+    const std::string& what = step.args[2];
+    if (kind == "key") {
+        const std::optional<KeyStroke> key = parseKeyName(what);
+        if (!key) failStep("unknown key " + quote(what));
+        window().typeAhead([this, stroke = *key] { window().keyDown(stroke.virtualKey, stroke.character); });
+    } else if (kind == "type") {
+        window().typeAhead([this, typed = wide(what)] { window().type(typed); });
+    } else if (kind == "click") {
+        window().typeAhead([this, name = what] { deliverClick(name); });
+    } else {
+        failStep("expected key, type or click after typeahead, found " + quote(kind));
+    }
+}
+
 static ui::MouseButton mouseButton(const Step& step) {
     if (step.args.size() < 3 || step.args[2] == "left") return ui::MouseButton::Left;
     if (step.args[2] == "right") return ui::MouseButton::Right;

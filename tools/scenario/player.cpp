@@ -49,6 +49,8 @@ const std::vector<Player::Command>& Player::commands() {
         {"settext", 1, 1, 1, &Player::settextStep},
         {"key", 1, 1, 1, &Player::keyStep},
         {"click", 1, 1, 1, &Player::clickStep},
+        {"postclick", 1, 1, 1, &Player::postclickStep},
+        {"typeahead", 1, 2, 2, &Player::typeaheadStep},
         {"press", 1, 1, 2, &Player::pressStep},
         {"release", 1, 1, 2, &Player::releaseStep},
         {"select", 1, 1, 1, &Player::selectStep},
@@ -136,6 +138,9 @@ void Player::run(const Step& step) {
     }
     try {
         (this->*command.handler)(step);
+        // Input typed ahead arrived while this step was handled: a message
+        // loop plays it now, unless a busy period threw it away.
+        if (step.args[0] != "typeahead" && program_.created()) program_.window().playTypedAhead();
     } catch (const ScenarioError& e) {
         throw ScenarioError{step.line, e.message};
     } catch (const std::exception& e) {

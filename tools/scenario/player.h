@@ -97,6 +97,10 @@ private:
     void settextStep(const Step& step);
     void keyStep(const Step& step);
     void clickStep(const Step& step);
+    void postclickStep(const Step& step);
+    void typeaheadStep(const Step& step);
+    // A click that reaches the program whether or not the user could make it.
+    void deliverClick(const std::string& name);
     void pressStep(const Step& step);
     void releaseStep(const Step& step);
     void selectStep(const Step& step);

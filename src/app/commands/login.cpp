@@ -82,20 +82,41 @@ void TForm1::Panel3Click() {
     const std::u16string_view entry = Edit1.text();
     if (entry.empty()) return;
 
-    prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
-    // Two programs on one data folder would write over each other's list.
-    if (!TakeDataFolderLock()) {
+    PasswordVerdict verdict = PasswordVerdict::Wrong;
+    bool heldElsewhere = false;
+    {
+        // Keys and clicks made while the login works (an Enter typed twice,
+        // say) were aimed at a window that is about to change: they are
+        // thrown away when it is done, before any message shows.
+        const ui::BusyPeriod busy(*this);
+        prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
+        // Two programs on one data folder would write over each other's list.
+        heldElsewhere = !TakeDataFolderLock();
+        if (!heldElsewhere) {
+            {
+                const ui::BusyCursor hashing(services_.desktop);
+                verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
+            }
+            // Any attempt that got this far ends a pending change of password.
+            state_.PasswordChangePending = false;
+        }
+        if (verdict == PasswordVerdict::Accepted) {
+            // Both files are read whole before anything changes: one that cannot be
+            // read keeps the window locked, so no save can ever write over it.
+            const std::optional<std::string> listBytes = ReadListFile();
+            const std::vector<std::u16string> recorded = ReadRecoveryRecord();
+            unlock();  // clears Edit1: the entry is not looked at again
+            if (listBytes) LoadListFileBytes(*listBytes);
+            ReplayRecordedHides(recorded);
+            if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
+            return;
+        }
+    }
+
+    if (heldElsewhere) {
         services_.desktop.showMessage(kAlreadyRunning);
         return;
     }
-    PasswordVerdict verdict = PasswordVerdict::Wrong;
-    {
-        const ui::BusyCursor hashing(services_.desktop);
-        verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
-    }
-    // Any attempt that got this far ends a pending change of password.
-    state_.PasswordChangePending = false;
-
     if (verdict == PasswordVerdict::Damaged) {
         services_.desktop.showMessage(kDamagedPasswordFile);
         // The next entry becomes the password, once the file is gone.
@@ -103,18 +124,7 @@ void TForm1::Panel3Click() {
         if (!deleted) throwFileError(sys::FileOperation::DeleteFile, state_.PasswordFilePath, deleted.reason);
         return;
     }
-    if (verdict == PasswordVerdict::Wrong) {
-        services_.desktop.showMessage(kWrongPassword);
-        return;
-    }
-    // Both files are read whole before anything changes: one that cannot be
-    // read keeps the window locked, so no save can ever write over it.
-    const std::optional<std::string> listBytes = ReadListFile();
-    const std::vector<std::u16string> recorded = ReadRecoveryRecord();
-    unlock();
-    if (listBytes) LoadListFileBytes(*listBytes);
-    ReplayRecordedHides(recorded);
-    if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
+    services_.desktop.showMessage(kWrongPassword);
 }
 
 void TForm1::mmiClick() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "programs/linux/program.h"
+#include "sys/posix/core_dumps.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ bool displayAvailable() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is typed: the password never reaches a core file.
+    sys::posix::forbidCoreDumps();
     if (!displayAvailable()) {
         std::fputs("deduvuvu: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
                    "to run it on a virtual display: xvfb-run -a deduvuvu\n",

@@ -58,7 +58,12 @@ void HeadlessWindow::keyDown(int virtualKey, char16_t character) {
     Control* focused = form_.focused();
     if (character == 0 || !focused || focused->kind() != ControlKind::Edit) return;
     auto* edit = static_cast<Edit*>(focused);
-    edit->userEdited(edit->text() + character);
+    // Built in storage of its final size, so that no copy of a password is
+    // left behind in a smaller block that was outgrown.
+    std::u16string typed;
+    typed.reserve(edit->text().size() + 1);
+    typed.append(edit->text()).push_back(character);
+    edit->userEdited(std::move(typed));
 }
 
 void HeadlessWindow::type(const std::u16string& text) {
@@ -69,30 +74,21 @@ void HeadlessWindow::drop(const std::vector<std::u16string>& items) {
     if (desktop_.acceptsDrops(form_)) form_.dropFiles(items);
 }
 
+void HeadlessWindow::typeAhead(std::function<void()> input) { typedAhead_.push_back(std::move(input)); }
+
+void HeadlessWindow::playTypedAhead() {
+    std::vector<std::function<void()>> queued;
+    queued.swap(typedAhead_);
+    for (const auto& input : queued) input();
+}
+
 void HeadlessWindow::requestClose() { desktop_.close(form_); }
 
 void HeadlessWindow::endSession() { desktop_.endSession(form_); }
 
 bool HeadlessWindow::running() const { return !desktop_.isClosed(form_); }
 
-bool HeadlessWindow::clickable(const Panel& panel) const {
-    if (!panel.showing()) return false;
-    // Only the part inside the client area can be seen.
-    Rect target = windowRect(panel);
-    if (form_.clientWidth > 0 && form_.clientHeight > 0) {
-        const int right = std::min(target.left + target.width, form_.clientWidth);
-        const int bottom = std::min(target.top + target.height, form_.clientHeight);
-        target.left = std::max(target.left, 0);
-        target.top = std::max(target.top, 0);
-        target.width = right - target.left;
-        target.height = bottom - target.top;
-        if (target.width <= 0 || target.height <= 0) return false;
-    }
-    for (const Control* layer = &panel; layer; layer = layer->parent()) {
-        if (coveredByLaterSibling(*layer, target)) return false;
-    }
-    return true;
-}
+bool HeadlessWindow::clickable(const Panel& panel) const { return panel.reachable(); }
 
 bool HeadlessWindow::click(Panel& panel) {
     if (!clickable(panel)) return false;
@@ -108,33 +104,8 @@ bool HeadlessWindow::click(MenuItem& item) {
     return true;
 }
 
-Rect HeadlessWindow::windowRect(const Control& control) {
-    Rect rect = control.bounds;
-    for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
-        rect.left += parent->bounds.left;
-        rect.top += parent->bounds.top;
-    }
-    return rect;
-}
-
-bool HeadlessWindow::coveredByLaterSibling(const Control& layer, const Rect& target) const {
-    bool later = false;
-    for (const Control* sibling : form_.controls()) {
-        if (sibling == &layer) {
-            later = true;
-            continue;
-        }
-        if (!later || sibling->parent() != layer.parent() || !sibling->showing()) continue;
-        const Rect cover = windowRect(*sibling);
-        if (cover.left <= target.left && cover.top <= target.top &&
-            cover.left + cover.width >= target.left + target.width &&
-            cover.top + cover.height >= target.top + target.height)
-            return true;
-    }
-    return false;
-}
-
 void HeadlessWindow::changed(const Change& change) {
+    if (change.property == Property::Busy && !form_.busy()) typedAhead_.clear();
     if (change.property == Property::TimerState && change.timer && change.timer->enabled())
         timers_[change.timer].startedMs = clock_.nowMs();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -43,14 +44,20 @@ public:
     void type(const std::u16string& text);
     // The drop, delivered only while the form accepts drops.
     void drop(const std::vector<std::u16string>& items);
+    // Input that arrives while the next event is being handled: a real
+    // message queue holds it until that event is done, then plays it. When a
+    // busy period of the form ends meanwhile, it is thrown away instead.
+    void typeAhead(std::function<void()> input);
+    // Plays what was typed ahead and not thrown away, in order.
+    void playTypedAhead();
+
     // The close box.
     void requestClose();
     // Log-off or shutdown.
     void endSession();
     bool running() const;
 
-    // A panel the user can click: showing, and not covered by a later
-    // sibling of it or of one of its parents.
+    // A panel the user can click: the model's rule (Panel::reachable).
     bool clickable(const Panel& panel) const;
     // The primary button pressed and released over the panel; false, and
     // nothing happens, when the panel cannot be clicked.
@@ -60,7 +67,7 @@ public:
     bool click(MenuItem& item);
 
     // Mirrors what a real window system does on a change: a timer restarts
-    // when enabled.
+    // when enabled; input typed ahead goes when a busy period ends.
     void changed(const Change& change) override;
 
 private:
@@ -68,13 +75,11 @@ private:
         std::int64_t startedMs = 0;
     };
 
-    static Rect windowRect(const Control& control);
-    bool coveredByLaterSibling(const Control& layer, const Rect& target) const;
-
     Form& form_;
     HeadlessDesktop& desktop_;
     VirtualClock& clock_;
     std::map<Timer*, TimerClock> timers_;
+    std::vector<std::function<void()>> typedAhead_;
 };
 
 // The virtual-key code a key with this character sends (letters upper-cased).

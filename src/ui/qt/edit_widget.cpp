@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <algorithm>
 
 #include "ui/qt/colours.h"
 #include "ui/qt/fonts.h"
@@ -47,13 +48,27 @@ EditWidget::EditWidget(Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(e
 }
 
 EditWidget::~EditWidget() {
+    overwriteShownText();
     if (maskStyle_) setStyle(nullptr);
     delete maskStyle_;
 }
 
+// The field may hold a password. It is compared where it lies, with no copy
+// made; before the line edit takes a new text, its old one is overwritten in
+// place. text() shares the line edit's own storage (Qt's strings are shared
+// until written), so writing through it reaches the one copy Qt keeps; the
+// undo history goes with setText.
 void EditWidget::refreshText() {
-    const QString text = toQString(edit_.text());
-    if (this->text() != text) setText(text);
+    const std::u16string& text = edit_.text();
+    if (QStringView(this->text()) == QStringView(text.data(), static_cast<qsizetype>(text.size()))) return;
+    overwriteShownText();
+    setText(toQString(text));
+}
+
+void EditWidget::overwriteShownText() {
+    const QString shown = text();
+    if (!shown.isEmpty() && shown.data_ptr()->isMutable())
+        std::fill_n(const_cast<QChar*>(shown.constData()), shown.size(), QChar(u' '));
 }
 
 void EditWidget::refreshReadOnly() { setReadOnly(edit_.readOnly()); }

@@ -23,6 +23,8 @@ public:
 
 private:
     void userEdited(const QString& text);
+    // Overwrites the text the line edit holds, in its own storage.
+    void overwriteShownText();
 
     Edit& edit_;
     QFont designFont_;

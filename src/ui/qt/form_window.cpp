@@ -252,6 +252,10 @@ void FormWindow::changed(const Change& change) {
         if (!mirroringFocus_) mirrorFocus();
         return;
     }
+    if (change.property == Property::Busy) {
+        if (!form_.busy()) discardQueuedInput();
+        return;
+    }
     if (change.control) changedControl(change);
 }
 
@@ -290,6 +294,26 @@ void FormWindow::endSession() {
     endingSession_ = true;
     form_.endSession();
     close();
+}
+
+namespace {
+
+// Takes every input event it sees out of delivery.
+class InputSwallower : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
+};
+
+}  // namespace
+
+// Keys and clicks made while the form was busy were aimed at a window that
+// has changed since. What the window system queued meanwhile is delivered
+// now, with every input event swallowed on the way; paints and timers run.
+void FormWindow::discardQueuedInput() {
+    InputSwallower swallower;
+    qApp->installEventFilter(&swallower);  // the filter installed last sees events first
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&swallower);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

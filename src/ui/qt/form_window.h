@@ -78,6 +78,7 @@ private:
     void mirrorFocus();
     Control* controlFor(const QWidget* widget) const;
     void changedControl(const Change& change);
+    void discardQueuedInput();
 
     Form& form_;
     WindowHost& host_;

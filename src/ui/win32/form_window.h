@@ -115,7 +115,9 @@ private:
 
     // Mirroring the model.
     void mirrorControl(ControlView& view, Property property, int index);
+    void mirrorEditText(ControlView& view, const Edit& edit);
     void mirrorList(ControlView& view, ListBox& list, Property property, int index);
+    void discardQueuedInput();
     void fillList(ControlView& view, const ListBox& list);
     void resumeListRedraw();
     void applyFont(ControlView& view);

@@ -1,6 +1,7 @@
 // Mirroring what the form reports into its windows.
 #include "ui/win32/form_window.h"
 
+#include "sys/secure_wipe.h"
 #include "sys/win32/wide.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/window_text.h"
@@ -36,6 +37,10 @@ void FormWindow::changed(const Change& change) {
         mirrorFocus();
         return;
     }
+    if (change.property == Property::Busy) {
+        if (!form_.busy()) discardQueuedInput();
+        return;
+    }
     if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);
 }
 
@@ -51,16 +56,9 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
         case Property::Bevel:
             ::InvalidateRect(view.window, nullptr, TRUE);
             return;
-        case Property::Text: {
-            if (control.kind() != ControlKind::Edit) return;
-            const std::u16string& text = static_cast<Edit&>(control).text();
-            if (windowText(view.window) == text) return;  // typed by the user: keep the caret where it is
-            syncingText_ = true;
-            std::u16string copy = text;
-            ::SetWindowTextW(view.window, sys::win32::wide(copy));
-            syncingText_ = false;
+        case Property::Text:
+            if (control.kind() == ControlKind::Edit) mirrorEditText(view, static_cast<Edit&>(control));
             return;
-        }
         case Property::ReadOnly:
             if (control.kind() == ControlKind::Edit)
                 ::SendMessageW(view.window, EM_SETREADONLY, static_cast<Edit&>(control).readOnly() ? TRUE : FALSE, 0);
@@ -77,6 +75,26 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
             if (control.kind() == ControlKind::ListBox) mirrorList(view, static_cast<ListBox&>(control), property, index);
             return;
     }
+}
+
+// The field may hold a password. What it shows is read into a string that is
+// wiped after the comparison; before the control takes a new text, its old one
+// is overwritten in place (a text of the same length reuses the control's
+// storage) and its undo buffer emptied.
+void FormWindow::mirrorEditText(ControlView& view, const Edit& edit) {
+    std::u16string shown = windowText(view.window);
+    const bool typedByTheUser = shown == edit.text();
+    const std::size_t shownLength = shown.size();
+    sys::secureWipeStorage(shown);
+    if (typedByTheUser) return;  // keep the caret where it is
+    syncingText_ = true;
+    if (shownLength > 0) {
+        const std::u16string blank(shownLength, u' ');
+        ::SetWindowTextW(view.window, sys::win32::wide(blank));
+    }
+    ::SetWindowTextW(view.window, sys::win32::wide(edit.text()));
+    ::SendMessageW(view.window, EM_EMPTYUNDOBUFFER, 0, 0);
+    syncingText_ = false;
 }
 
 void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property, int index) {
@@ -159,6 +177,30 @@ void FormWindow::applyFont(ControlView& view) {
     }
     ::SendMessageW(view.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     view.font = std::move(font);  // the old font goes only once the control no longer uses it
+}
+
+// Keys and clicks made while the form was busy were aimed at a window that
+// has changed since: they are taken off the queue unplayed, those of the
+// frame (menu bar, close box) too. Mouse moves stay: they command nothing, and
+// the system makes a fresh one whenever it is asked for one. Only what was
+// queued before now goes, so that the loop ends whatever the system adds.
+void FormWindow::discardQueuedInput() {
+    struct Range {
+        UINT first;
+        UINT last;
+    };
+    static constexpr Range kInput[] = {
+        {WM_KEYFIRST, WM_KEYLAST},
+        {WM_LBUTTONDOWN, WM_MOUSELAST},
+        {WM_NCLBUTTONDOWN, WM_NCXBUTTONDBLCLK},
+    };
+    const DWORD now = ::GetTickCount();
+    for (const Range& range : kInput) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, range.first, range.last, PM_NOREMOVE | PM_NOYIELD) &&
+               static_cast<LONG>(message.time - now) <= 0)
+            ::PeekMessageW(&message, message.hwnd, message.message, message.message, PM_REMOVE | PM_NOYIELD);
+    }
 }
 
 // The keyboard focus follows the form's focused control. With none (or one

@@ -78,8 +78,11 @@ std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
     dialog.hwndOwner = mainWindow();
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = kFileDialogBufferUnits;
-    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (::GetOpenFileNameW(&dialog)) return chosenPaths(buffer);
+    // OFN_NOCHANGEDIR: browsing must not move the current directory, the
+    // folder the program was started in.
+    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    if (::GetOpenFileNameW(&dialog))
+        return chosenPaths(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
     if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
         throw sys::SystemError("Выбрано слишком много файлов за один раз.");
     return std::nullopt;

@@ -1,0 +1,100 @@
+// The list file as the login reads it, whatever bytes it holds: decoding never
+// fails, the readers of a line agree whether they look at the file's bytes or
+// at the decoded text, and writing the lines back gives the very same bytes
+// wherever the file was in the form the program writes.
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "list/entry_line.h"
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "sys/cp1251.h"
+#include "targets/reconcile.h"
+
+namespace {
+
+// The form a save writes: no NUL, every line break CR LF, one after the last line.
+bool writtenForm(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos || !text.ends_with("\r\n")) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+    }
+    return true;
+}
+
+const std::u16string& tagOf(list::EntryKindValue kind, bool hidden) {
+    if (kind == list::EntryKindValue::Folder) return hidden ? list::TagFolderHidden : list::TagFolderShown;
+    return hidden ? list::TagFileHidden : list::TagFileShown;
+}
+
+void checkLine(const std::u16string& line) {
+    // Every character came from one byte, so it has one byte to go back to.
+    const std::string bytes = sys::cp1251::encode(line);
+    FUZZ_CHECK(bytes.size() == line.size());
+    FUZZ_CHECK(sys::cp1251::decode(bytes) == line);
+
+    const list::EntryKindValue kind = list::EntryKind(line);
+    const bool hidden = list::IsRecordedHidden(line);
+    const std::u16string path = list::EntryPath(line);
+    FUZZ_CHECK(kind == list::EntryKindBytes(bytes));
+    FUZZ_CHECK(hidden == list::IsRecordedHiddenBytes(bytes));
+    FUZZ_CHECK(path == sys::cp1251::decode(list::EntryPathBytes(bytes)));
+    FUZZ_CHECK(path.size() == (line.size() > list::kTagLength ? line.size() - list::kTagLength : 0));
+    FUZZ_CHECK(line.starts_with(path));
+    if (kind == list::EntryKindValue::Neither) FUZZ_CHECK(!hidden);
+
+    // The login's reader and undo's reader see the same entry.
+    const targets::RecordedEntry atLogin = targets::ReadRecordedEntryCp1251(line);
+    const targets::RecordedEntry atUndo = targets::ReadRecordedEntry(line);
+    FUZZ_CHECK(atLogin.kind == kind && atUndo.kind == kind);
+    FUZZ_CHECK(atLogin.hidden == hidden && atUndo.hidden == hidden);
+    FUZZ_CHECK(atLogin.path == path && atUndo.path == path);
+
+    // A line that ends in one of the four tags is rebuilt from what it reads as.
+    if (kind != list::EntryKindValue::Neither && line.size() >= list::kTagLength &&
+        line.ends_with(tagOf(kind, hidden)))
+        FUZZ_CHECK(list::BuildEntryLine(path, kind, hidden) == line);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::asChars(data, size);
+    const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
+    if (!file) {
+        FUZZ_CHECK(size <= storage::kListHeaderSize);
+        return 0;
+    }
+    FUZZ_CHECK(file->text.size() == size - storage::kListHeaderSize);
+
+    const std::u16string text = storage::DecodeListText(file->text);
+    FUZZ_CHECK(text.find(u'\0') == std::u16string::npos);
+    const std::vector<std::u16string> lines = storage::SplitListText(text);
+    for (const std::u16string& line : lines) {
+        FUZZ_CHECK(line.find_first_of(u"\r\n") == std::u16string::npos);
+        checkLine(line);
+    }
+
+    // Written back, as a save writes the list box's lines.
+    const storage::EncodedListFile again = storage::EncodeListFile(file->width, lines);
+    FUZZ_CHECK(again.exact);
+    FUZZ_CHECK(storage::EncodeListFile(file->width, storage::EncodeListText(lines)) == again.bytes);
+    if (writtenForm(file->text)) FUZZ_CHECK(again.bytes == bytes);
+
+    // And read once more: the same width and lines, whatever form the file had.
+    const std::optional<storage::ListFileContent> reread = storage::DecodeListFile(again.bytes);
+    if (lines.empty()) {
+        FUZZ_CHECK(!reread);
+        return 0;
+    }
+    FUZZ_CHECK(reread && reread->width == file->width);
+    FUZZ_CHECK(storage::SplitListText(storage::DecodeListText(reread->text)) == lines);
+
+    // The undo snapshot joined from the lines is the text the file now holds.
+    std::u16string snapshot;
+    storage::JoinListText(lines, snapshot);
+    FUZZ_CHECK(snapshot == sys::cp1251::decode(reread->text));
+    return 0;
+}
