@@ -44,11 +44,11 @@ void Panel::setBevels(Bevel inner, Bevel outer) {
 }
 
 void Panel::mouseDown(MouseButton button) {
-    if (onMouseDown) form().runEvent([&] { onMouseDown(button); });
+    if (onMouseDown && !form().busy()) form().runEvent([&] { onMouseDown(button); });
 }
 
 void Panel::mouseUp(MouseButton button) {
-    if (onMouseUp) form().runEvent([&] { onMouseUp(button); });
+    if (onMouseUp && !form().busy()) form().runEvent([&] { onMouseUp(button); });
 }
 
 namespace {
@@ -103,7 +103,7 @@ bool Panel::reachable() const {
 }
 
 void Panel::click() {
-    if (onClick && reachable()) form().runEvent(onClick);
+    if (onClick && reachable() && !form().busy()) form().runEvent(onClick);
 }
 
 // The field may hold a password: no storage that held its text is freed or
@@ -121,7 +121,7 @@ void Edit::setText(std::u16string text) {
 Edit::~Edit() { sys::secureWipeStorage(text_); }
 
 void Edit::userEdited(std::u16string text) {
-    if (readOnly_) {
+    if (readOnly_ || form().busy()) {
         sys::secureWipeStorage(text);
         return;
     }
@@ -187,6 +187,16 @@ void ListBox::select(int index) {
     notify(Property::Selection);
 }
 
+void ListBox::userSelected(int index) {
+    // Not while the form is busy: the widget is told to show the model's
+    // selection again.
+    if (form().busy()) {
+        notify(Property::Selection);
+        return;
+    }
+    select(index);
+}
+
 void ListBox::setHorizontalExtent(int extent) {
     if (extent == horizontalExtent_) return;
     horizontalExtent_ = extent;
@@ -215,7 +225,7 @@ bool MenuItem::reachable() const {
 }
 
 void MenuItem::click() {
-    if (onClick && reachable()) form_.runEvent(onClick);
+    if (onClick && reachable() && !form_.busy()) form_.runEvent(onClick);
 }
 
 void Timer::setEnabled(bool enabled) {

@@ -83,13 +83,16 @@ void Form::show() {
 }
 
 bool Form::keyDown(int virtualKey) {
+    // While busy the key was aimed at a window about to change: it is taken
+    // out of delivery, so that no control sees it either.
+    if (busy()) return true;
     bool consumed = false;
     if (onShortCut) runEvent([&] { consumed = onShortCut(virtualKey); });
     return consumed;
 }
 
 void Form::dropFiles(const std::vector<std::u16string>& items) {
-    if (onDropFiles) runEvent([&] { onDropFiles(items); });
+    if (onDropFiles && !busy()) runEvent([&] { onDropFiles(items); });
 }
 
 }  // namespace ui

@@ -17,7 +17,10 @@ void TForm1::ReconcileEntries(ReconcileVariant variant) {
         for (const std::u16string& line : lines)
             entries.push_back(variant == ReconcileVariant::Login ? targets::ReadRecordedEntryCp1251(line)
                                                                  : targets::ReadRecordedEntry(line));
-        const std::vector<targets::LineOutcome> outcomes = targets::ReconcileTargets(services_.files, entries);
+        // The disk is waited for off the window's thread; the list box
+        // changes here, once every line's outcome is known.
+        std::vector<targets::LineOutcome> outcomes;
+        RunOffWindowThread([&] { outcomes = targets::ReconcileTargets(services_.files, entries); });
         std::size_t lostCount = 0;
         for (const targets::LineOutcome outcome : outcomes)
             if (outcome == targets::LineOutcome::Remove) ++lostCount;

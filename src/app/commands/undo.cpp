@@ -23,7 +23,7 @@ void TForm1::mmoClick() {
         std::vector<std::u16string> paths;
         paths.reserve(ListBox1.lines().size());
         for (const std::u16string& line : ListBox1.lines()) paths.push_back(list::EntryPath(line));
-        targets::ShowHiddenTargets(services_.files, paths);
+        RunOffWindowThread([&] { targets::ShowHiddenTargets(services_.files, paths); });
     }
     state_.MaxItemWidth = state_.SavedWidth;
     SetHorizontalExtentForWidth(state_.SavedWidth);

@@ -38,7 +38,10 @@ void FormWindow::changed(const Change& change) {
         return;
     }
     if (change.property == Property::Busy) {
-        if (!form_.busy()) discardQueuedInput();
+        if (form_.busy()) return;
+        discardQueuedInput();
+        // Once the handler that was busy has returned.
+        if (closeWhenIdle_) ::PostMessageW(hwnd_, kCloseWhenIdle, 0, 0);
         return;
     }
     if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);
