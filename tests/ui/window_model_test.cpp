@@ -187,4 +187,45 @@ TEST_F(WindowModelTest, ClicksTheUserCouldNotMakeRunNothing) {
     EXPECT_EQ(ran, (std::vector<std::string>{"button"}));
 }
 
+// While the form is busy, long work runs off the window's thread and the
+// windows keep handling messages: the user's input that still reaches the
+// form then does nothing at all, and the close waits (the front-end's part).
+// The same input right after the busy period runs as usual.
+TEST_F(WindowModelTest, InputWhileBusyDoesNothing) {
+    std::vector<std::string> ran;
+    form.cover.setVisible(false);
+    form.login.onClick = [&] { ran.push_back("login click"); };
+    form.button.onClick = [&] { ran.push_back("button click"); };
+    form.button.onMouseDown = [&](ui::MouseButton) { ran.push_back("button down"); };
+    form.open.onClick = [&] { ran.push_back("menu"); };
+    form.onShortCut = [&](int) {
+        ran.push_back("key");
+        return true;
+    };
+    form.onDropFiles = [&](const std::vector<std::u16string>&) { ran.push_back("drop"); };
+    form.list.setLines({u"a", u"b"});
+    form.edit.setText(u"secret");
+
+    const auto userActs = [&] {
+        form.button.mouseDown(ui::MouseButton::Left);
+        form.button.click();
+        form.open.click();
+        EXPECT_TRUE(form.keyDown('X'));  // taken out of delivery either way
+        form.dropFiles({u"/a"});
+        form.edit.userEdited(u"secreX");
+        form.list.userSelected(1);
+    };
+    {
+        const ui::BusyPeriod busy(form);
+        userActs();
+        EXPECT_TRUE(ran.empty());
+        EXPECT_EQ(form.edit.text(), u"secret");
+        EXPECT_EQ(form.list.selectedIndex(), -1);
+    }
+    userActs();
+    EXPECT_EQ(ran, (std::vector<std::string>{"button down", "button click", "menu", "key", "drop"}));
+    EXPECT_EQ(form.edit.text(), u"secreX");
+    EXPECT_EQ(form.list.selectedIndex(), 1);
+}
+
 }  // namespace
