@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -290,7 +291,7 @@ public:
     }
 
     bool allAtOnce = true;
-    bool wroteAnything = false;
+    std::atomic<bool> wroteAnything{false};
 
 private:
     std::mutex lock_;

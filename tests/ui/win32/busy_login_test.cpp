@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
