@@ -163,4 +163,29 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     EXPECT_EQ(savedLines(), std::vector<std::u16string>{kept});
 }
 
+// A drop still waiting in the queue when a busy period ends was aimed at a
+// window that has changed since: it goes with the period's end, unplayed.
+TEST_F(BusyLoginTest, DropQueuedDuringABusyPeriodGoesWithItsEnd) {
+    files.letGo();
+    form.Timer1.fire();
+    form.Edit1.userEdited(u"secret");
+    form.Panel3.click();
+    ASSERT_FALSE(form.locked());
+    pumpFor(100ms, &desktop);
+    ASSERT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{kept});
+
+    const std::wstring elsewhere = folder.path().wstring() + L"\\elsewhere";
+    ::PostMessageW(window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
+    {
+        const ui::BusyPeriod busy(form);  // work on this thread: the queue waits
+    }
+    pumpFor(100ms, &desktop);
+    EXPECT_EQ(form.ListBox1.count(), 1);
+
+    // The same drop after the period adds its folder.
+    ::PostMessageW(window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
+    pumpFor(100ms, &desktop);
+    EXPECT_EQ(form.ListBox1.count(), 2);
+}
+
 }  // namespace
