@@ -1,8 +1,6 @@
 // The Linux desktop program: the main window on Qt Widgets, over the Linux
 // file system and OpenSSL.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_desktop.h"
+#include "ui/qt/russian_translation.h"
 #include "ui/qt/window_icons.h"
 
 namespace {
@@ -27,13 +26,6 @@ bool set(const char* name) {
 
 // Without a display Qt would end in a trace of its own; say what to do instead.
 bool displayAvailable() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"); }
-
-// The desktop's own dialogs and buttons speak the system's language.
-void loadQtTranslations(QApplication& app, QTranslator& translator) {
-    if (translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
-}
 
 }  // namespace
 
@@ -49,7 +41,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
     QApplication::setWindowIcon(ui::qt::iconOf(ui::IconId::MainWindow));  // for its message boxes and dialogs
     QTranslator translator;
-    loadQtTranslations(app, translator);
+    ui::qt::installRussianTranslation(app, translator);  // the dialogs' buttons in Russian, as all else
 
     try {
         sys::posix::PosixFileSystem files;
