@@ -46,6 +46,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"settext", 1, 1, 1, &Player::settextStep},
         {"key", 1, 1, 1, &Player::keyStep},
         {"click", 1, 1, 1, &Player::clickStep},
+        {"doubleclick", 1, 1, 1, &Player::doubleclickStep},
         {"press", 1, 1, 2, &Player::pressStep},
         {"release", 1, 1, 2, &Player::releaseStep},
         {"select", 1, 1, 1, &Player::selectStep},

@@ -94,6 +94,7 @@ private:
     void settextStep(const Step& step);
     void keyStep(const Step& step);
     void clickStep(const Step& step);
+    void doubleclickStep(const Step& step);
     void pressStep(const Step& step);
     void releaseStep(const Step& step);
     void selectStep(const Step& step);

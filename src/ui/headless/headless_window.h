@@ -42,7 +42,7 @@ public:
     // A key-down and character for each code unit of the text.
     void type(const std::u16string& text);
     // The drop, delivered only while the form accepts drops.
-    void drop(const std::vector<std::u16string>& items);
+    void drop(const DroppedItems& items);
     // The close box.
     void requestClose();
     bool running() const;
@@ -53,6 +53,8 @@ public:
     // The primary button pressed and released over the panel; false, and
     // nothing happens, when the panel cannot be clicked.
     bool click(Panel& panel);
+    // Two clicks in quick succession: the second press is a double-click.
+    bool doubleClick(Panel& panel);
     // A menu item chosen; false, and nothing runs, unless the item and all
     // the menus above it are enabled.
     bool click(MenuItem& item);

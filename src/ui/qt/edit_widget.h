@@ -21,8 +21,12 @@ public:
     void refreshPasswordChar();
     void refreshFontSize();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void userEdited(const QString& text);
+    void centreMask();
 
     Edit& edit_;
     QFont designFont_;
