@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows program cross-built with mingw-w64, warnings as errors, and its
-# tests run under Wine on a private Xvfb display.
+# tests run under Wine on a private Xvfb display; the README's pictures of the
+# Windows windows, refreshed from the end-to-end check's screenshots when the
+# look has changed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/wine-session.sh
+source scripts/lib/screenshots.sh
 
 cmake --preset windows
 cmake --build --preset windows -j 2
@@ -14,3 +17,8 @@ wine_session_start
 # output, a failed exit); such a test gets one more run. A test that fails
 # for a reason of its own fails both runs.
 ctest --preset windows -j 2 --repeat until-pass:2
+
+shots=build/windows/screenshots
+refresh_screenshot "$shots/main-locked.png" docs/screenshots/windows-main-locked.png
+refresh_screenshot "$shots/main.png" docs/screenshots/windows-main-unlocked.png
+refresh_screenshot "$shots/help.png" docs/screenshots/windows-help.png
