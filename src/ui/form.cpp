@@ -4,6 +4,7 @@
 
 #include "sys/unicode.h"
 #include "ui/controls.h"
+#include "ui/tab_order.h"
 
 namespace ui {
 
@@ -80,15 +81,16 @@ void Form::endSession() {
 
 void Form::show() {
     if (onShow) runEvent(onShow);
+    if (!focused_) setFocus(nextInTabOrder(*this, nullptr, false));
 }
 
 bool Form::keyDown(int virtualKey) {
-    bool consumed = false;
-    if (onShortCut) runEvent([&] { consumed = onShortCut(virtualKey); });
-    return consumed;
+    bool handled = false;
+    if (onShortCut) runEvent([&] { onShortCut(virtualKey, handled); });
+    return handled;
 }
 
-void Form::dropFiles(const std::vector<std::u16string>& items) {
+void Form::dropFiles(const DroppedItems& items) {
     if (onDropFiles) runEvent([&] { onDropFiles(items); });
 }
 
