@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows program cross-built with mingw-w64, warnings as errors, and its
-# tests run under Wine on a private Xvfb display.
+# tests run under Wine on a private Xvfb display; the README's pictures of the
+# Windows windows, refreshed from the end-to-end check's screenshots when the
+# look has changed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/wine-session.sh
+source scripts/lib/screenshots.sh
 
 cmake --preset windows
 cmake --build --preset windows -j 2
@@ -20,3 +23,8 @@ ctest --preset windows -j 2 --repeat until-pass:2
 if [ -d build/ci ]; then
   WINE64="$WINE64" ctest --test-dir build/ci -L wine-peer --output-on-failure
 fi
+
+shots=build/windows/screenshots
+refresh_screenshot "$shots/main-locked.png" docs/screenshots/windows-main-locked.png
+refresh_screenshot "$shots/main.png" docs/screenshots/windows-main-unlocked.png
+refresh_screenshot "$shots/help.png" docs/screenshots/windows-help.png

@@ -1,29 +1,39 @@
-// Single-key commands. Modifiers are not examined: Ctrl+X acts as X.
+// Single-key commands. Modifiers are not examined: Ctrl+X acts as X. A key of
+// the table is handled before its command runs, so it stays consumed when the
+// command fails: the error report is all the user gets, and the focused
+// control never sees the key.
 #include "app/main_window.h"
 #include "ui/keys.h"
 
 namespace app {
 
-bool TForm1::FormShortCut(int virtualKey) {
-    if (virtualKey == ui::vk::kSpace) return true;  // never typed, in either state
+void TForm1::FormShortCut(int virtualKey, bool& Handled) {
+    if (virtualKey == ui::vk::kSpace) {
+        Handled = true;  // never typed, in either state
+        return;
+    }
     if (virtualKey == ui::vk::kReturn) {
+        Handled = true;
         if (locked())
             Panel3Click();
         else
             OpenSelectedEntry();
-        return true;
+        return;
     }
-    if (locked()) return false;  // letters and Delete reach the password field
+    if (locked()) return;  // letters and Delete reach the password field
+    void (TForm1::*command)() = nullptr;
     switch (virtualKey) {
-        case 'X': mmcClick(); return true;
-        case 'Z': mmpClick(); return true;
-        case ui::vk::kF5: mmsClick(); return true;
-        case 'B': mmb1Click(); return true;
-        case 'N': mmn1Click(); return true;
-        case 'M': mmm1Click(); return true;
-        case ui::vk::kDelete: mmuClick(); return true;
-        default: return false;
+        case 'X': command = &TForm1::mmcClick; break;
+        case 'Z': command = &TForm1::mmpClick; break;
+        case ui::vk::kF5: command = &TForm1::mmsClick; break;
+        case 'B': command = &TForm1::mmb1Click; break;
+        case 'N': command = &TForm1::mmn1Click; break;
+        case 'M': command = &TForm1::mmm1Click; break;
+        case ui::vk::kDelete: command = &TForm1::mmuClick; break;
+        default: return;
     }
+    Handled = true;
+    (this->*command)();
 }
 
 }  // namespace app

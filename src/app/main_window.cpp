@@ -14,8 +14,8 @@ constexpr int kCanvasFontPoints = 10;
 void TForm1::routeEvents() {
     onShow = [this] { FormShow(); };
     onClose = [this] { FormClose(); };
-    onShortCut = [this](int key) { return FormShortCut(key); };
-    onDropFiles = [this](const std::vector<std::u16string>& items) { WMDropFiles(items); };
+    onShortCut = [this](int key, bool& handled) { FormShortCut(key, handled); };
+    onDropFiles = [this](const ui::DroppedItems& drop) { WMDropFiles(drop); };
     setErrorReporter([this](const std::u16string& text) { services_.desktop.showError(text); });
     Timer1.onTimer = [this] { Timer1Timer(); };
 

@@ -74,7 +74,9 @@ public:
     void FormClose();
     void mmvClick();
     void mmc3Click();
-    bool FormShortCut(int virtualKey);
+    // Every key-down of the window, before its control sees it; setting
+    // Handled consumes the key.
+    void FormShortCut(int virtualKey, bool& Handled);
 
     // Button feedback, shared by Panel3 to Panel9.
     void ButtonPanelMouseDown(ui::Panel& panel);
@@ -87,7 +89,8 @@ public:
     // List editing.
     void mmopClick();
     void mmofClick();
-    void WMDropFiles(const std::vector<std::u16string>& droppedItems);
+    // A drop on the window; while locked it is released unread.
+    void WMDropFiles(const ui::DroppedItems& drop);
     void mmuClick();
     void mmuvClick();
 

@@ -79,7 +79,11 @@ void TForm1::buildDesign() {
     font = sansSerif(11);
     icon = ui::IconId::MainWindow;
 
-    Panel1.bounds = {-96, 340, 664, 33};
+    // The bars and the list keep 4 pixels clear of both sides of the client
+    // area (as designed they ran 4 pixels past its right edge, cutting off the
+    // list's border and scroll arrow, the bars' bevels and the login button's
+    // edge). The button bar keeps its size and moves left with its buttons.
+    Panel1.bounds = {-104, 340, 664, 33};
     Panel1.anchors = ui::kAnchorRight | ui::kAnchorBottom;
     Panel1.colour = kFormColour;
     Panel1.font = font;
@@ -94,29 +98,31 @@ void TForm1::buildDesign() {
     designButton(Panel8, {486, 4, 80, 25}, u"ОТМЕНИТЬ", composeHint(u"Отменить изменение в списке", u""), 4);
     designButton(Panel4, {576, 4, 80, 25}, u"СОХРАНИТЬ", composeHint(u"Сохранить список", u"F5"), 0);
 
-    Panel2.bounds = {4, 340, 564, 33};
+    Panel2.bounds = {4, 340, 556, 33};
     Panel2.anchors = ui::kAnchorLeft | ui::kAnchorRight | ui::kAnchorBottom;
     Panel2.colour = kFormColour;
     Panel2.font = sansSerif(13);
     Panel2.setBevels(ui::Bevel::None, ui::Bevel::Raised);
     Panel2.tabOrder = 1;
 
-    Edit1.bounds = {4, 4, 457, 24};
+    Edit1.bounds = {4, 4, 449, 24};
     Edit1.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
     Edit1.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kNavy};
     Edit1.colour = ui::kWhite;
     Edit1.setReadOnly(true);
     Edit1.tabOrder = 0;
+    Edit1.accessibleName = u"Пароль";
 
     Panel3.font = Panel2.font;
-    designButton(Panel3, {468, 4, 90, 25}, u"Открыть", composeHint(u"Нажмите клавишу ", u"Enter"), 1);
+    designButton(Panel3, {460, 4, 90, 25}, u"Открыть", composeHint(u"Нажмите клавишу ", u"Enter"), 1);
     Panel3.anchors = ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
 
-    ListBox1.bounds = {4, 4, 564, 330};
+    ListBox1.bounds = {4, 4, 556, 330};
     ListBox1.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
     ListBox1.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kBlack};
     ListBox1.colour = ui::kWhite;
     ListBox1.tabOrder = 2;
+    ListBox1.accessibleName = u"Список";
 
     mmf.setEnabled(false);
     mmc2.setEnabled(false);

@@ -1,6 +1,7 @@
 #include "help/help_window.h"
 
 #include "help/help_text.h"
+#include "ui/keys.h"
 
 namespace help {
 namespace {
@@ -21,6 +22,7 @@ TForm2::TForm2(ui::Desktop& desktop, const std::u16string& siteUrl)
       desktop_(desktop) {
     buildDesign(siteUrl);
     onClose = [this] { FormClose(); };
+    onShortCut = [this](int key, bool& handled) { FormShortCut(key, handled); };
     Panel1.onClick = [this] { Panel1Click(); };
     Panel1.onMouseDown = [this](ui::MouseButton) { Panel1MouseDown(); };
     Panel1.onMouseUp = [this](ui::MouseButton) { Panel1MouseUp(); };
@@ -45,7 +47,7 @@ void TForm2::buildDesign(const std::u16string& siteUrl) {
     Memo1.verticalScrollBar = true;
     Memo1.horizontalScrollBar = true;
     Memo1.lines = HelpText(siteUrl);
-    Memo1.tabOrder = 0;
+    Memo1.tabOrder = 0;  // the first of the tab order: it has the focus when the window opens
 
     Panel1.bounds = {360, 248, 90, 25};
     Panel1.caption = u"Закрыть";
@@ -60,6 +62,12 @@ void TForm2::buildDesign(const std::u16string& siteUrl) {
 // Whoever opened the window owns it and frees it once the modal display ends,
 // however it was closed: nothing is left to do here.
 void TForm2::FormClose() {}
+
+void TForm2::FormShortCut(int virtualKey, bool& Handled) {
+    if (virtualKey != ui::vk::kEscape) return;
+    Handled = true;
+    desktop_.close(*this);
+}
 
 void TForm2::Panel1Click() { desktop_.close(*this); }
 

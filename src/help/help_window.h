@@ -17,6 +17,8 @@ public:
     ui::Panel& Panel1;  // Закрыть
 
     void FormClose();
+    // Escape closes the window, as it closes a dialog.
+    void FormShortCut(int virtualKey, bool& Handled);
     void Panel1Click();
     void Panel1MouseDown();
     void Panel1MouseUp();

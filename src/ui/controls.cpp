@@ -43,6 +43,29 @@ void Panel::setBevels(Bevel inner, Bevel outer) {
     notify(Property::Bevel);
 }
 
+void Panel::press(MouseButton button, bool secondOfDoubleClick) {
+    // A toolkit may report the second press as a press and then once more as
+    // a double-click: either way it clicks no second time.
+    if (button == MouseButton::Left && secondOfDoubleClick) clickArmed_ = false;
+    if (held(button)) return;
+    heldButtons_ |= bitOf(button);
+    if (button == MouseButton::Left && !secondOfDoubleClick) clickArmed_ = true;
+    mouseDown(button);
+}
+
+void Panel::release(MouseButton button, bool over) {
+    if (!held(button)) return;  // pressed somewhere else
+    heldButtons_ &= ~bitOf(button);
+    const bool clicked = button == MouseButton::Left && clickArmed_ && over;
+    if (button == MouseButton::Left) clickArmed_ = false;
+    mouseUp(button);
+    if (clicked) click();
+}
+
+void Panel::releaseAll() {
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) release(button, false);
+}
+
 void Panel::mouseDown(MouseButton button) {
     if (onMouseDown && !form().busy()) form().runEvent([&] { onMouseDown(button); });
 }

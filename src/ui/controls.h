@@ -31,6 +31,13 @@ public:
     Font font;
     int tabOrder = 0;
 
+    // What assistive technology announces the control by, where its kind
+    // gives it no name of its own (a panel is named by its caption).
+    std::u16string accessibleName;
+    // Whether the keyboard focus can rest on it: edits, list boxes and memos,
+    // never a panel.
+    bool takesFocus() const { return kind_ != ControlKind::Panel; }
+
     bool visible() const { return visible_; }
     // Hiding the control that has the focus, or a parent of it, leaves the
     // form with no focused control: the focus is given up (reported first)
@@ -73,17 +80,34 @@ public:
     // area, and not covered by a later sibling of it or of one of its parents.
     bool reachable() const;
 
-    // User events, as a front-end reports them.
+    // The mouse as a front-end reports it; one rule for every front-end.
+    // Any button pressed on the panel runs its mouse-down (the pressed look).
+    // Its release runs the mouse-up first, so the panel is drawn released
+    // before anything else happens, and then, for the primary button pressed
+    // and released over the panel, the click. The second press of a
+    // double-click is one more press, but its release clicks no second time.
+    void press(MouseButton button, bool secondOfDoubleClick = false);
+    void release(MouseButton button, bool over);
+    // The mouse was taken away (another window captured it): every held
+    // button counts as released, and nothing is clicked.
+    void releaseAll();
+    bool held(MouseButton button) const { return (heldButtons_ & bitOf(button)) != 0; }
+    bool anyHeld() const { return heldButtons_ != 0; }
+
+    // The events themselves, each guarded as Form::runEvent.
     void mouseDown(MouseButton button);
     void mouseUp(MouseButton button);
-    // The primary button pressed and released over the panel. Runs only while
-    // the panel is reachable: a click posted by another program, or queued
-    // before the panel was hidden or covered, does nothing.
+    // Runs only while the panel is reachable: a click posted by another
+    // program, or queued before the panel was hidden or covered, does nothing.
     void click();
 
 private:
+    static unsigned bitOf(MouseButton button) { return 1u << static_cast<unsigned>(button); }
+
     Bevel bevelInner_ = Bevel::None;
     Bevel bevelOuter_ = Bevel::Raised;
+    unsigned heldButtons_ = 0;
+    bool clickArmed_ = false;  // the primary button went down here by a single press
 };
 
 // A single-line field. Its text may be a password: every storage that held

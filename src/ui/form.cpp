@@ -4,6 +4,7 @@
 
 #include "sys/unicode.h"
 #include "ui/controls.h"
+#include "ui/tab_order.h"
 
 namespace ui {
 
@@ -80,18 +81,19 @@ void Form::endSession() {
 
 void Form::show() {
     if (onShow) runEvent(onShow);
+    if (!focused_) setFocus(nextInTabOrder(*this, nullptr, false));
 }
 
 bool Form::keyDown(int virtualKey) {
     // While busy the key was aimed at a window about to change: it is taken
     // out of delivery, so that no control sees it either.
     if (busy()) return true;
-    bool consumed = false;
-    if (onShortCut) runEvent([&] { consumed = onShortCut(virtualKey); });
-    return consumed;
+    bool handled = false;
+    if (onShortCut) runEvent([&] { onShortCut(virtualKey, handled); });
+    return handled;
 }
 
-void Form::dropFiles(const std::vector<std::u16string>& items) {
+void Form::dropFiles(const DroppedItems& items) {
     if (onDropFiles && !busy()) runEvent([&] { onDropFiles(items); });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/design_types.h"
+#include "ui/dropped_items.h"
 
 namespace ui {
 
@@ -101,10 +102,12 @@ public:
     bool runEvent(const std::function<void()>& handler);
 
     // Form events a front-end delivers.
-    std::function<void()> onShow;                       // just before it is first displayed
-    std::function<void()> onClose;                      // a close request; throwing keeps it open
-    std::function<bool(int virtualKey)> onShortCut;     // every key-down; true consumes the key
-    std::function<void(const std::vector<std::u16string>&)> onDropFiles;
+    std::function<void()> onShow;   // just before it is first displayed
+    std::function<void()> onClose;  // a close request; throwing keeps it open
+    // Every key-down. Setting `handled` consumes the key; a key handled before
+    // its command failed stays consumed.
+    std::function<void(int virtualKey, bool& handled)> onShortCut;
+    std::function<void(const DroppedItems&)> onDropFiles;
 
     // The ordinary close: runs onClose; true when the form may close.
     bool requestClose();
@@ -113,9 +116,11 @@ public:
     // reported: a box would hold the session's end up, with no one to read it.
     void endSession();
     // Front-end entry points for the other form events, each guarded as runEvent.
+    // The form shows with the focus on the first control of its tab order
+    // that can be seen, unless its show event chose one.
     void show();
     bool keyDown(int virtualKey);  // true: consumed, the focused control never sees it
-    void dropFiles(const std::vector<std::u16string>& items);
+    void dropFiles(const DroppedItems& items);
     void setErrorReporter(std::function<void(const std::u16string&)> reporter) {
         errorReporter_ = std::move(reporter);
     }

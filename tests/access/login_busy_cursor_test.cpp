@@ -1,5 +1,5 @@
 // The hourglass while the password is hashed, and the default cursor after,
-// also when hashing fails.
+// also when hashing fails; the key that ran a failed login.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
+#include "ui/keys.h"
 
 namespace {
 
@@ -88,6 +89,20 @@ TEST_F(LoginFixture, FailedHashingRestoresTheCursorAndStaysLocked) {
     EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
     EXPECT_TRUE(form.locked());
     EXPECT_FALSE(passwordFileExists());
+}
+
+// Enter belongs to the window even when the login it runs fails: the error
+// report is all the user gets, and the field never sees the key.
+TEST_F(LoginFixture, EnterStaysConsumedWhenTheLoginFails) {
+    window.show();
+    window.wait(3000);
+    window.type(u"abc");
+    crypto.fail = true;
+    window.keyDown(ui::vk::kReturn, u'\r');
+    ASSERT_EQ(desktop.events().size(), 1u);
+    EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
+    EXPECT_EQ(form.Edit1.text(), u"abc");
+    EXPECT_TRUE(form.locked());
 }
 
 }  // namespace

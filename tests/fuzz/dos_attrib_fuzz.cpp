@@ -1,16 +1,19 @@
 // The attribute record in `user.DOSATTRIB`, as other programs may have left it:
-// any bytes decode without fault; the hex text reads the same with or without
+// any bytes decode without fault, to what a reader written apart from the
+// program's decodes them to; the hex text reads the same with or without
 // its NUL; what the program writes reads back as the word written, and a
 // binary record rewritten with a new word reads back as that word; rewritten
 // twice, it is the same record.
 #include <string>
 
 #include "fuzz_check.h"
+#include "reference_dos_attrib.h"
 #include "sys/posix/dos_attrib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::asChars(data, size);
     const std::optional<sys::AttributeWord> word = sys::posix::decodeDosAttrib(bytes);
+    FUZZ_CHECK(word == fuzz::reference::decodeDosAttrib(bytes));
 
     if (bytes.find('\0') == std::string_view::npos) {
         std::string withNul(bytes);

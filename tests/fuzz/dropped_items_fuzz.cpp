@@ -1,6 +1,7 @@
 // The items of a drop, read from the "text/uri-list" a file manager sends:
-// any bytes read without fault; and a drop of one local file gives back that
-// file's own name, or, for a name that is not UTF-8, one the program refuses.
+// any bytes read without fault, a path only when the list's first item is a
+// local file; and a drop of one local file gives back that file's own name,
+// or, for a name that is not UTF-8, one the program refuses.
 //
 // The input's first byte picks the case: the rest is either the uri-list
 // itself, or a file name that becomes a drop of one local file.
@@ -18,9 +19,8 @@ namespace {
 void readAnyList(std::string_view bytes) {
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    const std::vector<std::u16string> items = ui::qt::droppedItems(data);
-    FUZZ_CHECK(items.empty() || data.hasUrls());
-    FUZZ_CHECK(items.size() <= static_cast<std::size_t>(data.urls().size()));
+    const std::optional<std::u16string> path = ui::qt::firstDroppedPath(data);
+    if (path) FUZZ_CHECK(data.hasUrls() && data.urls().front().isLocalFile());
 }
 
 // As a file manager sends it: the name's own bytes, percent-encoded.
@@ -32,14 +32,14 @@ void dropOneFile(std::string_view name) {
     const QByteArray uri = "file://" + QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/");
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), uri + "\r\n");
-    const std::vector<std::u16string> items = ui::qt::droppedItems(data);
-    FUZZ_CHECK(items.size() == 1);
+    const std::optional<std::u16string> item = ui::qt::firstDroppedPath(data);
+    FUZZ_CHECK(item.has_value());
     // A UTF-8 name arrives as it is; any other keeps U+FFFD where its bad
     // bytes were, so the program sees that it cannot hold it.
     if (const std::optional<std::u16string> exact = sys::strictUtf8ToUtf16(path))
-        FUZZ_CHECK(items.front() == *exact);
+        FUZZ_CHECK(*item == *exact);
     else
-        FUZZ_CHECK(items.front().find(u'\xFFFD') != std::u16string::npos);
+        FUZZ_CHECK(item->find(u'\xFFFD') != std::u16string::npos);
 }
 
 }  // namespace

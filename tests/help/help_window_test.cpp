@@ -7,6 +7,7 @@
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
 #include "ui/headless/headless_desktop.h"
+#include "ui/keys.h"
 
 namespace {
 
@@ -74,6 +75,18 @@ TEST(HelpWindow, TheCloseButtonClosesIt) {
     form.Panel1.click();
     EXPECT_TRUE(desktop.isClosed(form));
     EXPECT_TRUE(desktop.events().empty());
+}
+
+TEST(HelpWindow, OpensWithTheTextFocusedAndEscapeClosesIt) {
+    HeadlessDesktop desktop;
+    help::TForm2 form(desktop, kSite);
+    form.show();
+    EXPECT_EQ(form.focused(), &form.Memo1);
+    EXPECT_FALSE(form.keyDown(ui::vk::kReturn)) << "other keys are the text's";
+    EXPECT_FALSE(form.keyDown('A'));
+    EXPECT_FALSE(desktop.isClosed(form));
+    EXPECT_TRUE(form.keyDown(ui::vk::kEscape));
+    EXPECT_TRUE(desktop.isClosed(form));
 }
 
 // The Справка menu on the main window.

@@ -1,6 +1,6 @@
 // What the scenarios cannot reach: the program's own path under our control,
-// the folder browser's title, the window activation on a drop, and a list
-// file that cannot be read.
+// the folder browser's title, the window activation on a drop, a drop left
+// unread, and a list file that cannot be read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +105,25 @@ TEST_F(ListCommandsFixture, DropActivatesTheWindowOnlyWhenUnlocked) {
     EXPECT_EQ(desktop.activations, 1);
     window.drop({file});
     EXPECT_EQ(desktop.activations, 2);
+    EXPECT_EQ(form.ListBox1.lines(), fileLines({file}));
+}
+
+TEST_F(ListCommandsFixture, DropOnTheLockedWindowIsReleasedUnread) {
+    const std::u16string file = makeFile(u"f.txt");
+    int reads = 0;
+    const auto drop = [&] {
+        return ui::DroppedItems([&] {
+            ++reads;
+            return std::vector<std::u16string>{file};
+        });
+    };
+    window.drop(drop());
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(form.ListBox1.lines().empty());
+
+    unlockWindow();
+    window.drop(drop());
+    EXPECT_EQ(reads, 1);
     EXPECT_EQ(form.ListBox1.lines(), fileLines({file}));
 }
 

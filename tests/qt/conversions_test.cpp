@@ -72,33 +72,35 @@ private Q_SLOTS:
         QCOMPARE(ui::qt::virtualKeyFor(qtKey, scanCode, xkb), expected);
     }
 
-    void droppedItemsAreLocalPathsInOrder() {
+    void firstDroppedItemIsTakenWhenItIsALocalPath() {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/a/Папка с пробелом")), QUrl::fromLocalFile(QStringLiteral("/tmp/b%20c"))});
-        const std::vector<std::u16string> items = ui::qt::droppedItems(data);
-        QCOMPARE(items.size(), size_t{2});
-        QVERIFY(items[0] == u"/home/a/Папка с пробелом");
-        QVERIFY(items[1] == u"/tmp/b%20c");
+        QVERIFY(ui::qt::firstDroppedPath(data) == u"/home/a/Папка с пробелом");
+        QMimeData encoded;
+        encoded.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b%20c"))});
+        QVERIFY(ui::qt::firstDroppedPath(encoded) == u"/tmp/b%20c");
+        // Whatever follows the first item does not matter.
+        QMimeData mixed;
+        mixed.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a")), QUrl(QStringLiteral("https://example.org/"))});
+        QVERIFY(ui::qt::firstDroppedPath(mixed) == u"/tmp/a");
     }
 
     void nameThatIsNotUtf8KeepsAReplacementCharacter() {
         QMimeData data;
         data.setUrls({QUrl::fromEncoded("file:///tmp/bad%FFname")});
-        const std::vector<std::u16string> items = ui::qt::droppedItems(data);
-        QCOMPARE(items.size(), size_t{1});
-        QVERIFY(items[0] == u"/tmp/bad\uFFFDname");
+        QVERIFY(ui::qt::firstDroppedPath(data) == u"/tmp/bad\uFFFDname");
     }
 
-    void dropWithAnythingButLocalFilesIsRefused() {
+    void dropThatStartsWithAnythingButALocalPathIsRefused() {
         QMimeData web;
-        web.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a")), QUrl(QStringLiteral("https://example.org/"))});
-        QVERIFY(ui::qt::droppedItems(web).empty());
+        web.setUrls({QUrl(QStringLiteral("https://example.org/")), QUrl::fromLocalFile(QStringLiteral("/tmp/a"))});
+        QVERIFY(!ui::qt::firstDroppedPath(web));
         QMimeData remote;
         remote.setUrls({QUrl(QStringLiteral("file://server/share/x"))});
-        QVERIFY(ui::qt::droppedItems(remote).empty());
+        QVERIFY(!ui::qt::firstDroppedPath(remote));
         QMimeData text;
         text.setText(QStringLiteral("/tmp/a"));
-        QVERIFY(ui::qt::droppedItems(text).empty());
+        QVERIFY(!ui::qt::firstDroppedPath(text));
     }
 };
 

@@ -2,6 +2,7 @@
 // built from its control and mirrors it, that real keys, mouse, drags and
 // timers reach the model, and how the widgets paint. What the program does
 // with those events is the scenarios' to show.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "list/entry_line.h"
@@ -44,21 +46,41 @@ QColor pixelAt(QWidget& widget, QPoint point) { return widget.grab().toImage().p
 
 QRect toQRect(const ui::Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
-// Sends a drag over the window and, when the window takes it, the drop.
-// Answers whether the window took the drag.
-bool dropOn(QWidget& window, const QList<QUrl>& urls) {
+// Sends a drag over the window offering these actions and, when the window
+// takes it, the drop. Answers the action the window answered with, or
+// Qt::IgnoreAction when it refused the drag.
+Qt::DropAction dropOn(QWidget& window, const QList<QUrl>& urls,
+                      Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint centre = window.rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(centre, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
-    QDragMoveEvent move(centre + QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(centre + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &move);
-    if (enter.isAccepted() != move.isAccepted()) qFatal("a drag answered differently on entering and moving");
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    if (enter.isAccepted() != move.isAccepted() || enter.dropAction() != move.dropAction())
+        qFatal("a drag answered differently on entering and moving");
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(QPointF(centre), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-    return true;
+    if (!drop.isAccepted() || drop.dropAction() != enter.dropAction()) qFatal("a drop answered otherwise than its drag");
+    return drop.dropAction();
+}
+
+// The first and last rows of a picture of the password field that hold the
+// navy ink of its masks (the frame is grey, the face white).
+std::pair<int, int> maskInkRows(const QImage& picture) {
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.red() >= 100 || pixel.green() >= 100 || pixel.blue() < pixel.red() + 40) continue;
+            if (first < 0) first = y;
+            last = y;
+            break;
+        }
+    return {first, last};
 }
 
 // Every widget lies where the window model puts its control for the present
@@ -213,9 +235,9 @@ private Q_SLOTS:
     void everyKeyDownReachesTheFormOnceBeforeTheWidget() {
         s().skipPrompt();
         std::vector<int> seen;
-        form().onShortCut = [&](int key) {
+        form().onShortCut = [&](int key, bool& handled) {
             seen.push_back(key);
-            return key == ui::vk::kSpace || key == 'X';
+            handled = key == ui::vk::kSpace || key == 'X';
         };
         QTest::keyClicks(edit(), QStringLiteral("a xb"));
         QCOMPARE(edit()->text(), QStringLiteral("ab"));  // what the form took never reached the field
@@ -241,9 +263,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &window());
         // Keys still reach the form.
         std::vector<int> seen;
-        form().onShortCut = [&](int key) {
+        form().onShortCut = [&](int key, bool& handled) {
             seen.push_back(key);
-            return true;
+            handled = true;
         };
         pressKey(window(), Qt::Key_F5);
         QCOMPARE(seen, std::vector<int>{ui::vk::kF5});
@@ -284,16 +306,141 @@ private Q_SLOTS:
         QVERIFY(hide.bevelInner() == ui::Bevel::Space);
     }
 
-    void dropsOfLocalItemsReachTheFormWhileItTakesThem() {
+    void dropsAreAnsweredWithCopyAndOnlyTheFirstItemCounts() {
         std::vector<std::vector<std::u16string>> dropped;
-        form().onDropFiles = [&](const std::vector<std::u16string>& items) { dropped.push_back(items); };
-        const QList<QUrl> two{QUrl::fromLocalFile(QStringLiteral("/tmp/Брошенная")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))};
-        QVERIFY(dropOn(window(), two));
-        QVERIFY(!dropOn(window(), {QUrl(QStringLiteral("https://example.org/x"))}));  // not a local item
+        form().onDropFiles = [&](const ui::DroppedItems& items) { dropped.push_back(items.read()); };
+        const QUrl first = QUrl::fromLocalFile(QStringLiteral("/tmp/Брошенная"));
+        const QUrl web(QStringLiteral("https://example.org/x"));
+        // Copy, even when the source would rather move: it must never delete what it dragged here.
+        QCOMPARE(dropOn(window(), {first, QUrl::fromLocalFile(QStringLiteral("/tmp/b"))}), Qt::CopyAction);
+        QCOMPARE(dropOn(window(), {first, web}), Qt::CopyAction);  // whatever follows the first
+        QCOMPARE(dropOn(window(), {web, first}), Qt::IgnoreAction);
+        QCOMPARE(dropOn(window(), {first}, Qt::MoveAction), Qt::IgnoreAction);  // a source that only moves
         s().desktop().setDropAcceptance(form(), false);
-        QVERIFY(!dropOn(window(), two));
-        QCOMPARE(dropped.size(), size_t{1});
-        QVERIFY(dropped[0] == (std::vector<std::u16string>{u"/tmp/Брошенная", u"/tmp/b"}));
+        QCOMPARE(dropOn(window(), {first}), Qt::IgnoreAction);
+        QCOMPARE(dropped.size(), size_t{2});
+        QVERIFY(dropped[0] == std::vector<std::u16string>{u"/tmp/Брошенная"});
+        QVERIFY(dropped[1] == std::vector<std::u16string>{u"/tmp/Брошенная"});
+    }
+
+    void loginUnlocksAndDroppedFoldersAreListed() {
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        QVERIFY(!form().locked());
+        // Folders every Debian system has, so that the picture is the same at
+        // every run; listing them changes nothing on the disk.
+        for (const QString& folder : {QStringLiteral("/usr/share/doc"), QStringLiteral("/usr/share/fonts")})
+            QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(folder)}), Qt::CopyAction);
+        QCOMPARE(shownLines().size(), 2);
+        QVERIFY(window().actionFor(form().mmf)->isEnabled());
+        qt_test::saveScreenshot(window(), QStringLiteral("main-window-unlocked"));
+    }
+
+    void lockedWindowIgnoresADrop() {
+        const QString folder = s().makeFolder(QStringLiteral("Папка"));
+        QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(folder)}), Qt::CopyAction);
+        QVERIFY(form().ListBox1.lines().empty());
+        QVERIFY(!form().state().ListModified);
+    }
+
+    void doubleClickRunsTheCommandOnceAndTheButtonIsDrawnReleasedFirst() {
+        form().Panel2.setVisible(false);
+        form().ListBox1.setLines({u"/a", u"/b"});
+        form().ListBox1.select(0);
+        QWidget* remove = widget(form().Panel5);
+        // As the windowing system delivers them: two presses in quick succession.
+        QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, remove->mapTo(&window(), remove->rect().center()));
+        QVERIFY(form().ListBox1.lines() == std::vector<std::u16string>{u"/b"});
+        QVERIFY(s().modals().messages().empty());  // no second delete finding nothing selected
+        QVERIFY(form().Panel5.bevelInner() == ui::Bevel::Space);
+
+        ui::Panel& hide = form().Panel7;
+        std::vector<ui::Bevel> bevelAtClick;
+        hide.onClick = [&] { bevelAtClick.push_back(hide.bevelInner()); };
+        QWidget* face = widget(hide);
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, face->mapTo(&window(), face->rect().center()));
+        QCOMPARE(bevelAtClick, std::vector<ui::Bevel>{ui::Bevel::Space});
+    }
+
+    void keyOfAFailedCommandNeverReachesTheField() {
+        s().skipPrompt();
+        form().onShortCut = [&](int key, bool& handled) {
+            if (key != 'A') return;
+            handled = true;
+            throw std::runtime_error("Не удалось создать папку");
+        };
+        QTest::keyClicks(edit(), QStringLiteral("ab"));
+        QCOMPARE(edit()->text(), QStringLiteral("b"));
+        QCOMPARE(s().modals().messages().size(), size_t{1});
+        QVERIFY(s().modals().messages().front().error);
+        s().modals().messages().clear();
+    }
+
+    void tabFollowsTheTabOrderAfterTheFormHasSeenIt() {
+        std::vector<int> seen;
+        form().onShortCut = [&](int key, bool&) { seen.push_back(key); };
+        QCOMPARE(window().focusWidget(), edit());
+        pressKey(window(), Qt::Key_Tab);
+        QCOMPARE(form().focused(), &form().ListBox1);
+        QCOMPARE(window().focusWidget(), list());
+        pressKey(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(form().focused(), &form().Edit1);
+        QCOMPARE(seen, (std::vector<int>{ui::vk::kTab, ui::vk::kTab}));
+        // Unlocked, the list is all there is.
+        form().Panel2.setVisible(false);
+        pressKey(window(), Qt::Key_Tab);
+        QCOMPARE(form().focused(), &form().ListBox1);
+        pressKey(window(), Qt::Key_Tab);
+        QCOMPARE(form().focused(), &form().ListBox1);
+    }
+
+    void maskCharactersAreCentredInTheField() {
+        s().skipPrompt();
+        QTest::keyClicks(edit(), QStringLiteral("secret"));
+        edit()->clearFocus();  // no caret in the picture
+        const QImage picture = edit()->grab().toImage();
+        const auto [top, bottom] = maskInkRows(picture);
+        QVERIFY2(top >= 0, "no mask drawn");
+        // The field's frame is alike on every side: its middle is the picture's.
+        const double inkCentre = (top + bottom) / 2.0;
+        const double fieldCentre = (picture.height() - 1) / 2.0;
+        QVERIFY2(qAbs(inkCentre - fieldCentre) <= 1.5,
+                 qPrintable(QStringLiteral("ink in rows %1..%2 of %3").arg(top).arg(bottom).arg(picture.height())));
+    }
+
+    void controlsAreAnnouncedByRoleAndName() {
+        for (ui::Panel* button : {&form().Panel3, &form().Panel4, &form().Panel5, &form().Panel6, &form().Panel7,
+                                  &form().Panel8, &form().Panel9}) {
+            QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(widget(*button));
+            QVERIFY2(announced, button->name().c_str());
+            QCOMPARE(announced->role(), QAccessible::Button);
+            QCOMPARE(announced->text(QAccessible::Name), toQString(button->caption));
+            QCOMPARE(announced->text(QAccessible::Description), toQString(button->hint));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(list())->text(QAccessible::Name), QStringLiteral("Список"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit())->text(QAccessible::Name), QStringLiteral("Пароль"));
+    }
+
+    void listAndBarsKeepClearOfBothSides() {
+        for (const QSize grown : {QSize(0, 0), QSize(150, 80)}) {
+            window().resize(window().size() + grown);
+            const int width = window().clientArea()->width();
+            for (const ui::Control* control : {static_cast<const ui::Control*>(&form().ListBox1),
+                                               static_cast<const ui::Control*>(&form().Panel1),
+                                               static_cast<const ui::Control*>(&form().Panel2)}) {
+                const QRect placed = widget(*control)->geometry();
+                QVERIFY2(placed.right() == width - 1 - 4, control->name().c_str());
+                if (control != &form().Panel1) QVERIFY2(placed.left() == 4, control->name().c_str());
+            }
+            // Each button of the bar and the login button lie whole inside their bars.
+            for (ui::Panel* button : {&form().Panel3, &form().Panel4, &form().Panel5, &form().Panel6, &form().Panel7,
+                                      &form().Panel8, &form().Panel9}) {
+                QWidget* face = widget(*button);
+                const QRect onClient(face->mapTo(window().clientArea(), QPoint(0, 0)), face->size());
+                QVERIFY2(onClient.left() >= 4 && onClient.right() <= width - 1 - 4, button->name().c_str());
+                QVERIFY2(face->parentWidget()->rect().contains(face->geometry()), button->name().c_str());
+            }
+        }
     }
 
     void listMirrorsLinesSelectionAndExtent() {
@@ -319,7 +466,6 @@ private Q_SLOTS:
         QCOMPARE(range->maximum(), 2000 - list()->viewport()->width());
         form().ListBox1.setHorizontalExtent(0);
         QCOMPARE(range->maximum(), 0);
-        qt_test::saveScreenshot(window(), QStringLiteral("main-window-unlocked"));
     }
 
     void disabledMenusStayShutAndAMenuOpensWithItsClick() {
@@ -450,6 +596,8 @@ private Q_SLOTS:
             QCOMPARE(QFontInfo(memo->font()).styleHint(), QFont::Serif);
             QCOMPARE(memo->palette().color(QPalette::Base), toQColor(memoControl.colour));
             qt_test::saveScreenshot(modal, QStringLiteral("help-window"));
+            QCOMPARE(modal.focusWidget(), static_cast<QWidget*>(memo));  // the text has the focus: it scrolls by keyboard at once
+            QVERIFY(helpWindow->form().focused() == &memoControl);
             auto* close = modal.findChild<QWidget*>(QStringLiteral("Panel1"));
             QTest::mousePress(close, Qt::LeftButton);
             QCOMPARE(close->grab().toImage().pixelColor(0, 12), QColor(255, 255, 255));  // bevels swapped
@@ -466,6 +614,15 @@ private Q_SLOTS:
         });
         window().actionFor(form().N1)->trigger();
         QVERIFY(shownAgain);
+
+        QPointer<QWidget> third;
+        s().modals().whenModal([&](QWidget& modal) {
+            third = &modal;
+            pressKey(modal, Qt::Key_Escape);
+        });
+        window().actionFor(form().N1)->trigger();  // returns only once Escape has closed it
+        QVERIFY(!s().modals().actionsPending());
+        QVERIFY(third.isNull());
     }
 };
 

@@ -8,8 +8,27 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
+#include <optional>
+#include <string_view>
+
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace qt_test {
+
+QStringList linesOfListFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<no list file>")};
+    const QByteArray bytes = file.readAll();
+    const std::optional<storage::ListFileContent> content =
+        storage::DecodeListFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QStringList lines;
+    if (!content) return lines;
+    for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(content->text)))
+        lines.append(ui::qt::toQString(line));
+    return lines;
+}
 
 TemporaryWorkDir::TemporaryWorkDir() : previous_(QDir::currentPath()) {
     if (!dir_.isValid() || !QDir::setCurrent(dir_.path())) qFatal("cannot make a temporary current folder");

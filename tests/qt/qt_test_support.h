@@ -21,6 +21,10 @@ class QMessageBox;
 
 namespace qt_test {
 
+// The lines of a list file as the program reads them; empty for a damaged
+// file, one line "<no list file>" when there is none.
+QStringList linesOfListFile(const QString& path);
+
 // A fresh temporary folder as the current directory while it lives.
 class TemporaryWorkDir {
 public:

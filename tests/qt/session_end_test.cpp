@@ -10,27 +10,12 @@
 
 #include "list/entry_line.h"
 #include "qt_test_support.h"
-#include "storage/list_file_format.h"
-#include "storage/list_text.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/session_end.h"
 
 using qt_test::MainWindowSession;
 
 namespace {
-
-QStringList linesOfListFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<no list file>")};
-    const QByteArray bytes = file.readAll();
-    const std::optional<storage::ListFileContent> content =
-        storage::DecodeListFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    QStringList lines;
-    if (!content) return lines;
-    for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(content->text)))
-        lines.append(ui::qt::toQString(line));
-    return lines;
-}
 
 bool defaultHandling(int signal) {
     struct sigaction now {};
@@ -77,7 +62,7 @@ private Q_SLOTS:
         }
         QVERIFY(defaultHandling(signal));
         QVERIFY(!s.form().state().ListModified);
-        QCOMPARE(linesOfListFile(s.workDir().file(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini"))),
+        QCOMPARE(qt_test::linesOfListFile(s.workDir().file(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini"))),
                  QStringList{folder + ui::qt::toQString(list::TagFolderHidden)});
         QVERIFY(!QFile::exists(s.workDir().file(QStringLiteral("Vevuzo rovi/Recovery KZ.ini"))));
         QVERIFY(s.modals().messages().empty());

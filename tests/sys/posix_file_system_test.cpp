@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,13 +157,26 @@ TEST_F(PosixFileSystemTest, ReadsWhatSambaAndWineStore) {
     EXPECT_EQ(files.attributes(at("damaged folder")), 0x10u);
 }
 
-TEST_F(PosixFileSystemTest, LongStoredValueIsReadWhole) {
+// A record with bytes after it is read whole; a value over 4 KiB is no record
+// anyone writes, and counts as no stored word. ext4 keeps no value that long,
+// tmpfs does.
+TEST_F(PosixFileSystemTest, StoredValueIsReadUpToFourKibibytes) {
+    const std::string record("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00", 16);
     makeFile("long");
-    // A v5 record followed by bytes far past the first read buffer still decodes.
-    std::string blob("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00", 16);
-    blob += std::string(300, '\x7f');
-    storeAttribute("long", blob);
+    storeAttribute("long", record + std::string(2000, '\x7f'));
     EXPECT_EQ(files.attributes(at("long")), 0x06u);
+
+    const support::TempFolder memory("/dev/shm");
+    const std::string tooLong = memory.utf8() + "/too long";
+    std::ofstream(tooLong) << "x";
+    const std::string value = record + std::string(4097 - record.size(), '\x7f');
+    if (::setxattr(tooLong.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "/dev/shm keeps no 4 KiB user attribute here: " << std::strerror(errno);
+    EXPECT_EQ(files.attributes(sys::utf8ToUtf16(tooLong)), 0x20u);
+    // One byte less is a record again.
+    const std::string fits = value.substr(0, 4096);
+    ASSERT_EQ(::setxattr(tooLong.c_str(), "user.DOSATTRIB", fits.data(), fits.size(), 0), 0);
+    EXPECT_EQ(files.attributes(sys::utf8ToUtf16(tooLong)), 0x06u);
 }
 
 TEST_F(PosixFileSystemTest, SetAttributesFails) {

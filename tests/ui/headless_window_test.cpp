@@ -76,9 +76,9 @@ TEST_F(HeadlessWindowTest, TimerThatThrowsIsReportedAndTimeGoesOn) {
 
 TEST_F(HeadlessWindowTest, KeysNotConsumedTypeIntoTheFocusedEdit) {
     std::vector<int> keys;
-    form->onShortCut = [&](int key) {
+    form->onShortCut = [&](int key, bool& handled) {
         keys.push_back(key);
-        return key == ui::vk::kSpace;
+        handled = key == ui::vk::kSpace;
     };
     form->setFocus(&form->edit);
     window->type(u"ab c");
@@ -122,13 +122,16 @@ TEST_F(HeadlessWindowTest, OnlyThePartInsideTheClientAreaCounts) {
     EXPECT_FALSE(window->clickable(form->bar));  // wholly outside
 }
 
-TEST_F(HeadlessWindowTest, ClickPressesRunsAndReleasesInTheOrderOfARealClick) {
+TEST_F(HeadlessWindowTest, ClickAndDoubleClickGoThroughThePanelsMouseRule) {
     std::vector<std::string> seen;
     form->login.onMouseDown = [&](ui::MouseButton) { seen.push_back("down"); };
     form->login.onClick = [&] { seen.push_back("click"); };
     form->login.onMouseUp = [&](ui::MouseButton) { seen.push_back("up"); };
     window->click(form->login);
-    EXPECT_EQ(seen, (std::vector<std::string>{"down", "click", "up"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "click"}));
+    seen.clear();
+    window->doubleClick(form->login);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "click", "down", "up"}));
 }
 
 TEST_F(HeadlessWindowTest, MenuItemsOfADisabledMenuDoNotRun) {
@@ -143,7 +146,7 @@ TEST_F(HeadlessWindowTest, MenuItemsOfADisabledMenuDoNotRun) {
 
 TEST_F(HeadlessWindowTest, DropsArriveOnlyWhileAccepted) {
     std::vector<std::u16string> dropped;
-    form->onDropFiles = [&](const std::vector<std::u16string>& items) { dropped = items; };
+    form->onDropFiles = [&](const ui::DroppedItems& items) { dropped = items.read(); };
     window->drop({u"/a"});
     EXPECT_TRUE(dropped.empty());
     desktop.setDropAcceptance(*form, true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -9,16 +10,24 @@
 
 #include "sys/system_error.h"
 #include "ui/controls.h"
+#include "ui/tab_order.h"
 #include "test_form.h"
 
 namespace {
+
+// The test form with a memo of its own added last.
+class FormWithMemo : public TestForm {
+public:
+    ui::Memo& addMemo() { return addControl<ui::Memo>("Memo", nullptr); }
+};
 
 class WindowModelTest : public testing::Test {
 protected:
     void SetUp() override {
         form.setErrorReporter([this](const std::u16string& text) { reports.push_back(text); });
     }
-    TestForm form;
+    ui::Memo& addMemo() { return form.addMemo(); }
+    FormWithMemo form;
     std::vector<std::u16string> reports;
 };
 
@@ -38,8 +47,8 @@ TEST_F(WindowModelTest, EveryUserEventIsGuarded) {
     form.login.onClick = [] { throw std::runtime_error("panel"); };
     form.timer.onTimer = [] { throw std::runtime_error("timer"); };
     form.onShow = [] { throw std::runtime_error("show"); };
-    form.onShortCut = [](int) -> bool { throw std::runtime_error("key"); };
-    form.onDropFiles = [](const std::vector<std::u16string>&) { throw std::runtime_error("drop"); };
+    form.onShortCut = [](int, bool&) { throw std::runtime_error("key"); };
+    form.onDropFiles = [](const ui::DroppedItems&) { throw std::runtime_error("drop"); };
     form.onClose = [] { throw std::runtime_error("close"); };
 
     EXPECT_NO_THROW(form.open.click());
@@ -50,6 +59,126 @@ TEST_F(WindowModelTest, EveryUserEventIsGuarded) {
     EXPECT_NO_THROW(form.dropFiles({u"/a"}));
     EXPECT_FALSE(form.requestClose());  // a close that failed keeps the form
     EXPECT_EQ(reports, (std::vector<std::u16string>{u"menu", u"panel", u"timer", u"show", u"key", u"drop", u"close"}));
+}
+
+TEST_F(WindowModelTest, KeyHandledBeforeItsCommandFailedStaysConsumed) {
+    form.onShortCut = [](int key, bool& handled) {
+        if (key == 'A') return;  // left to the control
+        handled = key != 'C';
+        if (key != 'D') throw std::runtime_error("command failed");
+    };
+    EXPECT_TRUE(form.keyDown('B')) << "handled, then the command failed";
+    EXPECT_FALSE(form.keyDown('C')) << "failed before it was handled";
+    EXPECT_FALSE(form.keyDown('A'));
+    EXPECT_TRUE(form.keyDown('D'));
+    EXPECT_EQ(reports, (std::vector<std::u16string>{u"command failed", u"command failed"}));
+}
+
+// What a panel's handlers hear, in order, for each way the mouse can go.
+TEST_F(WindowModelTest, PanelIsDrawnReleasedBeforeItsClickAndADoubleClickClicksOnce) {
+    using ui::MouseButton;
+    struct Case {
+        const char* name;
+        std::function<void(ui::Panel&)> mouse;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"a click", [](ui::Panel& p) { p.press(MouseButton::Left); p.release(MouseButton::Left, true); },
+         {"down", "up", "click"}},
+        {"a double-click",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Left);
+             p.release(MouseButton::Left, true);
+             p.press(MouseButton::Left, true);
+             p.release(MouseButton::Left, true);
+         },
+         {"down", "up", "click", "down", "up"}},
+        {"a double-click whose second press is also reported as a press",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Left);
+             p.release(MouseButton::Left, true);
+             p.press(MouseButton::Left);
+             p.press(MouseButton::Left, true);
+             p.release(MouseButton::Left, true);
+         },
+         {"down", "up", "click", "down", "up"}},
+        {"released away from the panel", [](ui::Panel& p) { p.press(MouseButton::Left); p.release(MouseButton::Left, false); },
+         {"down", "up"}},
+        {"the right button", [](ui::Panel& p) { p.press(MouseButton::Right); p.release(MouseButton::Right, true); },
+         {"down", "up"}},
+        {"released but never pressed here", [](ui::Panel& p) { p.release(MouseButton::Left, true); }, {}},
+        {"the mouse taken away",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Left);
+             p.press(MouseButton::Middle);
+             p.releaseAll();
+             p.release(MouseButton::Left, true);
+         },
+         {"down", "down", "up", "up"}},
+        {"a press held on while another button comes and goes",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Left);
+             p.press(MouseButton::Right);
+             p.release(MouseButton::Right, true);
+             p.release(MouseButton::Left, true);
+         },
+         {"down", "down", "up", "up", "click"}},
+    };
+    for (const Case& c : cases) {
+        ui::Panel& panel = form.login;
+        std::vector<std::string> heard;
+        panel.onMouseDown = [&](MouseButton) { heard.push_back("down"); };
+        panel.onMouseUp = [&](MouseButton) { heard.push_back("up"); };
+        panel.onClick = [&] { heard.push_back("click"); };
+        c.mouse(panel);
+        EXPECT_EQ(heard, c.heard) << c.name;
+        EXPECT_FALSE(panel.anyHeld()) << c.name;
+    }
+}
+
+TEST_F(WindowModelTest, TabFollowsTheTabOrderParentByParentPassingOverWhatCannotBeSeen) {
+    // In the main window's shape: the list after the password bar's field.
+    form.cover.tabOrder = 1;
+    form.list.tabOrder = 2;
+    ui::Memo& memo = addMemo();  // tab order 0, on the form: first of all
+    EXPECT_EQ(ui::tabOrder(form), (std::vector<ui::Control*>{&memo, &form.edit, &form.list})) << "panels take no focus";
+    EXPECT_EQ(ui::nextInTabOrder(form, nullptr, false), &memo);
+    EXPECT_EQ(ui::nextInTabOrder(form, nullptr, true), &form.list);
+    EXPECT_EQ(ui::nextInTabOrder(form, &memo, false), &form.edit);
+    EXPECT_EQ(ui::nextInTabOrder(form, &form.list, false), &memo) << "round again";
+    EXPECT_EQ(ui::nextInTabOrder(form, &memo, true), &form.list);
+    form.cover.setVisible(false);
+    EXPECT_EQ(ui::nextInTabOrder(form, &memo, false), &form.list) << "the field's bar is hidden";
+    memo.setVisible(false);
+    EXPECT_EQ(ui::nextInTabOrder(form, &form.list, false), &form.list) << "the only one left";
+    form.list.setVisible(false);
+    EXPECT_EQ(ui::nextInTabOrder(form, nullptr, false), nullptr);
+}
+
+TEST_F(WindowModelTest, FormShowsWithTheFocusOnTheFirstOfItsTabOrderUnlessItsShowChoseOne) {
+    form.cover.tabOrder = 1;
+    form.list.tabOrder = 0;
+    form.show();
+    EXPECT_EQ(form.focused(), &form.list);
+
+    TestForm chosen;
+    chosen.onShow = [&] { chosen.setFocus(&chosen.edit); };
+    chosen.show();
+    EXPECT_EQ(chosen.focused(), &chosen.edit);
+}
+
+TEST_F(WindowModelTest, DroppedItemsAreReadOnlyWhenAskedAndOnce) {
+    int reads = 0;
+    const ui::DroppedItems drop([&] {
+        ++reads;
+        return std::vector<std::u16string>{u"/a", u"/b"};
+    });
+    EXPECT_FALSE(drop.wasRead());
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(drop.read(), (std::vector<std::u16string>{u"/a", u"/b"}));
+    EXPECT_EQ(drop.read().size(), 2u);
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(drop.wasRead());
 }
 
 TEST_F(WindowModelTest, SelectionFollowsItsLineWhenAnotherLineGoes) {
@@ -198,11 +327,11 @@ TEST_F(WindowModelTest, InputWhileBusyDoesNothing) {
     form.button.onClick = [&] { ran.push_back("button click"); };
     form.button.onMouseDown = [&](ui::MouseButton) { ran.push_back("button down"); };
     form.open.onClick = [&] { ran.push_back("menu"); };
-    form.onShortCut = [&](int) {
+    form.onShortCut = [&](int, bool& handled) {
         ran.push_back("key");
-        return true;
+        handled = true;
     };
-    form.onDropFiles = [&](const std::vector<std::u16string>&) { ran.push_back("drop"); };
+    form.onDropFiles = [&](const ui::DroppedItems&) { ran.push_back("drop"); };
     form.list.setLines({u"a", u"b"});
     form.edit.setText(u"secret");
 

@@ -74,6 +74,14 @@ void Player::typeaheadStep(const Step& step) {
     }
 }
 
+// Two clicks in quick succession: the second press is a double-click.
+void Player::doubleclickStep(const Step& step) {
+    const std::string& name = step.args[1];
+    ui::Panel& panel = buttonPanel(name);
+    if (!window().clickable(panel)) failStep("expected " + name + " to be clickable, found it out of sight");
+    window().doubleClick(panel);
+}
+
 static ui::MouseButton mouseButton(const Step& step) {
     if (step.args.size() < 3 || step.args[2] == "left") return ui::MouseButton::Left;
     if (step.args[2] == "right") return ui::MouseButton::Right;
@@ -85,11 +93,11 @@ static ui::MouseButton mouseButton(const Step& step) {
 void Player::pressStep(const Step& step) {
     ui::Panel& panel = buttonPanel(step.args[1]);
     if (!window().clickable(panel)) failStep("expected " + step.args[1] + " to be clickable, found it out of sight");
-    panel.mouseDown(mouseButton(step));
+    panel.press(mouseButton(step));
 }
 
 // The held button let go away from the panel: no click.
-void Player::releaseStep(const Step& step) { buttonPanel(step.args[1]).mouseUp(mouseButton(step)); }
+void Player::releaseStep(const Step& step) { buttonPanel(step.args[1]).release(mouseButton(step), false); }
 
 void Player::selectStep(const Step& step) {
     ui::ListBox& list = form().ListBox1;

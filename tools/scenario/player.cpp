@@ -51,6 +51,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"click", 1, 1, 1, &Player::clickStep},
         {"postclick", 1, 1, 1, &Player::postclickStep},
         {"typeahead", 1, 2, 2, &Player::typeaheadStep},
+        {"doubleclick", 1, 1, 1, &Player::doubleclickStep},
         {"press", 1, 1, 2, &Player::pressStep},
         {"release", 1, 1, 2, &Player::releaseStep},
         {"select", 1, 1, 1, &Player::selectStep},

@@ -101,6 +101,7 @@ private:
     void typeaheadStep(const Step& step);
     // A click that reaches the program whether or not the user could make it.
     void deliverClick(const std::string& name);
+    void doubleclickStep(const Step& step);
     void pressStep(const Step& step);
     void releaseStep(const Step& step);
     void selectStep(const Step& step);

@@ -75,9 +75,10 @@ void TForm1::mmofClick() {
     if (refused) services_.desktop.showMessage(list::kUnstorablePathMessage);
 }
 
-void TForm1::WMDropFiles(const std::vector<std::u16string>& droppedItems) {
-    if (locked()) return;
+void TForm1::WMDropFiles(const ui::DroppedItems& drop) {
+    if (locked()) return;  // released unread
     services_.desktop.activate(*this);
+    const std::vector<std::u16string>& droppedItems = drop.read();
     if (droppedItems.empty()) return;
 
     // Only the first item counts, however long its path.

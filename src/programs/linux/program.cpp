@@ -1,8 +1,6 @@
 #include "programs/linux/program.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <exception>
@@ -14,28 +12,18 @@
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_desktop.h"
+#include "ui/qt/russian_translation.h"
 #include "ui/qt/session_end.h"
 #include "ui/qt/window_icons.h"
 
 namespace programs::linux_desktop {
-namespace {
-
-// The desktop's own dialogs and buttons speak the system's language.
-void loadQtTranslations(QApplication& app, QTranslator& translator) {
-    if (translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
-}
-
-}  // namespace
-
 int runProgram(int argc, char** argv, const std::function<void(app::TForm1&, ui::qt::FormWindow&)>& configure) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deduvuvu"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
     QApplication::setWindowIcon(ui::qt::iconOf(ui::IconId::MainWindow));  // for its message boxes and dialogs
     QTranslator translator;
-    loadQtTranslations(app, translator);
+    ui::qt::installRussianTranslation(app, translator);  // the dialogs' buttons in Russian, as all else
 
     try {
         sys::posix::PosixFileSystem files;

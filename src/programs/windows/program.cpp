@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-int runProgram(const std::function<void(ui::win32::FormWindow&)>& configure) {
+int runProgram() {
     OleScope ole;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -43,7 +43,6 @@ int runProgram(const std::function<void(ui::win32::FormWindow&)>& configure) {
     app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
     const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
     window->setEndsProgram(true);
-    if (configure) configure(*window);
     window->show();
     return desktop.runMessageLoop();
 }

@@ -19,21 +19,17 @@ bool answersNtfsWord(const std::string& path) {
     return ::getxattr(path.c_str(), kNtfsWordName, value, sizeof value) == static_cast<ssize_t>(sizeof value);
 }
 
-// The raw value of `user.DOSATTRIB`, or nothing when it is absent or unreadable.
+// Samba's largest record is well under a hundred bytes; anyone may write a
+// value up to the system's 64 KiB, and that much is not read for a word.
+constexpr std::size_t kLargestDosAttrib = 4096;
+
+// The raw value of `user.DOSATTRIB`, or nothing when it is absent, unreadable
+// or longer than any record.
 std::optional<std::string> readDosAttribValue(const std::string& path) {
-    std::string value(64, '\0');
-    for (;;) {
-        const ssize_t size = ::getxattr(path.c_str(), kDosAttribName, value.data(), value.size());
-        if (size >= 0) {
-            value.resize(static_cast<std::size_t>(size));
-            return value;
-        }
-        if (errno != ERANGE) return std::nullopt;
-        // Grown since we asked: ask for its size and try again.
-        const ssize_t needed = ::getxattr(path.c_str(), kDosAttribName, nullptr, 0);
-        if (needed < 0) return std::nullopt;
-        value.resize(static_cast<std::size_t>(needed) + 1);
-    }
+    char value[kLargestDosAttrib];
+    const ssize_t size = ::getxattr(path.c_str(), kDosAttribName, value, sizeof value);
+    if (size < 0) return std::nullopt;  // ERANGE included: too long to be a record
+    return std::string(value, static_cast<std::size_t>(size));
 }
 
 std::optional<AttributeWord> readNtfsWord(const std::string& path) {

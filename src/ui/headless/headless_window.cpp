@@ -70,7 +70,7 @@ void HeadlessWindow::type(const std::u16string& text) {
     for (char16_t c : text) keyDown(virtualKeyForCharacter(c), c);
 }
 
-void HeadlessWindow::drop(const std::vector<std::u16string>& items) {
+void HeadlessWindow::drop(const DroppedItems& items) {
     if (desktop_.acceptsDrops(form_)) form_.dropFiles(items);
 }
 
@@ -92,9 +92,15 @@ bool HeadlessWindow::clickable(const Panel& panel) const { return panel.reachabl
 
 bool HeadlessWindow::click(Panel& panel) {
     if (!clickable(panel)) return false;
-    panel.mouseDown(MouseButton::Left);
-    panel.click();
-    panel.mouseUp(MouseButton::Left);
+    panel.press(MouseButton::Left);
+    panel.release(MouseButton::Left, true);
+    return true;
+}
+
+bool HeadlessWindow::doubleClick(Panel& panel) {
+    if (!click(panel) || !clickable(panel)) return false;
+    panel.press(MouseButton::Left, true);
+    panel.release(MouseButton::Left, true);
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     // A key-down and character for each code unit of the text.
     void type(const std::u16string& text);
     // The drop, delivered only while the form accepts drops.
-    void drop(const std::vector<std::u16string>& items);
+    void drop(const DroppedItems& items);
     // Input that arrives while the next event is being handled: a real
     // message queue holds it until that event is done, then plays it. When a
     // busy period of the form ends meanwhile, it is thrown away instead.
@@ -62,6 +62,8 @@ public:
     // The primary button pressed and released over the panel; false, and
     // nothing happens, when the panel cannot be clicked.
     bool click(Panel& panel);
+    // Two clicks in quick succession: the second press is a double-click.
+    bool doubleClick(Panel& panel);
     // A menu item chosen; false, and nothing runs, unless the item and all
     // the menus above it are enabled.
     bool click(MenuItem& item);

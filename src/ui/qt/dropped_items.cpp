@@ -8,17 +8,16 @@
 
 namespace ui::qt {
 
-std::vector<std::u16string> droppedItems(const QMimeData& data) {
-    std::vector<std::u16string> items;
-    if (!data.hasUrls()) return items;
-    for (const QUrl& url : data.urls()) {
-        const bool local = url.isLocalFile() && (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
-        if (!local) return {};
-        // The name's own bytes, then decoded as the file system names them.
-        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        items.push_back(toU16(QFile::decodeName(bytes)));
-    }
-    return items;
+std::optional<std::u16string> firstDroppedPath(const QMimeData& data) {
+    if (!data.hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = data.urls();
+    if (urls.isEmpty()) return std::nullopt;
+    const QUrl& url = urls.front();
+    const bool local = url.isLocalFile() && (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
+    if (!local) return std::nullopt;
+    // The name's own bytes, then decoded as the file system names them.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return toU16(QFile::decodeName(bytes));
 }
 
 }  // namespace ui::qt

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 #include "ui/qt/colours.h"
@@ -77,6 +78,7 @@ void EditWidget::refreshPasswordChar() {
     const char16_t mask = edit_.passwordChar();
     if (mask == 0) {
         setEchoMode(QLineEdit::Normal);
+        centreMask();
         return;
     }
     auto* style = new MaskCharacterStyle(mask);
@@ -84,12 +86,44 @@ void EditWidget::refreshPasswordChar() {
     delete maskStyle_;
     maskStyle_ = style;
     setEchoMode(QLineEdit::Password);
+    centreMask();
 }
 
 void EditWidget::refreshFontSize() {
     QFont font = designFont_;
     if (edit_.fontSizePoints() > 0) font.setPointSize(edit_.fontSizePoints());
     setFont(font);
+    centreMask();
+}
+
+void EditWidget::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    centreMask();
+}
+
+// A line edit centres the font's whole line in the field. The mask character
+// sits high in its line (an asterisk is drawn near the top of the capitals),
+// so with the large password font, whose line is taller than the field, the
+// masks showed at the top. The line is moved by uneven text margins so that
+// the mask's own ink is centred instead.
+void EditWidget::centreMask() {
+    if (echoMode() != QLineEdit::Password || edit_.passwordChar() == 0) {
+        setTextMargins(0, 0, 0, 0);
+        return;
+    }
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QFontMetrics metrics = fontMetrics();
+    const QRect ink = metrics.boundingRect(QChar(edit_.passwordChar()));  // relative to the baseline
+    // Where the line's top lies now, and where it must lie for the ink's
+    // centre to meet the field's, both relative to the contents' top; twice
+    // the difference, since a margin on one side moves the line by half.
+    const int lineTopNow = (contents.height() - metrics.height() + 1) / 2;
+    const int inkCentreInLine = metrics.ascent() + (ink.top() + ink.bottom()) / 2;
+    const int lineTopWanted = contents.height() / 2 - inkCentreInLine;
+    const int shift = 2 * (lineTopWanted - lineTopNow);
+    setTextMargins(0, std::max(shift, 0), 0, std::max(-shift, 0));
 }
 
 void EditWidget::userEdited(const QString& text) {

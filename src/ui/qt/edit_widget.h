@@ -21,10 +21,14 @@ public:
     void refreshPasswordChar();
     void refreshFontSize();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void userEdited(const QString& text);
     // Overwrites the text the line edit holds, in its own storage.
     void overwriteShownText();
+    void centreMask();
 
     Edit& edit_;
     QFont designFont_;

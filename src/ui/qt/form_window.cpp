@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ui/anchoring.h"
+#include "ui/tab_order.h"
 #include "ui/qt/colours.h"
 #include "ui/qt/dropped_items.h"
 #include "ui/qt/edit_widget.h"
@@ -53,6 +54,7 @@ FormWindow::FormWindow(Form& form, WindowHost& host, QWidget* owner) : QWidget(o
         const Size parentDesign =
             control->parent() ? designSize(control->parent()->bounds) : Size{form_.clientWidth, form_.clientHeight};
         QWidget* widget = buildControl(*control, parent);
+        if (!control->accessibleName.empty()) widget->setAccessibleName(toQString(control->accessibleName));
         widget->setGeometry(toQRect(control->bounds));
         widget->setVisible(control->visible());
         placed_.push_back({control, widget, parentDesign});
@@ -127,23 +129,10 @@ void FormWindow::buildTimers() {
     }
 }
 
-// Keyboard focus moves through the controls by their tab order, parent by parent.
+// Tab moves the focus along the form's tab order.
 void FormWindow::setTabOrder() {
-    std::vector<QWidget*> chain;
-    std::function<void(const Control*)> visit = [&](const Control* parent) {
-        std::vector<Control*> children;
-        for (Control* control : form_.controls())
-            if (control->parent() == parent) children.push_back(control);
-        std::stable_sort(children.begin(), children.end(),
-                         [](const Control* a, const Control* b) { return a->tabOrder < b->tabOrder; });
-        for (Control* child : children) {
-            QWidget* widget = widgetFor(*child);
-            if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
-            visit(child);
-        }
-    };
-    visit(nullptr);
-    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    const std::vector<Control*> order = tabOrder(form_);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(widgetFor(*order[i - 1]), widgetFor(*order[i]));
 }
 
 QWidget* FormWindow::widgetFor(const Control& control) const {
@@ -353,24 +342,31 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 void FormWindow::setDropAcceptance(bool accept) { setAcceptDrops(accept); }
 
-// A drag is answered alike as it enters and while it moves.
+bool FormWindow::takesDrop(const QDropEvent& event) const {
+    return acceptDrops() && (event.possibleActions() & Qt::CopyAction) && firstDroppedPath(*event.mimeData());
+}
+
+// A drag is answered alike as it enters and while it moves, and always with
+// Copy: a source told Move may delete what it dragged here.
 void FormWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void FormWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (acceptDrops() && !droppedItems(*event->mimeData()).empty())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void FormWindow::dropEvent(QDropEvent* event) {
-    const std::vector<std::u16string> items = droppedItems(*event->mimeData());
-    if (!acceptDrops() || items.empty()) {
+    if (!takesDrop(*event)) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    form_.dropFiles(items);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+    if (!takesDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    form_.dropFiles(std::vector<std::u16string>{*firstDroppedPath(*event->mimeData())});
 }
 
 }  // namespace ui::qt

@@ -10,6 +10,7 @@
 #include "ui/qt/window_host.h"
 
 class QAction;
+class QDropEvent;
 class QMenuBar;
 class QTimer;
 
@@ -76,6 +77,9 @@ private:
     int menuBarHeight() const;
     QSize designedWindowSize() const;
     void focusChangedByUser(QWidget* now);
+    // Whether a drag or drop is one this window takes: files it accepts, an
+    // answer of Copy the source allows, a local path first.
+    bool takesDrop(const QDropEvent& event) const;
     void mirrorFocus();
     Control* controlFor(const QWidget* widget) const;
     void changedControl(const Change& change);

@@ -17,6 +17,7 @@ MemoWidget::MemoWidget(const Memo& memo, QWidget* parent) : QPlainTextEdit(paren
     for (const std::u16string& line : memo.lines) lines.append(toQString(line));
     setPlainText(lines.join(QLatin1Char('\n')));
     setReadOnly(memo.readOnly);
+    setTabChangesFocus(true);  // Tab moves on, as in every other control
     setLineWrapMode(memo.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(memo.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(memo.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

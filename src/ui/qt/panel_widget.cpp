@@ -1,5 +1,7 @@
 #include "ui/qt/panel_widget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -45,9 +47,17 @@ std::optional<MouseButton> modelButton(Qt::MouseButton button) {
     }
 }
 
+// A panel is announced as the push button it serves as.
+QAccessibleInterface* accessibleButtonFor(const QString&, QObject* object) {
+    if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new QAccessibleWidget(panel, QAccessible::Button);
+    return nullptr;
+}
+
 }  // namespace
 
 PanelWidget::PanelWidget(Panel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
+    static const bool announcedAsButtons = (QAccessible::installFactory(accessibleButtonFor), true);
+    (void)announcedAsButtons;
     setObjectName(QString::fromStdString(panel.name()));
     setFont(designedFont(panel.font));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,7 +70,9 @@ void PanelWidget::refresh() {
     // A hint that looks like markup is shown as the very characters it holds.
     setToolTip(Qt::mightBeRichText(hint) ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(hint.toHtmlEscaped())
                                          : hint);
-    update();
+    setAccessibleName(toQString(panel_.caption));
+    setAccessibleDescription(hint);
+    repaint();
 }
 
 void PanelWidget::paintEvent(QPaintEvent*) {
@@ -76,26 +88,18 @@ void PanelWidget::paintEvent(QPaintEvent*) {
 void PanelWidget::mousePressEvent(QMouseEvent* event) {
     const auto button = modelButton(event->button());
     if (!button) return;
-    if (*button == MouseButton::Left) clickPending_ = true;
-    panel_.mouseDown(*button);
+    // A release the panel never saw (the mouse went to a popup) ends that press unclicked.
+    if (panel_.held(*button)) panel_.release(*button, false);
+    panel_.press(*button);
 }
 
-// The second press of a double click gives the pressed look but no second click.
 void PanelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    const auto button = modelButton(event->button());
-    if (!button) return;
-    clickPending_ = false;
-    panel_.mouseDown(*button);
+    if (const auto button = modelButton(event->button())) panel_.press(*button, true);
 }
 
 void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const auto button = modelButton(event->button());
-    if (!button) return;
-    const bool click = *button == MouseButton::Left && clickPending_ && rect().contains(event->position().toPoint());
-    if (*button == MouseButton::Left) clickPending_ = false;
-    // As the platform orders them: the click comes first, then the release.
-    if (click) panel_.click();
-    panel_.mouseUp(*button);
+    if (const auto button = modelButton(event->button()))
+        panel_.release(*button, rect().contains(event->position().toPoint()));
 }
 
 }  // namespace ui::qt

@@ -5,15 +5,17 @@
 
 namespace ui::qt {
 
-// A panel drawn with its two bevels and centred caption. Mouse presses and
-// releases of any button go to the panel's model; a primary-button press
-// released over the panel is its click.
+// A panel drawn with its two bevels and centred caption. Mouse presses (a
+// double-click's second press too) and releases of any button go to the
+// panel's model, which decides what is a click. Assistive technology sees a
+// push button named by the caption, described by the hint.
 class PanelWidget : public QWidget {
 public:
     PanelWidget(Panel& panel, QWidget* parent);
 
     Panel& panel() const { return panel_; }
-    // Takes the model's caption, hint and bevels again.
+    // Takes the model's caption, hint and bevels again, and paints them at
+    // once: a command that runs next finds the button drawn released.
     void refresh();
 
 protected:
@@ -24,7 +26,6 @@ protected:
 
 private:
     Panel& panel_;
-    bool clickPending_ = false;  // the primary button went down here and is still held
 };
 
 }  // namespace ui::qt

@@ -10,6 +10,8 @@
 
 #include "sys/win32/wide.h"
 #include "ui/anchoring.h"
+#include "ui/tab_order.h"
+#include "ui/win32/accessible_object.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
@@ -38,6 +40,23 @@ public:
 private:
     HDROP drop_;
 };
+
+// A system control named for assistive technology: WM_GETOBJECT answered
+// with the system's own accessible object under the control's name. The name
+// lives as long as the control's window (the subclass's reference data).
+LRESULT CALLBACK namedControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR name) {
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        try {
+            const AccessibleDescription described{*reinterpret_cast<const std::u16string*>(name), {}, 0};
+            if (LRESULT answer = answerGetObject(window, nullptr, wParam, described)) return answer;
+        } catch (...) {
+            // Nothing unwinds into the system: the control answers for itself.
+        }
+    }
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, namedControlProcedure, id);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
 
 // Every dropped item, each read at its full length, however long.
 std::vector<std::u16string> droppedItems(HDROP drop) {
@@ -181,6 +200,15 @@ void FormWindow::createControl(ControlView& view, HWND parent) {
     }
     if (!view.window) throw std::runtime_error("Не удалось создать элемент окна " + control.name() + ".");
     applyFont(view);
+    describeForAssistiveTechnology(view);
+}
+
+void FormWindow::describeForAssistiveTechnology(const ControlView& view) {
+    // A panel names itself (its caption); a system control gets the name its
+    // design gives it, which no label beside it would.
+    if (view.panel || view.control->accessibleName.empty()) return;
+    ::SetWindowSubclass(view.window, namedControlProcedure, 1,
+                        reinterpret_cast<DWORD_PTR>(&view.control->accessibleName));
 }
 
 void FormWindow::createTooltips() {
@@ -409,9 +437,15 @@ void FormWindow::onTimer(UINT_PTR id) {
         if (timerId(i) == id) timers[i]->fire();
 }
 
+// The drop is read only if the form's handler asks for its items, and
+// released however the handler ends.
 void FormWindow::onDropFiles(HDROP drop) {
     DropScope release(drop);
-    form_.dropFiles(droppedItems(drop));
+    form_.dropFiles(DroppedItems([drop] { return droppedItems(drop); }));
+}
+
+void FormWindow::moveFocusByTab(bool backward) {
+    if (Control* next = nextInTabOrder(form_, form_.focused(), backward)) form_.setFocus(next);
 }
 
 void FormWindow::onClose() {

@@ -65,6 +65,10 @@ public:
     // The window of a control; null for one this form does not have.
     HWND controlWindow(const Control& control) const;
 
+    // Tab (backward: Shift+Tab) pressed and left alone by the form: the focus
+    // moves along the form's tab order.
+    void moveFocusByTab(bool backward);
+
     void changed(const Change& change) override;
 
     LRESULT childMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -96,6 +100,7 @@ private:
     void build();
     void createControls();
     void createControl(ControlView& view, HWND parent);
+    void describeForAssistiveTechnology(const ControlView& view);
     void createTooltips();
     void startTimers();
     void applyIcon();

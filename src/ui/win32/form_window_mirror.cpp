@@ -56,8 +56,12 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
             if (control.visible() && control.contains(form_.focused())) mirrorFocus();
             return;
         case Property::Caption:
-        case Property::Bevel:
             ::InvalidateRect(view.window, nullptr, TRUE);
+            return;
+        case Property::Bevel:
+            // Drawn at once: a command that runs next (and shows a message
+            // box) must find the button already drawn released.
+            ::RedrawWindow(view.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             return;
         case Property::Text:
             if (control.kind() == ControlKind::Edit) mirrorEditText(view, static_cast<Edit&>(control));

@@ -1,15 +1,15 @@
 #include "ui/win32/panel_window.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
 
 #include "sys/win32/wide.h"
+#include "ui/win32/accessible_object.h"
 
 namespace ui::win32 {
 namespace {
-
-unsigned bitOf(MouseButton button) { return 1u << static_cast<unsigned>(button); }
 
 void drawBevel(HDC dc, RECT& area, Bevel bevel, int width) {
     if (bevel == Bevel::None) return;
@@ -45,6 +45,9 @@ void PanelWindow::registerClass() {
     static const ATOM atom = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
+        // The second press of a double-click arrives as a double-click, not as
+        // a new press that would click again.
+        windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = windowProcedure;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hCursor = nullptr;  // chosen on WM_SETCURSOR
@@ -59,8 +62,11 @@ PanelWindow::PanelWindow(Panel& panel, PanelHost& host, HWND parent, Rect bounds
     registerClass();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (panel.visible()) style |= WS_VISIBLE;
-    ::CreateWindowExW(0, kClassName, L"", style, bounds.left, bounds.top, bounds.width, bounds.height, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
+    // The caption as the window's text: what assistive technology reads.
+    std::u16string caption = panel.caption;
+    ::CreateWindowExW(0, kClassName, sys::win32::wide(caption), style, bounds.left, bounds.top, bounds.width,
+                      bounds.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      ::GetModuleHandleW(nullptr), this);
 }
 
 PanelWindow::~PanelWindow() {
@@ -72,15 +78,24 @@ LRESULT PanelWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: paint(); return 0;
         case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
-        case WM_LBUTTONDOWN: buttonDown(MouseButton::Left); return 0;
-        case WM_RBUTTONDOWN: buttonDown(MouseButton::Right); return 0;
-        case WM_MBUTTONDOWN: buttonDown(MouseButton::Middle); return 0;
+        case WM_LBUTTONDOWN: buttonDown(MouseButton::Left, false); return 0;
+        case WM_RBUTTONDOWN: buttonDown(MouseButton::Right, false); return 0;
+        case WM_MBUTTONDOWN: buttonDown(MouseButton::Middle, false); return 0;
+        case WM_LBUTTONDBLCLK: buttonDown(MouseButton::Left, true); return 0;
+        case WM_RBUTTONDBLCLK: buttonDown(MouseButton::Right, true); return 0;
+        case WM_MBUTTONDBLCLK: buttonDown(MouseButton::Middle, true); return 0;
         case WM_LBUTTONUP: buttonUp(MouseButton::Left, lParam); return 0;
         case WM_RBUTTONUP: buttonUp(MouseButton::Right, lParam); return 0;
         case WM_MBUTTONUP: buttonUp(MouseButton::Middle, lParam); return 0;
         case WM_CAPTURECHANGED: captureLost(); return 0;
         case WM_SETCURSOR:
             if (setCursor(lParam)) return TRUE;
+            break;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+                const AccessibleDescription described{panel_.caption, panel_.hint, ROLE_SYSTEM_PUSHBUTTON};
+                if (LRESULT answer = answerGetObject(hwnd_, L"Button", wParam, described)) return answer;
+            }
             break;
     }
     return defaultProcedure(message, wParam, lParam);
@@ -104,33 +119,34 @@ void PanelWindow::paint() {
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void PanelWindow::buttonDown(MouseButton button) {
-    if (heldButtons_ & bitOf(button)) return;
-    if (heldButtons_ == 0) ::SetCapture(hwnd_);
-    heldButtons_ |= bitOf(button);
-    panel_.mouseDown(button);
+void PanelWindow::buttonDown(MouseButton button, bool secondOfDoubleClick) {
+    if (panel_.held(button)) return;
+    if (!panel_.anyHeld()) ::SetCapture(hwnd_);
+    panel_.press(button, secondOfDoubleClick);
 }
 
 void PanelWindow::buttonUp(MouseButton button, LPARAM position) {
-    if (!(heldButtons_ & bitOf(button))) return;  // pressed somewhere else
-    heldButtons_ &= ~bitOf(button);
+    if (!panel_.held(button)) return;  // pressed somewhere else
     RECT area;
     ::GetClientRect(hwnd_, &area);
     const POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-    const bool clicked = button == MouseButton::Left && ::PtInRect(&area, at);
-    if (heldButtons_ == 0) ::ReleaseCapture();
-    panel_.mouseUp(button);
-    if (clicked) panel_.click();
+    // The mouse is let go before a command can run: a message box it shows
+    // must get the clicks.
+    bool othersHeld = false;
+    for (MouseButton other : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+        othersHeld = othersHeld || (other != button && panel_.held(other));
+    if (!othersHeld) {
+        releasingCapture_ = true;
+        ::ReleaseCapture();
+        releasingCapture_ = false;
+    }
+    panel_.release(button, ::PtInRect(&area, at) != FALSE);
 }
 
+// Another window took the mouse (a dialog, Alt+Tab): the buttons count as
+// released, and nothing was clicked.
 void PanelWindow::captureLost() {
-    // Another window took the mouse (a dialog, Alt+Tab): the buttons count as
-    // released, and nothing was clicked.
-    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-        if (!(heldButtons_ & bitOf(button))) continue;
-        heldButtons_ &= ~bitOf(button);
-        panel_.mouseUp(button);
-    }
+    if (!releasingCapture_) panel_.releaseAll();
 }
 
 bool PanelWindow::setCursor(LPARAM hitTest) {

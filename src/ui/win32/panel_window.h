@@ -23,8 +23,9 @@ public:
 
 // A ui::Panel as a window of its own, drawn by itself: a face of the panel's
 // colour, the outer and inner bevels, the caption centred. Mouse buttons go
-// to the model as they are pressed and released; a click is the primary
-// button released inside the panel after it was pressed there.
+// to the model as they are pressed (a double-click's second press too) and
+// released; the model decides what is a click. Assistive technology sees a
+// push button named by the caption, described by the hint.
 class PanelWindow : public BaseWindow<PanelWindow> {
 public:
     static constexpr const wchar_t* kClassName = L"Deduvuvu.Panel";
@@ -42,7 +43,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void paint();
-    void buttonDown(MouseButton button);
+    void buttonDown(MouseButton button, bool secondOfDoubleClick);
     void buttonUp(MouseButton button, LPARAM position);
     void captureLost();
     bool setCursor(LPARAM hitTest);
@@ -50,7 +51,7 @@ private:
     Panel& panel_;
     PanelHost& host_;
     UniqueBrush face_;
-    unsigned heldButtons_ = 0;  // one bit per MouseButton
+    bool releasingCapture_ = false;  // our own release of the mouse, not a loss
 };
 
 }  // namespace ui::win32

@@ -207,12 +207,29 @@ HWND Win32Desktop::activeFormWindow() const {
     return mainWindow();
 }
 
+FormWindow* Win32Desktop::formWindowOf(HWND window) const {
+    HWND root = ::GetAncestor(window, GA_ROOT);
+    for (FormWindow* formWindow : windows_)
+        if (formWindow->alive() && formWindow->hwnd() == root) return formWindow;
+    return nullptr;
+}
+
+bool Win32Desktop::preTranslate(const MSG& message) { return routeKey(message) || moveFocusByTab(message); }
+
 bool Win32Desktop::routeKey(const MSG& message) {
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
-    HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
-    for (FormWindow* window : windows_)
-        if (window->alive() && window->hwnd() == root) return window->form().keyDown(static_cast<int>(message.wParam));
-    return false;
+    FormWindow* window = formWindowOf(message.hwnd);
+    return window && window->form().keyDown(static_cast<int>(message.wParam));
+}
+
+// Ctrl+Tab and Alt+Tab are not the window's to take.
+bool Win32Desktop::moveFocusByTab(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    if (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
+    FormWindow* window = formWindowOf(message.hwnd);
+    if (!window) return false;
+    window->moveFocusByTab(::GetKeyState(VK_SHIFT) < 0);
+    return true;
 }
 
 std::optional<int> Win32Desktop::pumpOne() {
@@ -220,7 +237,7 @@ std::optional<int> Win32Desktop::pumpOne() {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got < 0) return 1;
-    if (routeKey(message)) return std::nullopt;  // the form took the key: no control sees it
+    if (preTranslate(message)) return std::nullopt;  // the form took the key: no control sees it
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
     return std::nullopt;

@@ -42,6 +42,11 @@ public:
 
     // Runs the message loop until the program's end; answers the exit code.
     int runMessageLoop();
+    // What the desktop does with a message before the window it is for sees
+    // it, as a dialog's loop does: every key-down goes to its form first, and
+    // a Tab the form leaves alone moves the focus along the tab order. True
+    // when the message was taken: nobody else gets it.
+    bool preTranslate(const MSG& message);
     // Gives a key-down to the form of the window it is for, before the
     // control sees it (the form's shortcut hook): true when the form took it.
     bool routeKey(const MSG& message);
@@ -53,6 +58,9 @@ private:
     HWND mainWindow() const;
     // The window a message box belongs to: the newest one that takes input.
     HWND activeFormWindow() const;
+    // The live form window a message is for: that of its top-level window.
+    FormWindow* formWindowOf(HWND window) const;
+    bool moveFocusByTab(const MSG& message);
     // Handles one message; gives the exit code once the quit message came.
     std::optional<int> pumpOne();
 

@@ -17,8 +17,7 @@
 #include <thread>
 
 #include "list/entry_line.h"
-#include "storage/list_file_format.h"
-#include "storage/list_text.h"
+#include "qt_test_support.h"
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/qt_text.h"
 
@@ -93,19 +92,6 @@ private:
     int output_ = -1;
 };
 
-QStringList linesOfListFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<no list file>")};
-    const QByteArray bytes = file.readAll();
-    const std::optional<storage::ListFileContent> content =
-        storage::DecodeListFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    QStringList lines;
-    if (!content) return lines;
-    for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(content->text)))
-        lines.append(ui::qt::toQString(line));
-    return lines;
-}
-
 }  // namespace
 
 class SignalEndToEndTest : public QObject {
@@ -136,7 +122,7 @@ private Q_SLOTS:
         QVERIFY2(status, "the program did not end");
         QVERIFY2(WIFEXITED(*status), "the program was ended by the signal, not by itself");
         QCOMPARE(WEXITSTATUS(*status), 0);
-        QCOMPARE(linesOfListFile(listFile), QStringList{folder + ui::qt::toQString(list::TagFolderHidden)});
+        QCOMPARE(qt_test::linesOfListFile(listFile), QStringList{folder + ui::qt::toQString(list::TagFolderHidden)});
         sys::posix::PosixFileSystem files;
         QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x16});
     }

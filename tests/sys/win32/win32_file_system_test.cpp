@@ -37,6 +37,13 @@ void writeRaw(const std::u16string& path, const std::string& bytes) {
     ::CloseHandle(file);
 }
 
+// The file opened for reading as another program would, sharing only reads:
+// a move over it fails while the handle is open.
+HANDLE holdOpen(const std::u16string& path) {
+    return ::CreateFileW(sys::win32::systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 std::string failureText(const std::function<void()>& action) {
     try {
         action();
@@ -179,8 +186,7 @@ TEST_F(Win32FileSystemTest, ReplaceRemovesTemporariesThatAKilledReplacementLeft)
 TEST_F(Win32FileSystemTest, ReplaceWaitsForAProgramThatHoldsTheFileBriefly) {
     const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
     writeRaw(path, "old");
-    HANDLE holder = ::CreateFileW(sys::win32::systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = holdOpen(path);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     std::thread letGo([holder] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -194,8 +200,7 @@ TEST_F(Win32FileSystemTest, ReplaceWaitsForAProgramThatHoldsTheFileBriefly) {
 TEST_F(Win32FileSystemTest, ReplaceGivesUpOnAFileHeldOpenAndKeepsIt) {
     const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
     writeRaw(path, "old");
-    HANDLE holder = ::CreateFileW(sys::win32::systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = holdOpen(path);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     EXPECT_NE(failureText([&] { files.replaceFile(path, "new"); }), "(no error)");
     ::CloseHandle(holder);

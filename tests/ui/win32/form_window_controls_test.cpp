@@ -185,6 +185,42 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"MiddleInside", WM_MBUTTONDOWN, WM_MBUTTONUP, true, {"down M", "up M"}}),
     [](const ::testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
 
+// Real mouse input: the system itself tells a double-click from two clicks.
+TEST_F(FormWindowControlsTest, DoubleClickIsOneMorePressButNoSecondClick) {
+    std::vector<std::string> events;
+    form.button->onMouseDown = [&](ui::MouseButton) { events.push_back("down"); };
+    form.button->onMouseUp = [&](ui::MouseButton) { events.push_back("up"); };
+    form.button->onClick = [&] { events.push_back("click"); };
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    testing_win32::pumpFor(std::chrono::milliseconds(100));
+
+    testing_win32::clickWithTheMouse(of(*form.button), 2);
+    testing_win32::pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "click", "down", "up"}));
+    EXPECT_EQ(form.button->bevelInner(), ui::Bevel::Space);
+}
+
+TEST_F(FormWindowControlsTest, ButtonIsDrawnReleasedBeforeItsClickRuns) {
+    form.button->onMouseDown = [&](ui::MouseButton) { form.button->setBevels(ui::Bevel::Lowered, ui::Bevel::Raised); };
+    form.button->onMouseUp = [&](ui::MouseButton) { form.button->setBevels(ui::Bevel::Space, ui::Bevel::Raised); };
+    bool clicked = false;
+    bool leftToPaint = true;
+    HWND panel = of(*form.button);
+    form.button->onClick = [&] {
+        clicked = true;
+        leftToPaint = ::GetUpdateRect(panel, nullptr, FALSE) != FALSE;
+        EXPECT_EQ(form.button->bevelInner(), ui::Bevel::Space);
+        EXPECT_NE(::GetCapture(), panel) << "a message box the command shows gets the mouse";
+    };
+    window->show();
+    ::UpdateWindow(hwnd());
+    ::SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(leftToPaint) << "the released look was painted before the command";
+}
+
 TEST_F(FormWindowControlsTest, ReleaseWithoutAPressOnThePanelDoesNothing) {
     int events = 0;
     form.button->onMouseUp = [&](ui::MouseButton) { ++events; };

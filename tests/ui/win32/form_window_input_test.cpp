@@ -5,8 +5,10 @@
 #include <shlobj.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,11 @@ class FormWindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window = desktop.createWindow(form);
-        form.onShortCut = [this](int key) {
+        form.onShortCut = [this](int key, bool& handled) {
             keys.push_back(key);
-            return key == 'X' || key == ui::vk::kSpace;
+            handled = key == 'X' || key == ui::vk::kSpace;
         };
+        form.setErrorReporter([this](const std::u16string& text) { errors.push_back(text); });
     }
 
     HWND hwnd() const { return window->hwnd(); }
@@ -38,6 +41,7 @@ protected:
     TestForm form;
     std::unique_ptr<ui::win32::FormWindow> window;
     std::vector<int> keys;
+    std::vector<std::u16string> errors;
 };
 
 MSG keyMessage(HWND target, UINT message, WPARAM key) {
@@ -62,17 +66,65 @@ TEST_F(FormWindowInputTest, OnlyKeyDownsAreRouted) {
     EXPECT_TRUE(keys.empty());
 }
 
+void postKeyDown(HWND target, WPARAM key) {
+    const UINT scanCode = ::MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    ::PostMessageW(target, WM_KEYDOWN, key, static_cast<LPARAM>(1 | (scanCode << 16)));
+}
+
 TEST_F(FormWindowInputTest, ConsumedKeysNeverReachTheFocusedControl) {
     form.edit->setReadOnly(false);
     window->show();
     ::SetForegroundWindow(hwnd());
     ::SetFocus(of(*form.edit));
-    for (WPARAM key : {WPARAM('A'), WPARAM(VK_SPACE), WPARAM('X'), WPARAM('B')}) {
-        const UINT scanCode = ::MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-        ::PostMessageW(of(*form.edit), WM_KEYDOWN, key, static_cast<LPARAM>(1 | (scanCode << 16)));
-    }
+    for (WPARAM key : {WPARAM('A'), WPARAM(VK_SPACE), WPARAM('X'), WPARAM('B')}) postKeyDown(of(*form.edit), key);
     pumpFor(std::chrono::milliseconds(50), &desktop);
     EXPECT_EQ(form.edit->text(), u"ab") << "the space and X were taken by the form";
+}
+
+TEST_F(FormWindowInputTest, KeyWhoseCommandFailedIsStillConsumed) {
+    form.onShortCut = [](int key, bool& handled) {
+        if (key != 'X') return;
+        handled = true;
+        throw std::runtime_error("Не удалось создать файл");
+    };
+    form.edit->setReadOnly(false);
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    ::SetFocus(of(*form.edit));
+    for (WPARAM key : {WPARAM('A'), WPARAM('X'), WPARAM('B')}) postKeyDown(of(*form.edit), key);
+    pumpFor(std::chrono::milliseconds(50), &desktop);
+    EXPECT_EQ(form.edit->text(), u"ab");
+    EXPECT_EQ(errors, std::vector<std::u16string>{u"Не удалось создать файл"});
+}
+
+// Real keyboard input: Shift+Tab is Tab with the system's Shift held down.
+TEST_F(FormWindowInputTest, TabAndShiftTabFollowTheTabOrderOnceTheFormHasSeenThem) {
+    form.list->tabOrder = 0;  // before the bar and its field
+    form.bar->tabOrder = 1;
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    form.setFocus(form.list);
+    pumpFor(std::chrono::milliseconds(50), &desktop);
+    ASSERT_EQ(::GetFocus(), of(*form.list));
+
+    testing_win32::pressWithTheKeyboard(VK_TAB);
+    pumpFor(std::chrono::milliseconds(100), &desktop);
+    EXPECT_EQ(form.focused(), form.edit);
+    EXPECT_EQ(::GetFocus(), of(*form.edit));
+    testing_win32::pressWithTheKeyboard(VK_TAB);
+    pumpFor(std::chrono::milliseconds(100), &desktop);
+    EXPECT_EQ(form.focused(), form.list) << "round again";
+    testing_win32::pressWithTheKeyboard(VK_TAB, true);
+    pumpFor(std::chrono::milliseconds(100), &desktop);
+    EXPECT_EQ(form.focused(), form.edit);
+    EXPECT_EQ(::GetFocus(), of(*form.edit));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), VK_TAB), 3) << "the form saw each Tab first";
+
+    // A Tab the form takes moves nothing.
+    form.onShortCut = [](int key, bool& handled) { handled = key == VK_TAB; };
+    testing_win32::pressWithTheKeyboard(VK_TAB);
+    pumpFor(std::chrono::milliseconds(100), &desktop);
+    EXPECT_EQ(form.focused(), form.edit);
 }
 
 // A drop as the shell hands it over: a DROPFILES block of wide names.
@@ -94,13 +146,21 @@ HDROP makeDrop(const std::vector<std::wstring>& names) {
 
 TEST_F(FormWindowInputTest, DropDeliversEveryItemAtItsFullLength) {
     std::vector<std::u16string> dropped;
-    form.onDropFiles = [&](const std::vector<std::u16string>& items) { dropped = items; };
+    form.onDropFiles = [&](const ui::DroppedItems& items) { dropped = items.read(); };
     const std::wstring longPath = L"C:\\" + std::wstring(1500, L'п') + L"\\file.txt";
     ::PostMessageW(hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop({longPath, L"C:\\второй"})), 0);
     pumpPending();
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[0], std::u16string(longPath.begin(), longPath.end()));
     EXPECT_EQ(dropped[1], u"C:\\второй");
+}
+
+TEST_F(FormWindowInputTest, DropIsReadOnlyIfTheFormAsks) {
+    bool read = true;
+    form.onDropFiles = [&](const ui::DroppedItems& items) { read = items.wasRead(); };
+    ::PostMessageW(hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop({L"C:\\a"})), 0);
+    pumpPending();
+    EXPECT_FALSE(read);
 }
 
 TEST_F(FormWindowInputTest, ModalFormDisablesItsOwnerUntilItCloses) {

@@ -1,12 +1,15 @@
 // The program's main window in the Win32 front-end.
 #include "app/main_window.h"
 
+#include <oleacc.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "app/settings.h"
+#include "help/help_window.h"
 #include "sys/win32/bcrypt_crypto.h"
 #include "sys/win32/win32_file_system.h"
 #include "ui/win32/form_window.h"
@@ -17,6 +20,54 @@ namespace {
 
 using testing_win32::clientSize;
 using ui::win32::scaled;
+
+class ComScope {
+public:
+    ComScope() : initialised_(SUCCEEDED(::CoInitialize(nullptr))) {}
+    ~ComScope() {
+        if (initialised_) ::CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool initialised_;
+};
+
+struct Announced {
+    long role = 0;
+    std::u16string name;
+    std::u16string description;
+};
+
+std::u16string takeText(BSTR text) {
+    std::u16string copy = text ? std::u16string(reinterpret_cast<const char16_t*>(text), ::SysStringLen(text)) : u"";
+    ::SysFreeString(text);
+    return copy;
+}
+
+// The window's client area as assistive technology sees it.
+Announced announcedAs(HWND window) {
+    Announced announced;
+    IAccessible* object = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object))) ||
+        !object)
+        return announced;
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    ::VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) announced.role = role.lVal;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text))) announced.name = takeText(text);
+    text = nullptr;
+    if (SUCCEEDED(object->get_accDescription(self, &text))) announced.description = takeText(text);
+    object->Release();
+    return announced;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -89,6 +140,120 @@ TEST_F(MainWindowTest, PasswordBarCoversEveryButtonWhileLocked) {
         const POINT centre = centreOf(*button);
         EXPECT_EQ(childAt(centre.x, centre.y), of(form.Panel1)) << button->name();
     }
+}
+
+TEST_F(MainWindowTest, ListAndBarsKeepClearOfBothSides) {
+    for (int grown : {0, 150}) {
+        testing_win32::setClientSize(hwnd(), px(form.clientWidth) + grown, px(form.clientHeight) + grown / 2);
+        const int width = clientSize(hwnd()).width;
+        for (const ui::Control* control : {static_cast<const ui::Control*>(&form.ListBox1),
+                                           static_cast<const ui::Control*>(&form.Panel1),
+                                           static_cast<const ui::Control*>(&form.Panel2)}) {
+            const ui::Rect placed = testing_win32::boundsInParent(of(*control));
+            EXPECT_EQ(placed.left + placed.width, width - px(4)) << control->name() << " grown by " << grown;
+            if (control != &form.Panel1) {
+                EXPECT_EQ(placed.left, px(4)) << control->name();
+            }
+        }
+        // Each button lies whole inside its bar and inside the window.
+        for (ui::Panel* button : {&form.Panel3, &form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8,
+                                  &form.Panel9}) {
+            RECT inBar;
+            ::GetClientRect(::GetParent(of(*button)), &inBar);
+            const ui::Rect placed = testing_win32::boundsInParent(of(*button));
+            EXPECT_LE(placed.left + placed.width, inBar.right) << button->name();
+            RECT onWindow;
+            ::GetWindowRect(of(*button), &onWindow);
+            ::MapWindowPoints(HWND_DESKTOP, hwnd(), reinterpret_cast<POINT*>(&onWindow), 2);
+            EXPECT_GE(onWindow.left, px(4)) << button->name();
+            EXPECT_LE(onWindow.right, width - px(4)) << button->name();
+        }
+    }
+}
+
+// The rows of a window's client area that hold the navy ink of an edit's text,
+// read back from the screen: first and last, -1 when there is none.
+std::pair<int, int> navyInkRows(HWND window) {
+    RECT client;
+    ::GetClientRect(window, &client);
+    HDC screen = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP picture = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = ::SelectObject(memory, picture);
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF pixel = ::GetPixel(memory, x, y);
+            if (GetRValue(pixel) >= 100 || GetGValue(pixel) >= 100 || GetBValue(pixel) < GetRValue(pixel) + 40) continue;
+            if (rows.first < 0) rows.first = y;
+            rows.second = y;
+            break;
+        }
+    ::SelectObject(memory, previous);
+    ::DeleteObject(picture);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+    return rows;
+}
+
+TEST_F(MainWindowTest, MaskCharactersAreCentredInThePasswordField) {
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    form.Timer1.fire();  // the prompt gives way to the masked field
+    form.Edit1.userEdited(u"secret");
+    form.setFocus(nullptr);  // no caret in the picture
+    testing_win32::pumpFor(std::chrono::milliseconds(100), &desktop);
+    ::UpdateWindow(hwnd());
+    HWND field = of(form.Edit1);
+    const auto [top, bottom] = navyInkRows(field);
+    ASSERT_GE(top, 0) << "no mask drawn";
+    const int height = clientSize(field).height;
+    EXPECT_NEAR((top + bottom) / 2.0, (height - 1) / 2.0, 1.5) << "ink in rows " << top << ".." << bottom << " of " << height;
+}
+
+// What a screen reader asks of the controls, as it asks: through the system.
+TEST_F(MainWindowTest, ButtonsAreAnnouncedAsPushButtonsAndTheFieldsByName) {
+    ComScope com;
+    for (ui::Panel* button : {&form.Panel3, &form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8,
+                              &form.Panel9}) {
+        const Announced announced = announcedAs(of(*button));
+        EXPECT_EQ(announced.role, ROLE_SYSTEM_PUSHBUTTON) << button->name();
+        EXPECT_EQ(announced.name, button->caption) << button->name();
+        EXPECT_EQ(announced.description, button->hint) << button->name();
+    }
+    // Their roles are the system's own (a list, a text).
+    EXPECT_EQ(announcedAs(of(form.ListBox1)).name, u"Список");
+    EXPECT_EQ(announcedAs(of(form.Edit1)).name, u"Пароль");
+}
+
+// The real help window, opened as the menu opens it, and closed by Escape.
+TEST_F(MainWindowTest, HelpWindowOpensWithItsTextFocusedAndEscapeClosesIt) {
+    window->show();
+    ::SetForegroundWindow(hwnd());
+    HWND focusedAtEscape = nullptr;
+    HWND memo = nullptr;
+    bool closedByEscape = false;
+    help::TForm2 help(desktop, app::buildSettings().siteUrl);
+    const auto closeOnEscape = help.onShortCut;
+    help.onShortCut = [&](int key, bool& handled) {
+        if (key == VK_ESCAPE) focusedAtEscape = ::GetFocus();
+        closeOnEscape(key, handled);
+        closedByEscape = closedByEscape || (key == VK_ESCAPE && handled);
+    };
+    static HWND helpWindow = nullptr;
+    help.onShow = [&] {
+        helpWindow = desktop.windowFor(help)->hwnd();
+        memo = desktop.windowFor(help)->controlWindow(help.Memo1);
+        ::PostMessageW(memo, WM_KEYDOWN, VK_ESCAPE, 1);
+    };
+    // Should Escape not close it, the test still ends.
+    const UINT_PTR failsafe =
+        ::SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { ::PostMessageW(helpWindow, WM_CLOSE, 0, 0); });
+    desktop.showModal(help);  // returns once the window has closed
+    ::KillTimer(nullptr, failsafe);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(focusedAtEscape, memo);
 }
 
 TEST_F(MainWindowTest, ResizedControlsLieWhereTheModelPutsThem) {

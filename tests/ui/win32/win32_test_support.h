@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ui/anchoring.h"
 #include "ui/controls.h"
@@ -89,7 +90,7 @@ inline void pumpFor(std::chrono::milliseconds duration, ui::win32::Win32Desktop*
     for (;;) {
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (desktop && desktop->routeKey(message)) continue;
+            if (desktop && desktop->preTranslate(message)) continue;
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
@@ -98,6 +99,43 @@ inline void pumpFor(std::chrono::milliseconds duration, ui::win32::Win32Desktop*
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
     }
+}
+
+// Clicks the primary mouse button over the middle of a window, `times` times
+// in quick succession, as the mouse itself does: through the system's input,
+// which makes the second press of two a double-click where the window's class
+// asks for them. The window must be in front.
+inline void clickWithTheMouse(HWND window, int times) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < times; ++i) {
+        INPUT input[2] = {};
+        input[0].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].type = INPUT_MOUSE;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, input, sizeof(INPUT));
+    }
+}
+
+// A key pressed and let go through the system's input, with Shift held
+// around it when asked. The window with the focus must be in front.
+inline void pressWithTheKeyboard(WORD virtualKey, bool shift = false) {
+    auto stroke = [](WORD key, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        return input;
+    };
+    std::vector<INPUT> inputs;
+    if (shift) inputs.push_back(stroke(VK_SHIFT, false));
+    inputs.push_back(stroke(virtualKey, false));
+    inputs.push_back(stroke(virtualKey, true));
+    if (shift) inputs.push_back(stroke(VK_SHIFT, true));
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 // Handles what is already queued.

@@ -1,10 +1,11 @@
 // Drives the Windows program from outside, as a user would: waits for the
-// password field, types a password with the keyboard, unlocks, drops a folder
-// on the window, hides it with X, opens the help window from the menu and
-// closes everything again. Screenshots are asked of the script that runs this
-// (it has the X server's tools) through request files.
+// password field, drops a folder on the locked window (ignored), types a
+// password with the keyboard, unlocks, drops the folder again, hides it with
+// X, opens the help window from the menu twice (closing it with Escape, then
+// Alt+F4) and closes everything again. Screenshots and drops are asked of the
+// script that runs this (it has the X server's tools) through request files.
 //
-// deduvuvu-e2e-driver PROGRAM WORKDIR SHOTDIR
+// deduvuvu-e2e-driver PROGRAM WORKDIR REQUESTDIR
 // Prints one line per step and exits 0 only when every step held.
 #include <windows.h>
 
@@ -14,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "e2e_protocol.h"
 
 namespace {
 
@@ -117,30 +116,49 @@ void typeText(const std::wstring& text) {
     }
 }
 
-// Asks the running script for a screenshot of the window and waits for it.
-void screenshot(const std::wstring& shotDir, const std::wstring& name, HWND window) {
-    RECT r;
-    ::GetWindowRect(window, &r);
-    const std::wstring request = shotDir + L"\\" + name + L".request";
-    const std::wstring done = shotDir + L"\\" + name + L".done";
-    std::this_thread::sleep_for(300ms);  // let the window finish painting
-    if (FILE* file = _wfopen(request.c_str(), L"w")) {
-        std::fprintf(file, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+// Asks the running script to do something only the X server's side can, by a
+// request file NAME.KIND that it answers with NAME.done; waits for the answer.
+bool request(const std::wstring& requestDir, const std::wstring& name, const wchar_t* kind, const std::string& content) {
+    const std::wstring pending = requestDir + L"\\" + name + L".pending";
+    const std::wstring done = requestDir + L"\\" + name + L".done";
+    if (FILE* file = _wfopen(pending.c_str(), L"wb")) {
+        std::fputs(content.c_str(), file);
         std::fclose(file);
     }
-    report(waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20s),
-           "screenshot " + utf8(name));
+    // Renamed once whole: the script never reads half a request.
+    ::MoveFileW(pending.c_str(), (requestDir + L"\\" + name + L"." + kind).c_str());
+    return waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20s);
 }
 
-bool dropPath(HWND main, const std::wstring& path) {
-    COPYDATASTRUCT data{};
-    data.dwData = e2e::kDropMessage;
-    data.cbData = static_cast<DWORD>(path.size() * sizeof(wchar_t));
-    data.lpData = const_cast<wchar_t*>(path.data());
-    return ::SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) == TRUE;
+// Asks for a screenshot of the window.
+void screenshot(const std::wstring& requestDir, const std::wstring& name, HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    std::this_thread::sleep_for(300ms);  // let the window finish painting
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    report(request(requestDir, name, L"shot", text), "screenshot " + utf8(name));
+}
+
+// Asks for the path to be dropped on the middle of the window, as a Linux
+// file manager drops it; Wine hands it over as WM_DROPFILES.
+bool dropPath(const std::wstring& requestDir, const std::wstring& name, HWND window, const std::wstring& path) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    char point[64];
+    std::snprintf(point, sizeof point, "%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return request(requestDir, name, L"drop", point + utf8(path) + "\n");
 }
 
 DWORD attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+
+// The window with the keyboard focus in the thread of another process's window.
+HWND focusedWindowOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
 
 std::string hex(DWORD value) {
     char text[16];
@@ -152,14 +170,15 @@ std::string hex(DWORD value) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: deduvuvu-e2e-driver PROGRAM WORKDIR SHOTDIR\n");
+        std::fprintf(stderr, "usage: deduvuvu-e2e-driver PROGRAM WORKDIR REQUESTDIR\n");
         return 2;
     }
     const std::wstring program = argv[1];
     const std::wstring workDir = argv[2];
-    const std::wstring shotDir = argv[3];
+    const std::wstring requestDir = argv[3];
     const std::wstring dataFolder = workDir + L"\\Vevuzo rovi";
     const std::wstring target = workDir + L"\\" + kFolderName;
+    ::CreateDirectoryW(workDir.c_str(), nullptr);
     ::CreateDirectoryW(target.c_str(), nullptr);
 
     STARTUPINFOW startup{};
@@ -197,7 +216,12 @@ int wmain(int argc, wchar_t** argv) {
     report(waitFor([&] { return textOf(edit) == kPrompt; }, 5s), "the password field shows the prompt");
     report(::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == 0, "the prompt is plain text");
     report(::GetFileAttributesW(dataFolder.c_str()) == INVALID_FILE_ATTRIBUTES, "nothing is on disk before the login");
-    screenshot(shotDir, L"main-locked", main);
+    screenshot(requestDir, L"main-locked", main);
+
+    report(dropPath(requestDir, L"drop-while-locked", main, target), "a folder is dropped on the locked window");
+    std::this_thread::sleep_for(500ms);
+    report(::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT, "the program is still running");
+    report(::SendMessageW(list, LB_GETCOUNT, 0, 0) == 0, "the locked window ignores the drop");
 
     report(waitFor([&] { return ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == L'*'; }, 10s),
            "the timer turns the field into a masked password field");
@@ -207,13 +231,14 @@ int wmain(int argc, wchar_t** argv) {
     std::this_thread::sleep_for(200ms);
     typeText(kPassword);
     report(waitFor([&] { return textOf(edit).size() == kPassword.size(); }, 5s), "the typed password reaches the field");
+    screenshot(requestDir, L"main-password", main);
     pressKey(VK_RETURN);
     report(waitFor([&] { return !::IsWindowVisible(passwordBar); }, 30s), "Enter logs in and unlocks the window");
     report(attributes(dataFolder) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN),
            "the data folder exists with SYSTEM and HIDDEN: " + hex(attributes(dataFolder)));
     report(attributes(dataFolder + L"\\Password KZ.ini") != INVALID_FILE_ATTRIBUTES, "the password file exists");
 
-    report(dropPath(main, target), "the window takes a drop");
+    report(dropPath(requestDir, L"drop", main, target), "a folder is dropped on the window, as a file manager drops it");
     report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; }, 5s), "the dropped folder is listed");
     const std::wstring shownLine = listLine(list, 0);
     report(shownLine.rfind(target, 0) == 0 && shownLine.size() == target.size() + 14,
@@ -226,28 +251,39 @@ int wmain(int argc, wchar_t** argv) {
            "X hides the folder: " + hex(attributes(target)));
     report(waitFor([&] { return listLine(list, 0) != shownLine; }, 5s), "the line now records the folder as hidden");
     report(listLine(list, 0).rfind(target, 0) == 0, "the line still names the folder");
-    screenshot(shotDir, L"main", main);
+    screenshot(requestDir, L"main", main);
 
-    // Справка > Справка, by keyboard: F10 opens the menu bar on Файл.
-    ::SetForegroundWindow(main);
-    pressKey(VK_F10);
-    pressKey(VK_RIGHT);
-    pressKey(VK_RIGHT);
-    pressKey(VK_DOWN);
-    pressKey(VK_RETURN);
-    HWND help = nullptr;
-    report(waitFor([&] { return (help = ::FindWindowW(L"Deduvuvu.Form", kHelpCaption.c_str())) != nullptr; }, 10s),
-           "the help window opens from the menu");
-    if (help) {
-        report(!::IsWindowEnabled(main), "the main window takes no input while help is open");
+    // Справка > Справка, by keyboard: F10 opens the menu bar on Файл. The
+    // first time Escape closes the help window, the second time Alt+F4.
+    for (const bool byEscape : {true, false}) {
+        ::SetForegroundWindow(main);
+        pressKey(VK_F10);
+        pressKey(VK_RIGHT);
+        pressKey(VK_RIGHT);
+        pressKey(VK_DOWN);
+        pressKey(VK_RETURN);
+        HWND help = nullptr;
+        report(waitFor([&] { return (help = ::FindWindowW(L"Deduvuvu.Form", kHelpCaption.c_str())) != nullptr; }, 10s),
+               "the help window opens from the menu");
+        if (!help) break;
+        // Found as soon as it is made, a moment before it is shown and its owner disabled.
+        report(waitFor([&] { return ::IsWindowVisible(help) && !::IsWindowEnabled(main); }, 5s),
+               "the main window takes no input while help is open");
         HWND memo = childOfClass(help, L"Edit");
         report(memo && textOf(memo).find(L"Поместите программу в папку") == 0, "the help text is shown");
-        screenshot(shotDir, L"help", help);
-        ::SetForegroundWindow(help);
-        sendKey(VK_MENU, false);
-        pressKey(VK_F4);
-        sendKey(VK_MENU, true);
-        report(waitFor([&] { return !::IsWindow(help); }, 10s), "Alt+F4 closes the help window");
+        report(waitFor([&] { return focusedWindowOf(help) == memo; }, 5s), "the help text has the focus");
+        if (byEscape) {
+            screenshot(requestDir, L"help", help);
+            ::SetForegroundWindow(help);
+            pressKey(VK_ESCAPE);
+            report(waitFor([&] { return !::IsWindow(help); }, 10s), "Escape closes the help window");
+        } else {
+            ::SetForegroundWindow(help);
+            sendKey(VK_MENU, false);
+            pressKey(VK_F4);
+            sendKey(VK_MENU, true);
+            report(waitFor([&] { return !::IsWindow(help); }, 10s), "Alt+F4 closes the help window");
+        }
         report(waitFor([&] { return ::IsWindowEnabled(main) != FALSE; }, 5s), "the main window takes input again");
     }
 

@@ -1,29 +1,67 @@
 #!/usr/bin/env bash
-# The end-to-end check of the Windows program: the driver works the test
-# build of the program under Wine while this script takes the screenshots it
-# asks for. Runs inside the Wine session of scripts/test.d/30-windows.sh.
+# The end-to-end check of the Windows program: the driver works the program
+# under Wine while this script does what only the X server's side can: it
+# takes the screenshots the driver asks for, and makes the drops it asks for
+# as a Linux file manager makes them (XDND), which Wine turns into the
+# WM_DROPFILES the program gets. Runs inside the Wine session of
+# scripts/test.d/30-windows.sh.
 #
 # run_e2e.sh WINE64 DRIVER PROGRAM SHOTDIR
 set -euo pipefail
 wine64=$1 driver=$2 program=$3 shots=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The program's folder lies on the prefix's drive C: under a name of its own,
+# so that the pictures show the same paths at every run.
+program_folder='C:\Deduvuvu'
+drive_c="$WINEPREFIX/drive_c"
+rm -rf "$drive_c/Deduvuvu"
 
 work=$(mktemp -d /tmp/deduvuvu-e2e.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$shots"
-rm -f "$shots"/*.request "$shots"/*.done
+trap 'rm -rf "$work" "$drive_c/Deduvuvu"' EXIT
+requests="$work/requests"
+mkdir -p "$shots" "$requests"
+
+# The drop tool is a program of the host, built here with the host's compiler.
+c++ -std=c++20 -O1 -Wall -Wextra -Wshadow -Werror -o "$work/xdnd-drop" "$here/xdnd_drop.cpp" -lX11
 
 windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
+unix_path() {
+  local path=$1
+  case "$path" in
+    [Cc]:*) path="$drive_c${path:2}" ;;
+    [Zz]:*) path=${path:2} ;;
+  esac
+  echo "${path//\\//}"
+}
 
-"$wine64" "$driver" "$(windows_path "$program")" "$(windows_path "$work")" "$(windows_path "$shots")" &
+# A request is a file NAME.shot ("X Y WIDTH HEIGHT") or NAME.drop ("X Y" and
+# the dropped item's Windows path on the next line); NAME.done answers it.
+answer() {
+  local request=$1 name kind x y width height path
+  name=$(basename "$request")
+  kind=${name##*.}
+  name=${name%.*}
+  case "$kind" in
+    shot)
+      read -r x y width height < "$request"
+      import -window root -crop "${width}x${height}+${x}+${y}" +repage "$shots/$name.png"
+      ;;
+    drop)
+      { read -r x y; IFS= read -r path; } < "$request"
+      path=${path%$'\r'}
+      "$work/xdnd-drop" --innermost "$x" "$y" "$(unix_path "$path")" || echo "the drop $name was not finished"
+      ;;
+  esac
+  rm -f "$request"
+  touch "$requests/$name.done"
+}
+
+"$wine64" "$driver" "$(windows_path "$program")" "$program_folder" "$(windows_path "$requests")" &
 driver_pid=$!
 while kill -0 "$driver_pid" 2>/dev/null; do
-  for request in "$shots"/*.request; do
-    [ -e "$request" ] || continue
-    name=$(basename "$request" .request)
-    read -r x y width height < "$request"
-    import -window root -crop "${width}x${height}+${x}+${y}" +repage "$shots/$name.png"
-    rm -f "$request"
-    touch "$shots/$name.done"
+  for request in "$requests"/*.shot "$requests"/*.drop; do
+    [ -e "$request" ] && answer "$request"
   done
   sleep 0.1
 done

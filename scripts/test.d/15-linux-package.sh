@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Debian package of the Linux program, as a user gets it: built by cpack
+# from the ci build (stage 10), installed with apt-get with its dependencies,
+# and the installed program started once on Qt's offscreen platform. The
+# package is removed again at the end.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+package_dir=build/ci/package
+rm -rf "$package_dir"
+cpack --config build/ci/CPackConfig.cmake -B "$package_dir"
+deb=$(ls "$package_dir"/deduvuvu_*.deb)
+echo "built $deb"
+dpkg-deb --field "$deb" Package Version Depends Recommends
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+work=$(mktemp -d /tmp/deduvuvu-package.XXXXXX)
+cleanup() {
+  $SUDO apt-get remove -y -qq deduvuvu >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "./$deb"
+for installed in /usr/bin/deduvuvu /usr/share/applications/deduvuvu.desktop \
+                 /usr/share/icons/hicolor/scalable/apps/deduvuvu.svg /usr/share/icons/hicolor/256x256/apps/deduvuvu.png; do
+  [ -e "$installed" ] || { echo "missing after install: $installed"; exit 1; }
+done
+
+# Started from a folder of its own; it runs until it is stopped, so a run that
+# is still going after a few seconds (timeout's status 124) is a good start.
+status=0
+(cd "$work" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" timeout 5 deduvuvu) >"$work/output" 2>&1 || status=$?
+cat "$work/output"
+if [ "$status" -ne 124 ]; then
+  echo "the installed program ended with status $status instead of running"
+  exit 1
+fi
+if [ -e "$work/Vevuzo rovi" ]; then
+  echo "the installed program wrote its data folder before any login"
+  exit 1
+fi
+echo "the installed program started and kept running"
