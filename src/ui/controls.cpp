@@ -44,6 +44,8 @@ void Panel::setBevels(Bevel inner, Bevel outer) {
 }
 
 void Panel::press(MouseButton button, bool secondOfDoubleClick) {
+    // Pressed while the form was busy, it clicks neither now nor afterwards.
+    if (form().busy()) return;
     // A toolkit may report the second press as a press and then once more as
     // a double-click: either way it clicks no second time.
     if (button == MouseButton::Left && secondOfDoubleClick) clickArmed_ = false;

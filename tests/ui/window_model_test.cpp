@@ -336,8 +336,7 @@ TEST_F(WindowModelTest, InputWhileBusyDoesNothing) {
     form.edit.setText(u"secret");
 
     const auto userActs = [&] {
-        form.button.mouseDown(ui::MouseButton::Left);
-        form.button.click();
+        form.button.press(ui::MouseButton::Left, false);
         form.open.click();
         EXPECT_TRUE(form.keyDown('X'));  // taken out of delivery either way
         form.dropFiles({u"/a"});
@@ -351,8 +350,12 @@ TEST_F(WindowModelTest, InputWhileBusyDoesNothing) {
         EXPECT_EQ(form.edit.text(), u"secret");
         EXPECT_EQ(form.list.selectedIndex(), -1);
     }
+    // A press made while busy clicks nothing once the period is over.
+    form.button.release(ui::MouseButton::Left, true);
+    EXPECT_TRUE(ran.empty());
     userActs();
-    EXPECT_EQ(ran, (std::vector<std::string>{"button down", "button click", "menu", "key", "drop"}));
+    form.button.release(ui::MouseButton::Left, true);
+    EXPECT_EQ(ran, (std::vector<std::string>{"button down", "menu", "key", "drop", "button click"}));
     EXPECT_EQ(form.edit.text(), u"secreX");
     EXPECT_EQ(form.list.selectedIndex(), 1);
 }
