@@ -21,9 +21,7 @@ public:
 
     bool ok() const { return ok_; }
 
-    void align(std::size_t to) {
-        while (offset_ % to != 0) skip(1);
-    }
+    void align(std::size_t to) { skip((to - offset_ % to) % to); }
     void skip(std::size_t count) {
         if (!ok_ || bytes_.size() - offset_ < count) {
             ok_ = false;
