@@ -92,6 +92,11 @@ void TForm1::ButtonPanelMouseDown(ui::Panel& panel) { panel.setBevels(ui::Bevel:
 
 void TForm1::ButtonPanelMouseUp(ui::Panel& panel) { panel.setBevels(ui::Bevel::Space, panel.bevelOuter()); }
 
+void TForm1::RunOffWindowThread(const std::function<void()>& work) {
+    const ui::BusyPeriod busy(*this);
+    services_.desktop.runOffWindowThread(*this, work);
+}
+
 void TForm1::unlock() {
     Panel2.setVisible(false);
     // The password has done its work; the hidden field keeps no copy of it.

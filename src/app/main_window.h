@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,9 +117,12 @@ public:
     bool RecordHide(const std::u16string& path, list::EntryKindValue kind);
     // The recorded lines; throws SystemError as ReadListFile does.
     std::vector<std::u16string> ReadRecoveryRecord();
-    // At login: a recorded target that still reads hidden and is on no line
-    // gets its line back.
-    void ReplayRecordedHides(const std::vector<std::u16string>& recorded);
+    // The status of each recorded line's target, read from the disk; none
+    // for a line that names no target.
+    std::vector<sys::ItemStatus> ReadRecordedTargets(const std::vector<std::u16string>& recorded);
+    // At login: a recorded target that still reads hidden (by its status,
+    // read by ReadRecordedTargets) and is on no line gets its line back.
+    void ReplayRecordedHides(const std::vector<std::u16string>& recorded, const std::vector<sys::ItemStatus>& statuses);
     // At undo: a recorded target on no restored line that still reads hidden
     // is shown, as the hide it came from is undone.
     void UndoRecordedHides();
@@ -144,6 +148,9 @@ private:
     ui::MenuItem& menuItem(const char* name);
     void buildDesign();
     void routeEvents();
+    // Runs the work off the window's thread, in a busy period of the form:
+    // the work reads and writes the disk only, never the window.
+    void RunOffWindowThread(const std::function<void()>& work);
     void lock();
     void unlock();
     // Takes the data folder's lock unless this program holds it already;

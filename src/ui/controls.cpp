@@ -44,6 +44,8 @@ void Panel::setBevels(Bevel inner, Bevel outer) {
 }
 
 void Panel::press(MouseButton button, bool secondOfDoubleClick) {
+    // Pressed while the form was busy, it clicks neither now nor afterwards.
+    if (form().busy()) return;
     // A toolkit may report the second press as a press and then once more as
     // a double-click: either way it clicks no second time.
     if (button == MouseButton::Left && secondOfDoubleClick) clickArmed_ = false;
@@ -67,11 +69,11 @@ void Panel::releaseAll() {
 }
 
 void Panel::mouseDown(MouseButton button) {
-    if (onMouseDown) form().runEvent([&] { onMouseDown(button); });
+    if (onMouseDown && !form().busy()) form().runEvent([&] { onMouseDown(button); });
 }
 
 void Panel::mouseUp(MouseButton button) {
-    if (onMouseUp) form().runEvent([&] { onMouseUp(button); });
+    if (onMouseUp && !form().busy()) form().runEvent([&] { onMouseUp(button); });
 }
 
 namespace {
@@ -126,7 +128,7 @@ bool Panel::reachable() const {
 }
 
 void Panel::click() {
-    if (onClick && reachable()) form().runEvent(onClick);
+    if (onClick && reachable() && !form().busy()) form().runEvent(onClick);
 }
 
 // The field may hold a password: no storage that held its text is freed or
@@ -144,7 +146,7 @@ void Edit::setText(std::u16string text) {
 Edit::~Edit() { sys::secureWipeStorage(text_); }
 
 void Edit::userEdited(std::u16string text) {
-    if (readOnly_) {
+    if (readOnly_ || form().busy()) {
         sys::secureWipeStorage(text);
         return;
     }
@@ -210,6 +212,16 @@ void ListBox::select(int index) {
     notify(Property::Selection);
 }
 
+void ListBox::userSelected(int index) {
+    // Not while the form is busy: the widget is told to show the model's
+    // selection again.
+    if (form().busy()) {
+        notify(Property::Selection);
+        return;
+    }
+    select(index);
+}
+
 void ListBox::setHorizontalExtent(int extent) {
     if (extent == horizontalExtent_) return;
     horizontalExtent_ = extent;
@@ -238,7 +250,7 @@ bool MenuItem::reachable() const {
 }
 
 void MenuItem::click() {
-    if (onClick && reachable()) form_.runEvent(onClick);
+    if (onClick && reachable() && !form_.busy()) form_.runEvent(onClick);
 }
 
 void Timer::setEnabled(bool enabled) {

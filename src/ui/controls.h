@@ -165,7 +165,7 @@ public:
     void setHorizontalExtent(int extent);
 
     // The user picked a line (or none).
-    void userSelected(int index) { select(index); }
+    void userSelected(int index);
 
 private:
     std::vector<std::u16string> lines_;

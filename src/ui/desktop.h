@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ public:
 
     // Whether files and folders dropped on the form are delivered to it.
     virtual void setDropAcceptance(Form& form, bool accept) = 0;
+
+    // Runs work on another thread and returns once it has ended, throwing
+    // what it threw. Called in a busy period of the form, whose windows keep
+    // painting, moving and resizing meanwhile; the user's keys, clicks and
+    // drops are dropped, and a close request waits for the period's end.
+    // The work must not touch the windows or their form.
+    virtual void runOffWindowThread(Form& form, const std::function<void()>& work) = 0;
 };
 
 }  // namespace ui

@@ -85,13 +85,16 @@ void Form::show() {
 }
 
 bool Form::keyDown(int virtualKey) {
+    // While busy the key was aimed at a window about to change: it is taken
+    // out of delivery, so that no control sees it either.
+    if (busy()) return true;
     bool handled = false;
     if (onShortCut) runEvent([&] { onShortCut(virtualKey, handled); });
     return handled;
 }
 
 void Form::dropFiles(const DroppedItems& items) {
-    if (onDropFiles) runEvent([&] { onDropFiles(items); });
+    if (onDropFiles && !busy()) runEvent([&] { onDropFiles(items); });
 }
 
 }  // namespace ui

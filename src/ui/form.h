@@ -85,10 +85,12 @@ public:
     Control* focused() const { return focused_; }
     void setFocus(Control* control);
 
-    // In a busy period: long work runs on the window's thread (BusyPeriod).
-    // Keys and clicks that arrive meanwhile are typed ahead blind; when the
-    // period ends, the front-end throws them away rather than play them on a
-    // window that has changed under them.
+    // In a busy period: long work runs (BusyPeriod), partly off the window's
+    // thread (Desktop::runOffWindowThread), while the windows keep painting.
+    // Keys, clicks, edits and drops that arrive meanwhile were aimed at a
+    // window about to change: the form's entry points ignore them, and when
+    // the period ends the front-end throws away what is still queued rather
+    // than play it on a window that has changed under it.
     bool busy() const { return busyDepth_ > 0; }
 
     void setObserver(FormObserver* observer) { observer_ = observer; }

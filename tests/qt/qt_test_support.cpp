@@ -67,8 +67,10 @@ app::Settings quickSettings() {
 
 }  // namespace
 
-MainWindowSession::MainWindowSession() : settings_(quickSettings()) {
-    form_ = std::make_unique<app::TForm1>(app::Services{files_, crypto_, desktop_, settings_});
+MainWindowSession::MainWindowSession(const FileSystemWrapper& wrap) : settings_(quickSettings()) {
+    if (wrap) wrapped_ = wrap(files_, workDir_.path());
+    sys::FileSystem& files = wrapped_ ? *wrapped_ : static_cast<sys::FileSystem&>(files_);
+    form_ = std::make_unique<app::TForm1>(app::Services{files, crypto_, desktop_, settings_});
     window_ = desktop_.createWindow(*form_);
     window_->open();
     if (!QTest::qWaitForWindowExposed(window_.get())) qFatal("the main window was never shown");

@@ -67,7 +67,10 @@ private:
 // desktop and the main window, in a temporary current folder.
 class MainWindowSession {
 public:
-    MainWindowSession();
+    // The program reaches the disk through what `wrap` makes of the real file
+    // system and the work folder (none: the real file system itself).
+    using FileSystemWrapper = std::function<std::unique_ptr<sys::FileSystem>(sys::FileSystem& real, const QString& workDir)>;
+    explicit MainWindowSession(const FileSystemWrapper& wrap = {});
     ~MainWindowSession();
 
     app::TForm1& form() { return *form_; }
@@ -94,6 +97,7 @@ private:
     TemporaryWorkDir workDir_;
     ModalDriver modals_;
     sys::posix::PosixFileSystem files_;
+    std::unique_ptr<sys::FileSystem> wrapped_;
     sys::posix::OpenSslCrypto crypto_;
     ui::qt::QtDesktop desktop_;
     app::Settings settings_;

@@ -27,11 +27,11 @@ protected:
     }
 
     // Plays the text as a scenario file; the runner's output.
-    std::string play(const std::string& text, bool verbose = false) {
+    std::string play(const std::string& text, bool verbose = false, bool timings = false) {
         const std::string file = support::nativeSeparators(folder.utf8() + "/t.scn");
         std::ofstream(support::diskPath(file), std::ios::binary) << text;
         std::ostringstream out;
-        scenario::playFile(file, {disk, crypto}, {verbose, support::diskPath(roots)}, out);
+        scenario::playFile(file, {disk, crypto}, {verbose, support::diskPath(roots), timings}, out);
         std::string output = out.str();
         output.pop_back();  // the last line break
         for (std::size_t at; (at = output.find(file)) != std::string::npos;) output.replace(at, file.size(), "t.scn");
@@ -237,6 +237,25 @@ TEST_F(RunnerTest, VerbosePrintsEachStepAndWhatTheProgramShowed) {
     EXPECT_NE(report.find("  2: start\n"), std::string::npos) << report;
     EXPECT_NE(report.find("  5: key Enter\n      error report: \""), std::string::npos) << report;
     EXPECT_TRUE(report.ends_with("\nok t.scn")) << report;
+}
+
+// Each step that passed, with its wall time; the failing one has none.
+TEST_F(RunnerTest, TimingsGiveEachPassedStepsLineCommandAndMilliseconds) {
+    std::istringstream lines(play("start\n# the login\nwait 3000\nexpect state unlocked\n", false, true));
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t unit = line.rfind(" ms");
+        // The milliseconds vary: only their form is checked.
+        if (line.starts_with("  time ") && unit != std::string::npos && unit + 3 == line.size()) {
+            const std::size_t colon = line.find(": ");
+            ASSERT_NE(colon, std::string::npos) << line;
+            EXPECT_NO_THROW((void)std::stod(line.substr(colon + 2, unit - colon - 2))) << line;
+            line = line.substr(0, colon);
+        }
+        seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"  time 1 start", "  time 3 wait",
+                                              "FAIL t.scn:4: expected state unlocked, found locked"}));
 }
 
 }  // namespace

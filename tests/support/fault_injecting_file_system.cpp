@@ -26,14 +26,17 @@ bool parseFaultOperation(std::string_view name, FaultOperation& operation) {
 }
 
 void FaultInjectingFileSystem::fail(FaultOperation operation, std::u16string path) {
+    const std::lock_guard<std::mutex> hold(faultsLock_);
     faults_.emplace(operation, std::move(path));
 }
 
 void FaultInjectingFileSystem::heal(FaultOperation operation, const std::u16string& path) {
+    const std::lock_guard<std::mutex> hold(faultsLock_);
     faults_.erase({operation, path});
 }
 
 bool FaultInjectingFileSystem::armed(FaultOperation operation, const std::u16string& path) const {
+    const std::lock_guard<std::mutex> hold(faultsLock_);
     return faults_.contains({operation, path});
 }
 

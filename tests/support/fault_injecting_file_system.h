@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ bool parseFaultOperation(std::string_view name, FaultOperation& operation);
 // Passes every call on to another file system, except those that a test has
 // made fail: an armed operation fails on exactly the path the program names,
 // every time, until it is healed. As root, permissions never refuse anything,
-// so this is how tests reach the program's failure paths.
+// so this is how tests reach the program's failure paths. Safe to use from
+// several threads when the file system it wraps is.
 class FaultInjectingFileSystem : public sys::FileSystem {
 public:
     explicit FaultInjectingFileSystem(sys::FileSystem& inner) : inner_(inner) {}
@@ -49,6 +51,7 @@ private:
     bool armed(FaultOperation operation, const std::u16string& path) const;
 
     sys::FileSystem& inner_;
+    mutable std::mutex faultsLock_;
     std::set<std::pair<FaultOperation, std::u16string>> faults_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,7 +30,8 @@ inline std::u16string NativePath(std::u16string_view path) {
 
 // An in-memory disk for unit tests. It keeps attribute words the way the real
 // layers do (the directory bit forced on for a folder and off for a file), can
-// be told to fail an attribute write on a path, and records every write.
+// be told to fail an attribute write on a path, and records every write. Safe
+// to use from several threads, as the real file systems are.
 class MemoryFileSystem : public sys::FileSystem {
 public:
     struct Write {
@@ -40,16 +42,19 @@ public:
 
     // Adds a folder, and every missing folder above it.
     void addFolder(const std::u16string& path, sys::AttributeWord word = sys::kAttributeDirectory) {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         addParents(path);
         items_[path] = Item{true, word | sys::kAttributeDirectory, {}};
     }
     // Adds a file, and every missing folder above it.
     void addFile(const std::u16string& path, sys::AttributeWord word = sys::kAttributeArchive, std::string content = {}) {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         addParents(path);
         items_[path] = Item{false, word & ~sys::kAttributeDirectory, std::move(content)};
     }
     // Removes the item and everything under it.
     void remove(const std::u16string& path) {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         const std::u16string prefix = path + sys::kPathSeparator;
         for (auto it = items_.begin(); it != items_.end();) {
             if (it->first == path || it->first.starts_with(prefix))
@@ -58,21 +63,30 @@ public:
                 ++it;
         }
     }
-    void failSetAttributes(const std::u16string& path) { failingWrites_.insert(path); }
+    void failSetAttributes(const std::u16string& path) {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        failingWrites_.insert(path);
+    }
 
     const std::vector<Write>& writes() const { return writes_; }
-    void forgetWrites() { writes_.clear(); }
+    void forgetWrites() {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        writes_.clear();
+    }
     bool wroteTo(const std::u16string& path) const {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         for (const Write& write : writes_)
             if (write.path == path) return true;
         return false;
     }
 
     sys::ItemStatus status(const std::u16string& path) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         auto it = items_.find(path);
         return it == items_.end() ? sys::ItemStatus::notFound() : sys::ItemStatus::present(it->second.word);
     }
     bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         auto it = items_.find(path);
         if (it == items_.end() || failingWrites_.contains(path)) return false;
         writes_.push_back({path, word});
@@ -80,21 +94,25 @@ public:
         return true;
     }
     void createDirectory(const std::u16string& path) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
         addFolder(path);
     }
     sys::Outcome deleteFile(const std::u16string& path) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!fileExists(path)) return {false, "Нет такого файла или папки."};
         items_.erase(path);
         return {true, {}};
     }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!fileExists(path)) throw sys::SystemError("Не удалось открыть файл");
         const std::string& content = items_[path].content;
         if (content.size() > maxBytes) return std::nullopt;
         return content;
     }
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать файл");
         auto it = items_.find(path);
         const sys::AttributeWord word = it == items_.end() ? sys::kAttributeArchive : it->second.word;
@@ -102,15 +120,25 @@ public:
     }
     // One lock per path at a time, as one open handle would hold it.
     sys::LockAttempt lockFile(const std::u16string& path) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) return {nullptr, false, "Нет такого файла или папки."};
         if (!fileExists(path)) addFile(path);
         if (locked_->contains(path)) return {nullptr, true, {}};
         return {std::make_unique<Lock>(locked_, path), false, {}};
     }
-    std::u16string currentDirectory() override { return currentDirectory_; }
-    std::u16string executablePath() override { return executablePath_; }
+    std::u16string currentDirectory() override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        return currentDirectory_;
+    }
+    std::u16string executablePath() override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        return executablePath_;
+    }
 
-    void setCurrentDirectory(std::u16string path) { currentDirectory_ = std::move(path); }
+    void setCurrentDirectory(std::u16string path) {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        currentDirectory_ = std::move(path);
+    }
 
 private:
     class Lock : public sys::FileLock {
@@ -140,6 +168,7 @@ private:
         }
     }
 
+    mutable std::recursive_mutex lock_;
     std::map<std::u16string, Item> items_;
     std::set<std::u16string> failingWrites_;
     std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();

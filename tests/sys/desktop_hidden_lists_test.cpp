@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -184,6 +187,78 @@ TEST_F(DesktopHiddenListsTest, ItemsOfOneFolderHiddenFromSeveralThreadsAreAllLis
     std::istringstream lines(list().value_or(""));
     for (std::string line; std::getline(lines, line);) EXPECT_TRUE(listed.insert(line).second) << "twice: " << line;
     EXPECT_EQ(listed, hidden);
+}
+
+// A FAT volume on which one thread is held inside its rewrite of a folder's
+// list: hiding its temporary list waits until released. Nothing else is
+// locked by the file system at that point but that folder's list.
+class HoldingCalls : public support::FakePosixCalls {
+public:
+    explicit HoldingCalls(fs::path folder) : folder_(std::move(folder)) { fileSystemTypeAnswer = sys::posix::kFatFileSystemType; }
+
+    int setFatAttributes(int fd, std::uint32_t attributes) override {
+        if (std::this_thread::get_id() == heldThread.load() && rewriting()) {
+            std::unique_lock<std::mutex> hold(lock_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(hold, [&] { return released_; });
+        }
+        return FakePosixCalls::setFatAttributes(fd, attributes);
+    }
+    void waitUntilHeld() {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return held_; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+    std::atomic<std::thread::id> heldThread;
+
+private:
+    bool rewriting() const {
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename().string().starts_with(".hidden.")) return true;
+        return false;
+    }
+
+    fs::path folder_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// A pause between two calls starts a new pass, which trusts no copy of the
+// lists read before. A thread still rewriting a list across such a pause
+// must not meet a second copy of that list edited beside it, or one of the
+// two names is lost.
+TEST(DesktopHiddenListsAcrossAPause, AListBeingRewrittenIsNotEditedTwiceAtOnce) {
+    support::TempFolder folder;
+    HoldingCalls calls(folder.path());
+    sys::posix::PosixFileSystem files(calls);
+    std::ofstream{folder.path() / "a"};
+    std::ofstream{folder.path() / "b"};
+
+    std::thread first([&] {
+        calls.heldThread.store(std::this_thread::get_id());
+        files.setAttributes(sys::utf8ToUtf16((folder.path() / "a").string()), 0x06);
+    });
+    calls.waitUntilHeld();
+    calls.letTimePass(std::chrono::seconds(5));
+    std::thread second([&] { files.setAttributes(sys::utf8ToUtf16((folder.path() / "b").string()), 0x06); });
+    // Time for a second copy, if there were one, to be written in between.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    calls.release();
+    first.join();
+    second.join();
+
+    std::ifstream in(folder.path() / ".hidden", std::ios::binary);
+    std::set<std::string> listed;
+    for (std::string line; std::getline(in, line);) listed.insert(line);
+    EXPECT_EQ(listed, (std::set<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 #include "list/entry_line.h"
 #include "support/headless_program.h"
@@ -30,12 +31,17 @@ class CursorWatchingFileSystem : public support::MemoryFileSystem {
 public:
     explicit CursorWatchingFileSystem(const ui::Desktop& desktop) : desktop_(desktop) {}
     sys::ItemStatus status(const std::u16string& path) override {
-        cursorsSeen.push_back(desktop_.cursor());
+        {
+            // The pass reads from several threads at once.
+            const std::lock_guard<std::mutex> hold(seenLock_);
+            cursorsSeen.push_back(desktop_.cursor());
+        }
         return MemoryFileSystem::status(path);
     }
     std::vector<ui::Cursor> cursorsSeen;
 
 private:
+    std::mutex seenLock_;
     const ui::Desktop& desktop_;
 };
 

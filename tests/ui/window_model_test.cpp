@@ -316,4 +316,48 @@ TEST_F(WindowModelTest, ClicksTheUserCouldNotMakeRunNothing) {
     EXPECT_EQ(ran, (std::vector<std::string>{"button"}));
 }
 
+// While the form is busy, long work runs off the window's thread and the
+// windows keep handling messages: the user's input that still reaches the
+// form then does nothing at all, and the close waits (the front-end's part).
+// The same input right after the busy period runs as usual.
+TEST_F(WindowModelTest, InputWhileBusyDoesNothing) {
+    std::vector<std::string> ran;
+    form.cover.setVisible(false);
+    form.login.onClick = [&] { ran.push_back("login click"); };
+    form.button.onClick = [&] { ran.push_back("button click"); };
+    form.button.onMouseDown = [&](ui::MouseButton) { ran.push_back("button down"); };
+    form.open.onClick = [&] { ran.push_back("menu"); };
+    form.onShortCut = [&](int, bool& handled) {
+        ran.push_back("key");
+        handled = true;
+    };
+    form.onDropFiles = [&](const ui::DroppedItems&) { ran.push_back("drop"); };
+    form.list.setLines({u"a", u"b"});
+    form.edit.setText(u"secret");
+
+    const auto userActs = [&] {
+        form.button.press(ui::MouseButton::Left, false);
+        form.open.click();
+        EXPECT_TRUE(form.keyDown('X'));  // taken out of delivery either way
+        form.dropFiles({u"/a"});
+        form.edit.userEdited(u"secreX");
+        form.list.userSelected(1);
+    };
+    {
+        const ui::BusyPeriod busy(form);
+        userActs();
+        EXPECT_TRUE(ran.empty());
+        EXPECT_EQ(form.edit.text(), u"secret");
+        EXPECT_EQ(form.list.selectedIndex(), -1);
+    }
+    // A press made while busy clicks nothing once the period is over.
+    form.button.release(ui::MouseButton::Left, true);
+    EXPECT_TRUE(ran.empty());
+    userActs();
+    form.button.release(ui::MouseButton::Left, true);
+    EXPECT_EQ(ran, (std::vector<std::string>{"button down", "menu", "key", "drop", "button click"}));
+    EXPECT_EQ(form.edit.text(), u"secreX");
+    EXPECT_EQ(form.list.selectedIndex(), 1);
+}
+
 }  // namespace

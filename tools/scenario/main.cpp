@@ -1,4 +1,4 @@
-// deduvuvu-scenario [-v|--verbose] FILE...: plays scenario files against the
+// deduvuvu-scenario [-v|--verbose] [--timings] FILE...: plays scenario files against the
 // program on the real disk.
 #include <iostream>
 #include <string>
@@ -16,14 +16,18 @@ int main(int argc, char** argv) {
             options.verbose = true;
             continue;
         }
+        if (argument == "--timings") {
+            options.timings = true;
+            continue;
+        }
         if (argument == "-h" || argument == "--help") {
-            std::cout << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
+            std::cout << "usage: deduvuvu-scenario [-v|--verbose] [--timings] FILE...\n";
             return 0;
         }
         files.push_back(argument);
     }
     if (files.empty()) {
-        std::cerr << "usage: deduvuvu-scenario [-v|--verbose] FILE...\n";
+        std::cerr << "usage: deduvuvu-scenario [-v|--verbose] [--timings] FILE...\n";
         return 2;
     }
     sys::SystemFileSystem files_system;

@@ -1,6 +1,7 @@
 // The player: the command table, the program's lifecycle and shared helpers.
 #include "scenario/player.h"
 
+#include <chrono>
 #include <exception>
 
 #include "app/data_paths.h"
@@ -13,8 +14,8 @@ namespace scenario {
 
 using ui::headless::HeadlessDesktop;
 
-Player::Player(Platform platform, std::string root, std::ostream* log)
-    : platform_(platform), log_(log), startFolder_(root), files_(platform.files), program_(files_, platform.crypto, app::buildSettings()) {
+Player::Player(Platform platform, std::string root, std::ostream* log, std::ostream* timings)
+    : platform_(platform), log_(log), timings_(timings), startFolder_(root), files_(platform.files), program_(files_, platform.crypto, app::buildSettings()) {
     const std::u16string root16 = sys::utf8ToUtf16(root);
     variables_.root = root;
     variables_.exe = sys::utf16ToUtf8(platform_.files.executablePath());
@@ -137,6 +138,7 @@ void Player::run(const Step& step) {
         for (const std::string& comment : step.comments) *log_ << "  " << comment << "\n";
         *log_ << "  " << step.line << ": " << step.source << "\n" << std::flush;
     }
+    const auto started = std::chrono::steady_clock::now();
     try {
         (this->*command.handler)(step);
         // Input typed ahead arrived while this step was handled: a message
@@ -146,6 +148,10 @@ void Player::run(const Step& step) {
         throw ScenarioError{step.line, e.message};
     } catch (const std::exception& e) {
         throw ScenarioError{step.line, e.what()};
+    }
+    if (timings_) {
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+        *timings_ << "  time " << step.line << " " << step.args[0] << ": " << took.count() << " ms\n";
     }
     // The program may have closed its own window (the Exit command).
     program_.releaseIfClosed();

@@ -29,8 +29,9 @@ struct Platform {
 class Player {
 public:
     // root: an existing folder, without a trailing separator. With a log,
-    // each step and each event the program records are printed as they come.
-    Player(Platform platform, std::string root, std::ostream* log = nullptr);
+    // each step and each event the program records are printed as they come;
+    // with timings, each step's line, command and wall time in milliseconds.
+    Player(Platform platform, std::string root, std::ostream* log = nullptr, std::ostream* timings = nullptr);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -146,6 +147,7 @@ private:
     Platform platform_;
     Variables variables_;
     std::ostream* log_;
+    std::ostream* timings_;
     std::string startFolder_;  // where "start" runs the program: "cd", or $ROOT
 
     support::FaultInjectingFileSystem files_;

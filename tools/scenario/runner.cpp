@@ -52,7 +52,7 @@ Outcome playFile(const std::string& file, Platform platform, const RunOptions& o
         support::TempFolder root(options.temporaryBase);
         CurrentDirectoryGuard keepDirectory;
         support::enterFolder(root.utf8());
-        Player player(platform, root.utf8(), options.verbose ? &out : nullptr);
+        Player player(platform, root.utf8(), options.verbose ? &out : nullptr, options.timings ? &out : nullptr);
         player.play(script);
     } catch (const ScenarioError& e) {
         out << "FAIL " << file << ":" << e.line << ": " << e.message << "\n" << std::flush;

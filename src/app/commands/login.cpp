@@ -78,7 +78,8 @@ void TForm1::Panel3Click() {
     // Until Timer1 fires, Edit1 shows the prompt, and the prompt is no password.
     if (Timer1.enabled()) return;
     const KeyDigits keyDigits = access_control::BuildKeyDigits(services_.settings.scrambleKey);
-    // A view, not a copy: the only place the password's text lives is Edit1.
+    // A view, not a copy: the only place the password's text lives is Edit1,
+    // which no one can edit while the form is busy.
     const std::u16string_view entry = Edit1.text();
     if (entry.empty()) return;
 
@@ -87,27 +88,39 @@ void TForm1::Panel3Click() {
     {
         // Keys and clicks made while the login works (an Enter typed twice,
         // say) were aimed at a window that is about to change: they are
-        // thrown away when it is done, before any message shows.
+        // thrown away when it is done, before any message shows. The disk
+        // and the key derivation, seconds on a slow share, are waited for
+        // off the window's thread, which keeps the window painting; what
+        // they found is brought into the window here, in order.
         const ui::BusyPeriod busy(*this);
-        prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
-        // Two programs on one data folder would write over each other's list.
-        heldElsewhere = !TakeDataFolderLock();
-        if (!heldElsewhere) {
-            {
-                const ui::BusyCursor hashing(services_.desktop);
-                verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
-            }
-            // Any attempt that got this far ends a pending change of password.
-            state_.PasswordChangePending = false;
+        {
+            const ui::BusyCursor hashing(services_.desktop);
+            services_.desktop.runOffWindowThread(*this, [&] {
+                prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
+                // Two programs on one data folder would write over each other's list.
+                heldElsewhere = !TakeDataFolderLock();
+                if (!heldElsewhere) verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
+            });
         }
+        // Any attempt that got this far ends a pending change of password.
+        if (!heldElsewhere) state_.PasswordChangePending = false;
         if (verdict == PasswordVerdict::Accepted) {
             // Both files are read whole before anything changes: one that cannot be
             // read keeps the window locked, so no save can ever write over it.
-            const std::optional<std::string> listBytes = ReadListFile();
-            const std::vector<std::u16string> recorded = ReadRecoveryRecord();
+            std::optional<std::string> listBytes;
+            std::vector<std::u16string> recorded;
+            std::vector<sys::ItemStatus> recordedTargets;
+            {
+                const ui::BusyCursor reading(services_.desktop);
+                services_.desktop.runOffWindowThread(*this, [&] {
+                    listBytes = ReadListFile();
+                    recorded = ReadRecoveryRecord();
+                    recordedTargets = ReadRecordedTargets(recorded);
+                });
+            }
             unlock();  // clears Edit1: the entry is not looked at again
             if (listBytes) LoadListFileBytes(*listBytes);
-            ReplayRecordedHides(recorded);
+            ReplayRecordedHides(recorded, recordedTargets);
             if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
             return;
         }

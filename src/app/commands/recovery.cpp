@@ -74,17 +74,29 @@ std::vector<std::u16string> TForm1::ReadRecoveryRecord() {
     return storage::DecodeRecoveryRecord(*bytes);
 }
 
-void TForm1::ReplayRecordedHides(const std::vector<std::u16string>& recorded) {
+std::vector<sys::ItemStatus> TForm1::ReadRecordedTargets(const std::vector<std::u16string>& recorded) {
+    std::vector<sys::ItemStatus> statuses;
+    statuses.reserve(recorded.size());
+    for (const std::u16string& line : recorded) {
+        const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
+        const bool namesATarget = entry.kind != list::EntryKindValue::Neither && !entry.path.empty();
+        statuses.push_back(namesATarget ? services_.files.status(entry.path) : sys::ItemStatus::notFound());
+    }
+    return statuses;
+}
+
+void TForm1::ReplayRecordedHides(const std::vector<std::u16string>& recorded, const std::vector<sys::ItemStatus>& statuses) {
     recovery_.pending.clear();
     recovery_.undecided.clear();
     // What is settled stays in the file until the next save rewrites it.
     recovery_.fileInStep = recorded.empty();
     if (recorded.empty()) return;
     std::unordered_set<std::u16string> listed = pathsOnLines(ListBox1.lines());
-    for (const std::u16string& line : recorded) {
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        const std::u16string& line = recorded[i];
         const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
         if (entry.kind == list::EntryKindValue::Neither || entry.path.empty()) continue;
-        switch (targets::JudgeRecordedHide(listed.contains(entry.path), services_.files.status(entry.path))) {
+        switch (targets::JudgeRecordedHide(listed.contains(entry.path), statuses.at(i))) {
             case targets::RecordedHide::Settled: break;
             case targets::RecordedHide::HiddenWithoutLine: {
                 // Until the list is saved the record keeps it, against another kill.

@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "list/entry_line.h"
 #include "storage/list_text.h"
-#include "targets/target_attributes.h"
+#include "targets/reconcile_pass.h"
 #include "ui/busy_cursor.h"
 
 namespace app {
@@ -20,10 +20,10 @@ void TForm1::mmoClick() {
         // Everything the saved lines name is shown first, whatever the line's
         // kind; the reconcile pass below hides again what they record hidden.
         ui::BusyCursor busy(services_.desktop);
-        for (const std::u16string& line : ListBox1.lines()) {
-            const std::u16string path = list::EntryPath(line);
-            if (targets::IsTargetHidden(services_.files, path)) services_.files.setAttributes(path, targets::kShowWord);
-        }
+        std::vector<std::u16string> paths;
+        paths.reserve(ListBox1.lines().size());
+        for (const std::u16string& line : ListBox1.lines()) paths.push_back(list::EntryPath(line));
+        RunOffWindowThread([&] { targets::ShowHiddenTargets(services_.files, paths); });
     }
     state_.MaxItemWidth = state_.SavedWidth;
     SetHorizontalExtentForWidth(state_.SavedWidth);

@@ -86,23 +86,33 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord w
     if (!fitsHiddenList(item.name)) return;
     const bool listed = (word & kAttributeHidden) != 0;
 
-    const std::shared_ptr<FolderList> list = listOf(item.folder);
-    const std::lock_guard<std::mutex> hold(list->lock);
-    if (trustPassCopy && list->known) {
-        if (!list->usable || list->names.inStep(item.name, listed)) return;
+    const FolderInPass folder = listOf(item.folder);
+    FolderList& list = *folder.list;
+    const std::lock_guard<std::mutex> hold(list.lock);
+    if (trustPassCopy && list.known && list.pass == folder.pass) {
+        if (!list.usable || list.names.inStep(item.name, listed)) return;
     }
-    list->usable = edit(std::string(item.folder), *list, std::string(item.name), listed);
+    list.usable = edit(std::string(item.folder), list, std::string(item.name), listed);
     // Only a pass's own reading starts a copy it trusts: a list touched by a
     // single command a moment before is read again when the pass comes to it.
-    if (trustPassCopy) list->known = true;
+    if (trustPassCopy) {
+        list.known = true;
+        list.pass = folder.pass;
+    }
 }
 
-std::shared_ptr<DesktopHiddenLists::FolderList> DesktopHiddenLists::listOf(std::string_view folder) {
+DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view folder) {
     const std::lock_guard<std::mutex> hold(lock_);
-    if (window_.pausedBefore(calls_.now())) folders_.clear();
+    if (window_.pausedBefore(calls_.now())) {
+        // A new pass trusts no copy of an earlier one. A list that another
+        // thread is still editing stays, so that one folder never has two
+        // lists, each edited on its own.
+        ++pass_;
+        std::erase_if(folders_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    }
     const auto known = folders_.find(folder);
-    if (known != folders_.end()) return known->second;
-    return folders_.emplace(std::string(folder), std::make_shared<FolderList>()).first->second;
+    if (known != folders_.end()) return {known->second, pass_};
+    return {folders_.emplace(std::string(folder), std::make_shared<FolderList>()).first->second, pass_};
 }
 
 // Reads the list afresh and rewrites it when the name is not as asked; the

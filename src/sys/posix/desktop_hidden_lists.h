@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,8 @@ public:
 private:
     struct FolderList {
         std::mutex lock;
-        bool known = false;   // names read by this pass, kept up to date by its writes
+        std::uint64_t pass = 0;  // the pass whose reading `known` belongs to
+        bool known = false;   // names read by that pass, kept up to date by its writes
         bool usable = false;  // a list we may edit: readable, a regular file, not refused this pass
         HiddenNames names;
     };
@@ -46,7 +48,12 @@ private:
     };
 
     void keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy);
-    std::shared_ptr<FolderList> listOf(std::string_view folder);
+    struct FolderInPass {
+        std::shared_ptr<FolderList> list;
+        std::uint64_t pass;
+    };
+
+    FolderInPass listOf(std::string_view folder);
     bool edit(const std::string& folder, FolderList& list, const std::string& name, bool listed);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
 
@@ -54,6 +61,7 @@ private:
     PosixCalls& calls_;
     std::mutex lock_;
     PassWindow window_;
+    std::uint64_t pass_ = 0;
     std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/work_thread.h"
 
 namespace ui::headless {
 
@@ -25,6 +26,11 @@ std::optional<std::vector<std::u16string>> HeadlessDesktop::chooseFiles() {
     filesAnswers_.pop_front();
     if (cancelled) return std::nullopt;
     return files;
+}
+
+void HeadlessDesktop::runOffWindowThread(Form&, const std::function<void()>& work) {
+    WorkThread thread(work);
+    thread.finish();
 }
 
 void HeadlessDesktop::openPath(const std::u16string& path) { record({EventKind::Opened, path, {}}); }

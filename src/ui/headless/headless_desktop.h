@@ -36,6 +36,10 @@ public:
     void endSession(Form& form);
     void activate(Form& form) override;
     void setDropAcceptance(Form& form, bool accept) override;
+    // On a thread of its own, as the real front-ends run it; nothing else
+    // happens meanwhile, so the step after the one that started the work sees
+    // it done.
+    void runOffWindowThread(Form& form, const std::function<void()>& work) override;
 
     // Answers for the next dialogs; a dialog with no queued answer is cancelled.
     void queueFolderAnswer(std::optional<std::u16string> answer) { folderAnswers_.push_back(std::move(answer)); }

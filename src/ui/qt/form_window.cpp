@@ -242,7 +242,10 @@ void FormWindow::changed(const Change& change) {
         return;
     }
     if (change.property == Property::Busy) {
-        if (!form_.busy()) discardQueuedInput();
+        if (form_.busy()) return;
+        discardQueuedInput();
+        // Once the handler that was busy has returned.
+        if (closeWhenIdle_) QMetaObject::invokeMethod(this, &FormWindow::closeIfIdle, Qt::QueuedConnection);
         return;
     }
     if (change.control) changedControl(change);
@@ -305,7 +308,27 @@ void FormWindow::discardQueuedInput() {
     qApp->removeEventFilter(&swallower);
 }
 
+void FormWindow::closeIfIdle() {
+    if (!closeWhenIdle_ || form_.busy() || QApplication::activeModalWidget()) return;
+    closeWhenIdle_ = false;
+    close();
+}
+
+// A modal window over this one has gone: a close that waited for it goes ahead.
+bool FormWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowUnblocked && closeWhenIdle_)
+        QMetaObject::invokeMethod(this, &FormWindow::closeIfIdle, Qt::QueuedConnection);
+    return QWidget::event(event);
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
+    // The close's own work (the save) must not run in the middle of the
+    // login: it waits for the busy period's end.
+    if (form_.busy() && !endingSession_) {
+        closeWhenIdle_ = true;
+        event->ignore();
+        return;
+    }
     // At the session's end the form has had its say already.
     if (!endingSession_ && !form_.requestClose()) {
         event->ignore();

@@ -54,6 +54,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -83,6 +84,7 @@ private:
     Control* controlFor(const QWidget* widget) const;
     void changedControl(const Change& change);
     void discardQueuedInput();
+    void closeIfIdle();
 
     Form& form_;
     WindowHost& host_;
@@ -95,6 +97,9 @@ private:
     ShortcutFilter* shortcuts_ = nullptr;
     bool closed_ = false;
     bool endingSession_ = false;
+    // A close request came while the form was busy: it is acted on once the
+    // busy period is over and no modal window blocks this one.
+    bool closeWhenIdle_ = false;
     bool mirroringFocus_ = false;
 };
 

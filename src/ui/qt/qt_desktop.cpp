@@ -10,8 +10,26 @@
 #include <QUrl>
 
 #include "ui/qt/qt_text.h"
+#include "ui/work_thread.h"
 
 namespace ui::qt {
+
+namespace {
+
+// Takes the user's keys, clicks, wheel turns and drops out of delivery.
+class UserInputHold : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: return true;
+            default: return event->isInputEvent();
+        }
+    }
+};
+
+}  // namespace
 
 QtDesktop::QtDesktop(QString messageTitle) : messageTitle_(std::move(messageTitle)) {}
 
@@ -102,6 +120,19 @@ void QtDesktop::showModal(Form& form) {
     window->onClosed = [&loop] { loop.quit(); };
     window->open();
     if (!window->hasClosed()) loop.exec(QEventLoop::DialogExec);
+}
+
+void QtDesktop::runOffWindowThread(Form&, const std::function<void()>& work) {
+    QEventLoop loop;
+    UserInputHold hold;
+    qApp->installEventFilter(&hold);  // the filter installed last sees events first
+    {
+        // Should the loop be gone by the time the call arrives, Qt drops the call with it.
+        WorkThread thread(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        if (!thread.done()) loop.exec();
+        qApp->removeEventFilter(&hold);
+        thread.finish();
+    }
 }
 
 void QtDesktop::close(Form& form) {

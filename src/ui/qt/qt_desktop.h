@@ -39,6 +39,10 @@ public:
     void close(Form& form) override;
     void activate(Form& form) override;
     void setDropAcceptance(Form& form, bool accept) override;
+    // The work runs on a thread of its own while an event loop here keeps
+    // the windows painting, with the user's input events and drops taken out
+    // of delivery; a close request waits for the busy period (FormWindow).
+    void runOffWindowThread(Form& form, const std::function<void()>& work) override;
 
 private:
     void detach(FormWindow& window) override;

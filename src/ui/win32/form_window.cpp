@@ -340,6 +340,10 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER: onTimer(wParam); return 0;
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_CLOSE: onClose(); return 0;
+        case kCloseWhenIdle: closeIfIdle(); return 0;
+        case WM_ENABLE:
+            if (wParam && closeWhenIdle_) ::PostMessageW(hwnd_, kCloseWhenIdle, 0, 0);
+            return 0;
         // Log-off and shutdown send no WM_CLOSE: the close's work runs when the
         // system asks, and the program ends when the session does.
         case WM_QUERYENDSESSION:
@@ -445,11 +449,23 @@ void FormWindow::moveFocusByTab(bool backward) {
 }
 
 void FormWindow::onClose() {
+    // The close's own work (the save) must not run in the middle of the
+    // login: it waits for the busy period's end.
+    if (form_.busy()) {
+        closeWhenIdle_ = true;
+        return;
+    }
     if (!form_.requestClose()) return;  // the close handler failed: the window stays
     // Enabled again before this window goes, the owner of a modal window
     // takes the activation back instead of another program.
     if (owner_) ::EnableWindow(owner_, TRUE);
     ::DestroyWindow(hwnd_);
+}
+
+void FormWindow::closeIfIdle() {
+    if (!closeWhenIdle_ || form_.busy() || !::IsWindowEnabled(hwnd_)) return;
+    closeWhenIdle_ = false;
+    onClose();
 }
 
 // The session may end as soon as every program has answered, so the save

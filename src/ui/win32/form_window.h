@@ -31,6 +31,9 @@ public:
     // Posted by the window to itself: the handler that changed its list
     // boxes is done, they may redraw.
     static constexpr UINT kResumeListRedraw = WM_APP + 1;
+    // Posted by the window to itself: a close asked for while the form was
+    // busy may be acted on now, if nothing holds the window any more.
+    static constexpr UINT kCloseWhenIdle = WM_APP + 2;
     // The id of the window's system timer for the form's timer at this index.
     static constexpr UINT_PTR timerId(std::size_t index) { return index + 1; }
 
@@ -111,6 +114,7 @@ private:
     void onTimer(UINT_PTR id);
     void onDropFiles(HDROP drop);
     void onClose();
+    void closeIfIdle();
     void onSessionEnding();
     void onSessionEnd();
     void onDpiChanged(int dpi, const RECT& suggested);
@@ -139,6 +143,9 @@ private:
     int dpi_ = 96;
     bool endsProgram_ = false;
     bool sessionEnding_ = false;
+    // A close request came while the form was busy: it is acted on once the
+    // busy period is over and no modal window holds this one disabled.
+    bool closeWhenIdle_ = false;
     bool shown_ = false;
     bool syncingText_ = false;
     bool mirroringFocus_ = false;

@@ -38,7 +38,10 @@ void FormWindow::changed(const Change& change) {
         return;
     }
     if (change.property == Property::Busy) {
-        if (!form_.busy()) discardQueuedInput();
+        if (form_.busy()) return;
+        discardQueuedInput();
+        // Once the handler that was busy has returned.
+        if (closeWhenIdle_) ::PostMessageW(hwnd_, kCloseWhenIdle, 0, 0);
         return;
     }
     if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);
@@ -188,6 +191,7 @@ void FormWindow::applyFont(ControlView& view) {
 // frame (menu bar, close box) too. Mouse moves stay: they command nothing, and
 // the system makes a fresh one whenever it is asked for one. Only what was
 // queued before now goes, so that the loop ends whatever the system adds.
+// A drop queued meanwhile goes too, its memory given back.
 void FormWindow::discardQueuedInput() {
     struct Range {
         UINT first;
@@ -204,6 +208,12 @@ void FormWindow::discardQueuedInput() {
         while (::PeekMessageW(&message, nullptr, range.first, range.last, PM_NOREMOVE | PM_NOYIELD) &&
                static_cast<LONG>(message.time - now) <= 0)
             ::PeekMessageW(&message, message.hwnd, message.message, message.message, PM_REMOVE | PM_NOYIELD);
+    }
+    MSG drop;
+    while (::PeekMessageW(&drop, hwnd_, WM_DROPFILES, WM_DROPFILES, PM_NOREMOVE | PM_NOYIELD) &&
+           static_cast<LONG>(drop.time - now) <= 0) {
+        ::PeekMessageW(&drop, hwnd_, WM_DROPFILES, WM_DROPFILES, PM_REMOVE | PM_NOYIELD);
+        ::DragFinish(reinterpret_cast<HDROP>(drop.wParam));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "sys/win32/wide.h"
 #include "ui/form.h"
 #include "ui/win32/file_dialog_answer.h"
+#include "ui/work_thread.h"
 
 namespace ui::win32 {
 namespace {
@@ -44,7 +45,52 @@ private:
     HWND owner_;
 };
 
+struct EventTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { ::CloseHandle(handle); }
+};
+using UniqueEvent = sys::win32::UniqueHandle<EventTraits>;
+
+// What the user does with keys and mouse buttons, and a click on a menu bar,
+// which would open a menu: none of it is for a window that is busy. Mouse
+// moves stay, for the cursor, and so do clicks on the frame, which move,
+// size and close the window.
+bool isUserInput(const MSG& message) {
+    const UINT id = message.message;
+    if (id >= WM_KEYFIRST && id <= WM_KEYLAST) return true;
+    if (id >= WM_LBUTTONDOWN && id <= WM_MOUSELAST) return true;
+    if ((id == WM_NCLBUTTONDOWN || id == WM_NCLBUTTONDBLCLK) && message.wParam == HTMENU) return true;
+    return false;
+}
+
 }  // namespace
+
+void Win32Desktop::runOffWindowThread(Form&, const std::function<void()>& work) {
+    const UniqueEvent done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!done) {
+        work();  // no event to wait on: the work runs here, as it always could
+        return;
+    }
+    WorkThread thread(work, [event = done.get()] { ::SetEvent(event); });
+    std::optional<int> quitCode;
+    for (HANDLE event = done.get(); !thread.done();) {
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0) break;
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quitCode = static_cast<int>(message.wParam);  // for the loop further out, once done
+                continue;
+            }
+            if (isUserInput(message)) continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    if (quitCode) ::PostQuitMessage(*quitCode);
+    thread.finish();
+}
 
 void Win32Desktop::showMessage(const std::u16string& text) {
     ::MessageBoxW(activeFormWindow(), sys::win32::wide(text), kMessageCaption, MB_OK);

@@ -28,6 +28,12 @@ public:
     void close(Form& form) override;
     void activate(Form& form) override;
     void setDropAcceptance(Form& form, bool accept) override;
+    // The work runs on a thread of its own while this thread keeps handling
+    // the windows' messages, so that they paint, move and resize and the
+    // system never takes the program for hung. Keys, mouse clicks and the
+    // menu bar's clicks are dropped meanwhile; a close request waits for the
+    // form's busy period to end (FormWindow).
+    void runOffWindowThread(Form& form, const std::function<void()>& work) override;
 
     // A window for the form, known to the desktop for as long as it lives.
     // owner: the window a modal form belongs to.

@@ -1,0 +1,137 @@
+// The login on volumes where every file-system call waits for the device or
+// the network: a share over a slow link, and a server that does not answer.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+#include "list_tree.h"
+#include "support/file_system_at.h"
+#include "support/headless_program.h"
+#include "support/trivial_crypto.h"
+#include "sys/unicode.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The real file system of the tree, each call made to wait first for as long
+// as `delayFor` says for its path.
+class WaitingFileSystem : public sys::FileSystem {
+public:
+    // How long a call on the path waits; `answers` false: after the wait it
+    // fails as on a server that timed out (cannot tell, write refused).
+    struct Wait {
+        Clock::duration duration{};
+        bool answers = true;
+    };
+
+    WaitingFileSystem(std::u16string workDir, std::function<Wait(const std::u16string&)> waitFor)
+        : inner_(std::move(workDir)), waitFor_(std::move(waitFor)) {}
+
+    sys::ItemStatus status(const std::u16string& path) override {
+        if (!wait(path)) return sys::ItemStatus::cannotTell("Сетевой путь не найден.");
+        return inner_.status(path);
+    }
+    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        return wait(path) && inner_.setAttributes(path, word);
+    }
+    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        if (wait(path)) inner_.noteAttributes(path, word);
+    }
+    void createDirectory(const std::u16string& path) override {
+        wait(path);
+        inner_.createDirectory(path);
+    }
+    sys::Outcome deleteFile(const std::u16string& path) override {
+        wait(path);
+        return inner_.deleteFile(path);
+    }
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
+        wait(path);
+        return inner_.readFile(path, maxBytes);
+    }
+    void replaceFile(const std::u16string& path, const std::string& bytes) override {
+        wait(path);
+        inner_.replaceFile(path, bytes);
+    }
+    sys::LockAttempt lockFile(const std::u16string& path) override {
+        wait(path);
+        return inner_.lockFile(path);
+    }
+    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
+    std::u16string executablePath() override { return inner_.executablePath(); }
+
+private:
+    bool wait(const std::u16string& path) {
+        const Wait wait = waitFor_(path);
+        if (wait.duration > Clock::duration::zero()) std::this_thread::sleep_for(wait.duration);
+        return wait.answers;
+    }
+
+    support::FileSystemAt inner_;
+    std::function<Wait(const std::u16string&)> waitFor_;
+};
+
+constexpr auto kSlowCall = std::chrono::milliseconds(1);
+constexpr auto kServerTimeout = std::chrono::seconds(2);
+
+WaitingFileSystem::Wait everyCallSlow(const std::u16string&) { return {kSlowCall, true}; }
+
+// Logs in on the tree through the given file system, with a key derivation
+// that costs nothing.
+void logIn(sys::FileSystem& files, std::size_t lines) {
+    support::TrivialCrypto crypto;
+    support::HeadlessProgram program(files, crypto);
+    program.start();
+    program.logIn(u"secret");
+    if (program.form().locked() || !program.desktop().events().empty()) throw std::runtime_error("the login was refused");
+    if (static_cast<std::size_t>(program.form().ListBox1.count()) != lines) throw std::runtime_error("the login lost lines");
+}
+
+// The floor today's line-after-line pass cannot beat: one attribute read per
+// line, one after another, each waiting for the slow volume.
+void SlowVolumeSequentialFloor(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
+    WaitingFileSystem files(tree.workDir(), everyCallSlow);
+    std::vector<std::u16string> targets;
+    for (const std::string& target : tree.targets()) targets.push_back(sys::utf8ToUtf16(target));
+    for (auto _ : state)
+        for (const std::u16string& target : targets) benchmark::DoNotOptimize(files.status(target));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The whole login, from the password's Enter to the reconciled list, with
+// every call of the program waiting as long.
+void LoginOnSlowVolume(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
+    WaitingFileSystem files(tree.workDir(), everyCallSlow);
+    for (auto _ : state) logIn(files, tree.lines().size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The list's targets sit on a server that is switched off: every call on
+// them waits for the network's timeout and fails. The program's own folder
+// answers at once.
+void LoginOnUnreachableVolume(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::u16string> unreachable;
+    for (const std::string& target : tree.targets()) unreachable.push_back(sys::utf8ToUtf16(target));
+    WaitingFileSystem files(tree.workDir(), [&](const std::u16string& path) -> WaitingFileSystem::Wait {
+        for (const std::u16string& target : unreachable)
+            if (path == target || path.starts_with(target + u'/')) return {kServerTimeout, false};
+        return {};
+    });
+    for (auto _ : state) logIn(files, tree.lines().size());
+}
+
+}  // namespace
+
+BENCHMARK(SlowVolumeSequentialFloor)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoginOnSlowVolume)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoginOnUnreachableVolume)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace bench

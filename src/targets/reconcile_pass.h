@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sys/file_system.h"
+#include "targets/reconcile.h"
+
+// The disk's side of the passes over a whole list, run by the login and by
+// undo. On a network share or a USB disk every call waits for the device, so
+// the lines' calls are made concurrently; the outcome is the one the lines
+// would have in order, one after another, call for call.
+namespace targets {
+
+// File-system calls a pass keeps waiting at once: enough to hide a share's
+// round trips, few enough not to flood a server.
+inline constexpr std::size_t kPassCallsInFlight = 32;
+
+// A key shared by every spelling of a path that may name one item on some
+// volume: letter case (Latin and Cyrillic) and the separator's form are
+// ignored, and so are trailing separators. Two paths with different keys
+// name different items as far as the pass can tell.
+std::uint64_t SameTargetKey(std::u16string_view path);
+
+// ReconcileTarget for every entry, their outcomes in the entries' order.
+// Lines that may name one item (see SameTargetKey) are taken one after
+// another, in their order, as each may see what the one before wrote;
+// lines of different items are independent and run side by side.
+std::vector<LineOutcome> ReconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
+                                          std::size_t callsInFlight = kPassCallsInFlight);
+
+// Undo's first step: every path that reads hidden gets the show word,
+// whatever its line records. Ordered per item as above.
+void ShowHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths,
+                       std::size_t callsInFlight = kPassCallsInFlight);
+
+}  // namespace targets

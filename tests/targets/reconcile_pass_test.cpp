@@ -1,0 +1,325 @@
+// The passes over a whole list run their lines concurrently: they must end
+// exactly where the same lines taken one after another end, line for line
+// and write for write, whatever the disk holds.
+#include "targets/reconcile_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "support/fault_injecting_file_system.h"
+#include "support/memory_file_system.h"
+#include "targets/target_attributes.h"
+
+namespace {
+
+using list::EntryKindValue;
+using support::FaultOperation;
+using support::NativePath;
+using targets::LineOutcome;
+using targets::RecordedEntry;
+
+constexpr auto kFolder = EntryKindValue::Folder;
+constexpr auto kFile = EntryKindValue::File;
+constexpr auto kNeither = EntryKindValue::Neither;
+
+// A path on a disk that ignores letter case reaches the item its lower-case
+// spelling names (ASCII is all the tables below use).
+std::u16string lowerCase(std::u16string path) {
+    for (char16_t& c : path)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    return path;
+}
+
+// Passes every call on after a short wait, as a device would make it wait,
+// so that lines run concurrently overlap; on a case-blind disk, in the
+// lower-case spelling.
+class SlowDisk : public sys::FileSystem {
+public:
+    SlowDisk(sys::FileSystem& inner, bool caseBlind) : inner_(inner), caseBlind_(caseBlind) {}
+
+    sys::ItemStatus status(const std::u16string& path) override {
+        wait();
+        return inner_.status(spelled(path));
+    }
+    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        wait();
+        return inner_.setAttributes(spelled(path), word);
+    }
+    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        const std::lock_guard<std::mutex> hold(notesLock_);
+        notes_.emplace(spelled(path), word);
+    }
+    void createDirectory(const std::u16string& path) override { inner_.createDirectory(spelled(path)); }
+    sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(spelled(path)); }
+    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
+        return inner_.readFile(spelled(path), maxBytes);
+    }
+    void replaceFile(const std::u16string& path, const std::string& bytes) override { inner_.replaceFile(spelled(path), bytes); }
+    sys::LockAttempt lockFile(const std::u16string& path) override { return inner_.lockFile(spelled(path)); }
+    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
+    std::u16string executablePath() override { return inner_.executablePath(); }
+
+    // Every word the pass said it read and left, per path, as a set: the
+    // order in which independent notes arrive is free.
+    std::multiset<std::pair<std::u16string, sys::AttributeWord>> notes() const { return notes_; }
+
+private:
+    static void wait() { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
+    std::u16string spelled(const std::u16string& path) const { return caseBlind_ ? lowerCase(path) : path; }
+
+    sys::FileSystem& inner_;
+    bool caseBlind_;
+    std::mutex notesLock_;
+    std::multiset<std::pair<std::u16string, sys::AttributeWord>> notes_;
+};
+
+struct Item {
+    enum Kind { Folder, File } kind;
+    std::u16string path;
+    sys::AttributeWord word;
+};
+
+// A disk, what fails on it, and the lines of a list.
+struct Tree {
+    const char* name;
+    std::vector<Item> items;
+    std::vector<std::u16string> cannotTell;    // status reads fail there
+    std::vector<std::u16string> failedWrites;  // attribute writes fail there
+    std::vector<RecordedEntry> lines;
+    bool caseBlind = false;
+};
+
+void PrintTo(const Tree& tree, std::ostream* os) { *os << tree.name; }
+
+// The disk a tree describes, made afresh for each pass.
+struct Disk {
+    explicit Disk(const Tree& tree) : faults(memory), slow(faults, tree.caseBlind) {
+        for (const Item& item : tree.items) {
+            const std::u16string path = tree.caseBlind ? lowerCase(item.path) : item.path;
+            if (item.kind == Item::Folder) memory.addFolder(path, item.word);
+            else memory.addFile(path, item.word);
+        }
+        for (const std::u16string& path : tree.cannotTell) faults.fail(FaultOperation::Stat, path);
+        for (const std::u16string& path : tree.failedWrites) faults.fail(FaultOperation::SetAttributes, path);
+    }
+
+    // Every item's word, and every write as a set: the order in which
+    // writes to different items reach the disk is free, nothing else.
+    std::vector<std::pair<std::u16string, sys::AttributeWord>> words(const Tree& tree) {
+        std::vector<std::pair<std::u16string, sys::AttributeWord>> all;
+        for (const Item& item : tree.items) {
+            const std::u16string path = tree.caseBlind ? lowerCase(item.path) : item.path;
+            all.emplace_back(path, memory.attributes(path));
+        }
+        return all;
+    }
+    std::multiset<std::pair<std::u16string, sys::AttributeWord>> writes() const {
+        std::multiset<std::pair<std::u16string, sys::AttributeWord>> all;
+        for (const support::MemoryFileSystem::Write& write : memory.writes()) all.emplace(write.path, write.word);
+        return all;
+    }
+
+    support::MemoryFileSystem memory;
+    support::FaultInjectingFileSystem faults;
+    SlowDisk slow;
+};
+
+// The passes as they ran before they were made concurrent: line after line.
+std::vector<LineOutcome> loginOneByOne(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
+    std::vector<LineOutcome> outcomes;
+    for (const RecordedEntry& line : lines) outcomes.push_back(targets::ReconcileTarget(files, line));
+    return outcomes;
+}
+
+std::vector<LineOutcome> undoOneByOne(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
+    for (const RecordedEntry& line : lines)
+        if (targets::IsTargetHidden(files, line.path)) files.setAttributes(line.path, targets::kShowWord);
+    return loginOneByOne(files, lines);
+}
+
+std::vector<LineOutcome> loginConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
+    return targets::ReconcileTargets(files, lines);
+}
+
+std::vector<LineOutcome> undoConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
+    std::vector<std::u16string> paths;
+    for (const RecordedEntry& line : lines) paths.push_back(line.path);
+    targets::ShowHiddenTargets(files, paths);
+    return targets::ReconcileTargets(files, lines);
+}
+
+using Pass = std::function<std::vector<LineOutcome>(sys::FileSystem&, const std::vector<RecordedEntry>&)>;
+
+void expectSameEnd(const Tree& tree, const Pass& oneByOne, const Pass& concurrently) {
+    Disk before(tree);
+    Disk now(tree);
+    const std::vector<LineOutcome> expected = oneByOne(before.slow, tree.lines);
+    const std::vector<LineOutcome> outcomes = concurrently(now.slow, tree.lines);
+    EXPECT_EQ(outcomes, expected);
+    EXPECT_EQ(now.words(tree), before.words(tree));
+    EXPECT_EQ(now.writes(), before.writes());
+    EXPECT_EQ(now.slow.notes(), before.slow.notes());
+}
+
+class ConcurrentPassTest : public testing::TestWithParam<Tree> {};
+
+TEST_P(ConcurrentPassTest, LoginPassEndsAsLineAfterLine) { expectSameEnd(GetParam(), loginOneByOne, loginConcurrently); }
+TEST_P(ConcurrentPassTest, UndoPassEndsAsLineAfterLine) { expectSameEnd(GetParam(), undoOneByOne, undoConcurrently); }
+
+const std::u16string kRoot = NativePath(u"/media");
+std::u16string at(std::u16string_view name) { return kRoot + sys::kPathSeparator + std::u16string(name); }
+
+// Folders and files of every word the rules tell apart, each listed as
+// recorded hidden and as recorded shown.
+Tree everyWord() {
+    Tree tree{"EveryWordBothWays", {}, {}, {}, {}};
+    const sys::AttributeWord words[] = {0x06, 0x07, 0x20, 0x26, 0x02, 0x04, 0x00, 0x21};
+    int n = 0;
+    for (const sys::AttributeWord word : words) {
+        for (const Item::Kind kind : {Item::Folder, Item::File}) {
+            const std::u16string path = at(u"item" + std::u16string(1, static_cast<char16_t>(u'a' + n++)));
+            tree.items.push_back({kind, path, word});
+            for (const bool hidden : {true, false}) tree.lines.push_back({kind == Item::Folder ? kFolder : kFile, hidden, path});
+        }
+    }
+    return tree;
+}
+
+// Lines of every sort, shuffled with a fixed seed into a long list in which
+// several lines name one target.
+Tree longMixedList() {
+    Tree tree{"LongMixedList", {}, {}, {}, {}};
+    std::mt19937 random(20240611);
+    const sys::AttributeWord words[] = {0x06, 0x20, 0x26, 0x07, 0x00};
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < 120; ++i) {
+        const std::u16string folder = at(u"group" + std::u16string(1, static_cast<char16_t>(u'a' + i % 6)));
+        const std::u16string path = folder + sys::kPathSeparator + u"t" + std::u16string(1, static_cast<char16_t>(u'A' + i / 6 % 26)) +
+                                    std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+        paths.push_back(path);
+        switch (i % 8) {
+            case 0: break;                                  // missing, its folder there
+            case 1: tree.cannotTell.push_back(path); break;  // cannot be told
+            case 2: tree.items.push_back({Item::File, path, words[random() % 5]}); tree.failedWrites.push_back(path); break;
+            case 3: case 4: tree.items.push_back({Item::Folder, path, words[random() % 5]}); break;
+            default: tree.items.push_back({Item::File, path, words[random() % 5]}); break;
+        }
+    }
+    tree.items.push_back({Item::Folder, at(u"groupa"), 0x10});
+    tree.cannotTell.push_back(at(u"groupf"));  // its missing lines' holder cannot be told either
+    for (int i = 0; i < 400; ++i) {
+        const std::u16string& path = paths[random() % paths.size()];
+        const EntryKindValue kinds[] = {kFolder, kFile, kFolder, kFile, kNeither};
+        tree.lines.push_back({kinds[random() % 5], random() % 2 == 0, path});
+    }
+    tree.lines.push_back({kFile, true, u""});
+    tree.lines.push_back({kNeither, false, u""});
+    return tree;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, ConcurrentPassTest,
+    testing::Values(
+        everyWord(),
+        Tree{"MissingTargetsWhereTheirFolderIs",
+             {{Item::Folder, at(u"kept"), 0x16}},
+             {}, {},
+             {{kFolder, true, at(u"kept")}, {kFolder, true, at(u"gone")}, {kFile, false, at(u"gone.txt")}, {kFolder, true, at(u"kept")}}},
+        Tree{"MissingTargetsOnAMediumNotThere",
+             {},
+             {}, {},
+             {{kFolder, true, at(u"absent/a")}, {kFile, false, at(u"absent/b/c.txt")}, {kFile, true, at(u"")}}},
+        Tree{"TargetsAndHoldersThatCannotBeTold",
+             {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"sub"), 0x10}},
+             {at(u"a.txt"), at(u"sub"), at(u"lost")},
+             {},
+             {{kFile, true, at(u"a.txt")}, {kFolder, false, at(u"sub/x")}, {kFolder, true, at(u"lost/y")}, {kFile, true, at(u"a.txt")}}},
+        Tree{"LinesOfNeitherKindAndEmptyPaths",
+             {{Item::File, at(u"h.txt"), 0x06}, {Item::Folder, at(u"d"), 0x16}},
+             {}, {},
+             {{kNeither, false, at(u"h.txt")}, {kNeither, true, at(u"d")}, {kNeither, false, at(u"nothing")}, {kFolder, true, u""},
+              {kNeither, false, u""}, {kFile, false, at(u"h.txt")}}},
+        Tree{"WritesThatFail",
+             {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"b"), 0x16}, {Item::File, at(u"c.txt"), 0x06}},
+             {},
+             {at(u"a.txt"), at(u"b")},
+             {{kFile, true, at(u"a.txt")}, {kFolder, false, at(u"b")}, {kFile, false, at(u"c.txt")}, {kFile, true, at(u"a.txt")}}},
+        Tree{"KindsThatNoLongerMatch",
+             {{Item::Folder, at(u"was a file"), 0x16}, {Item::File, at(u"was a folder"), 0x06}},
+             {}, {},
+             {{kFile, true, at(u"was a file")}, {kFolder, true, at(u"was a folder")}, {kFolder, true, at(u"was a file")}}},
+        Tree{"OneTargetOnLinesThatDisagree",
+             {{Item::Folder, at(u"twice"), 0x10}, {Item::File, at(u"thrice.txt"), 0x06}},
+             {}, {},
+             {{kFolder, true, at(u"twice")}, {kFolder, false, at(u"twice")}, {kFile, false, at(u"thrice.txt")},
+              {kFile, true, at(u"thrice.txt")}, {kFile, false, at(u"thrice.txt")}, {kNeither, false, at(u"twice")}}},
+        Tree{"OneTargetSpelledTwoWaysOnACaseBlindDisk",
+             {{Item::Folder, at(u"photos"), 0x10}, {Item::File, at(u"notes.txt"), 0x06}},
+             {}, {},
+             {{kFolder, true, at(u"Photos")}, {kFolder, false, at(u"PHOTOS")}, {kFolder, true, at(u"photos")},
+              {kFile, false, at(u"Notes.TXT")}, {kFile, true, at(u"notes.txt")}},
+             true},
+        longMixedList()),
+    [](const testing::TestParamInfo<Tree>& param) { return std::string(param.param.name); });
+
+// A server that does not answer holds each call until it times out: ten
+// lines on it must all be asked at once, costing one wait, not ten. Each
+// read here waits for the other nine to arrive.
+class UnansweringServer : public support::MemoryFileSystem {
+public:
+    explicit UnansweringServer(int calls) : expected_(calls) {}
+
+    sys::ItemStatus status(const std::u16string&) override {
+        std::unique_lock<std::mutex> hold(lock_);
+        ++waiting_;
+        arrived_.notify_all();
+        if (!arrived_.wait_for(hold, std::chrono::seconds(30), [&] { return waiting_ >= expected_; })) allAtOnce = false;
+        return sys::ItemStatus::cannotTell("Сетевой путь не найден.");
+    }
+    bool setAttributes(const std::u16string&, sys::AttributeWord) override {
+        wroteAnything = true;
+        return false;
+    }
+
+    bool allAtOnce = true;
+    std::atomic<bool> wroteAnything{false};
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    int expected_;
+    int waiting_ = 0;
+};
+
+TEST(ReconcileTargets, LinesOnAServerThatDoesNotAnswerAreAllAskedAtOnceAndKept) {
+    constexpr int kLines = 10;
+    UnansweringServer server(kLines);
+    std::vector<RecordedEntry> lines;
+    for (int i = 0; i < kLines; ++i)
+        lines.push_back({i % 2 ? kFile : kFolder, true, NativePath(u"//server/share/item") + std::u16string(1, static_cast<char16_t>(u'0' + i))});
+    const std::vector<LineOutcome> outcomes = targets::ReconcileTargets(server, lines);
+    EXPECT_TRUE(server.allAtOnce);
+    EXPECT_EQ(outcomes, std::vector<LineOutcome>(kLines, LineOutcome::Keep));
+    EXPECT_FALSE(server.wroteAnything);
+}
+
+TEST(SameTargetKey, SpellingsOfOneItemShareAKeyAndOthersDoNot) {
+    using targets::SameTargetKey;
+    EXPECT_EQ(SameTargetKey(u"C:\\Фото\\Отпуск"), SameTargetKey(u"c:\\фОТО\\отпуск"));
+    EXPECT_EQ(SameTargetKey(u"C:\\Data\\"), SameTargetKey(u"c:/data"));
+    EXPECT_EQ(SameTargetKey(u"/ёлка/ÄRGER"), SameTargetKey(u"/Ёлка/ärger"));
+    EXPECT_NE(SameTargetKey(u"/data/a"), SameTargetKey(u"/data/b"));
+    EXPECT_NE(SameTargetKey(u"/data/ab"), SameTargetKey(u"/data/a/b"));
+    EXPECT_NE(SameTargetKey(u"/"), SameTargetKey(u""));
+}
+
+}  // namespace
