@@ -2,6 +2,7 @@
 // widest line, and read back at the login.
 #include "app/main_window.h"
 
+#include "app/data_file_read.h"
 #include "storage/list_file_format.h"
 #include "storage/list_text.h"
 #include "sys/cp1251.h"
@@ -38,15 +39,7 @@ void TForm1::SaveListFile() {
 }
 
 std::optional<std::string> TForm1::ReadListFile() {
-    const std::u16string& path = state_.ListFilePath;
-    const sys::ItemStatus item = services_.files.status(path);
-    if (item.isNotFound()) return std::nullopt;
-    // A list that is there but cannot be read must never be taken for an
-    // empty one: the next save would write over it.
-    if (item.isCannotTell()) throw sys::SystemError(sys::fileErrorText(sys::FileOperation::Inspect, path, item.reason));
-    std::optional<std::string> bytes = services_.files.readFile(path, storage::kMaxListFileBytes);
-    if (!bytes) throw sys::SystemError(sys::fileErrorText(sys::FileOperation::ReadFile, path, sys::kFileTooLargeReason));
-    return bytes;
+    return readDataFile(services_.files, state_.ListFilePath, storage::kMaxListFileBytes);
 }
 
 void TForm1::LoadListFile() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/data_file_read.h"
 #include "app/data_paths.h"
 #include "storage/recovery_record.h"
 #include "sys/error_text.h"
@@ -63,14 +64,10 @@ bool TForm1::RecordHide(const std::u16string& path, list::EntryKindValue kind) {
 }
 
 std::vector<std::u16string> TForm1::ReadRecoveryRecord() {
-    const std::u16string path = recoveryFilePath(state_);
-    const sys::ItemStatus item = services_.files.status(path);
-    if (item.isNotFound()) return {};
     // Unread, the record would be deleted by the next save with the hides it
     // keeps: this is refused as an unreadable list is.
-    if (item.isCannotTell()) throw sys::SystemError(sys::fileErrorText(sys::FileOperation::Inspect, path, item.reason));
-    const std::optional<std::string> bytes = services_.files.readFile(path, storage::kMaxRecoveryFileBytes);
-    if (!bytes) throw sys::SystemError(sys::fileErrorText(sys::FileOperation::ReadFile, path, sys::kFileTooLargeReason));
+    const std::optional<std::string> bytes = readDataFile(services_.files, recoveryFilePath(state_), storage::kMaxRecoveryFileBytes);
+    if (!bytes) return {};
     return storage::DecodeRecoveryRecord(*bytes);
 }
 
