@@ -19,7 +19,17 @@ wine_session_start() {
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
   Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$wine_session_dir/xvfb.log" 2>&1 &
   wine_session_xvfb=$!
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+  # Ready once its socket is there: a second when idle, 30 at most.
+  local waited=0
+  until [ -e "/tmp/.X11-unix/X$display" ]; do
+    if [ "$waited" -ge 600 ] || ! kill -0 "$wine_session_xvfb" 2>/dev/null; then
+      echo "Xvfb did not start on :$display:" >&2
+      cat "$wine_session_dir/xvfb.log" >&2
+      return 1
+    fi
+    sleep 0.05
+    waited=$((waited + 1))
+  done
   export DISPLAY=":$display"
 
   # A persistent server makes each program start in a fraction of a second.

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/wine-session.sh
+source scripts/lib/wine-tests.sh
 source scripts/lib/screenshots.sh
 
 cmake --preset windows
@@ -13,10 +14,9 @@ cmake --build --preset windows -j 2
 
 trap wine_session_stop EXIT
 wine_session_start
-# Under load Wine now and then fails to start a test program at all (no
-# output, a failed exit); such a test gets one more run. A test that fails
-# for a reason of its own fails both runs.
-ctest --preset windows -j 2 --repeat until-pass:2
+# A test that Wine failed to start (no output at all) gets one more run, and
+# the output says so; any other failure fails the stage at once.
+wine_ctest build/windows --preset windows -j 2
 
 # The Linux build's test against Wine runs here, in this stage's Wine prefix:
 # Wine's attrib must see what the Linux program hid as SYSTEM and HIDDEN.

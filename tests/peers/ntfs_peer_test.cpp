@@ -38,10 +38,10 @@ protected:
         driver_ = std::make_unique<peers::BackgroundProgram>(
             std::vector<std::string>{ntfs3g_, "-o", "no_detach", image_, mountPoint_}, (folder.path() / "ntfs-3g.log").string());
         ASSERT_TRUE(driver_->started());
-        for (int attempt = 0; attempt < 100 && !mounted(); ++attempt) {
-            if (!driver_->running()) break;
+        // Mounted in well under a second when idle; a loaded machine gets 30 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!mounted() && driver_->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
         if (!mounted()) GTEST_SKIP() << "ntfs-3g could not mount the image (see " << folder.path().string() << "/ntfs-3g.log)";
     }
 

@@ -46,7 +46,9 @@ protected:
             std::vector<std::string>{smbd_, "-s", config, "-D", "--foreground", "--no-process-group"}, base + "/log/smbd.out");
         ASSERT_TRUE(server_->started());
         // Ready once a client gets an answer.
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        // Answers in about a second when idle; a loaded machine gets 60 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (client("ls").exitCode == 0) return;
             if (!server_->running()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -50,9 +50,9 @@ void dropOn(QWidget& window, const QList<QUrl>& urls) {
     QApplication::sendEvent(&window, &drop);
 }
 
-// Runs the step every 20 ms until it answers true.
-void repeatUntilDone(std::function<bool()> step) {
-    auto* timer = new QTimer;
+// Runs the step every 20 ms until it answers true, or until `owner` goes.
+void repeatUntilDone(QObject& owner, std::function<bool()> step) {
+    auto* timer = new QTimer(&owner);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
         if (step()) timer->deleteLater();
@@ -86,7 +86,7 @@ private Q_SLOTS:
         bool hourglass = false;
         int paintsWhileHeld = 0;
         bool openWhileHeld = false;
-        repeatUntilDone([&] {
+        repeatUntilDone(s.window(), [&] {
             if (!held->waitUntilHolding(std::chrono::milliseconds(0))) return false;
             hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             const int paintsBefore = counter.paints;
@@ -99,11 +99,15 @@ private Q_SLOTS:
             QWidget* deleteButton = s.window().widgetFor(s.form().Panel5);
             QTest::mouseClick(deleteButton, Qt::LeftButton, {}, deleteButton->rect().center());
             dropOn(s.window(), {QUrl::fromLocalFile(elsewhere)});
-            s.window().close();
-            QTimer::singleShot(300, [&, paintsBefore] {
+            s.window().close();  // handled here and now: a close event is sent, not posted
+            openWhileHeld = !s.window().hasClosed() && s.window().isVisible();
+            // The login goes on once the list has painted again; should it
+            // never paint, the held volume lets go by itself after a while.
+            repeatUntilDone(s.window(), [&, paintsBefore] {
                 paintsWhileHeld = counter.paints - paintsBefore;
-                openWhileHeld = !s.window().hasClosed() && s.window().isVisible();
+                if (paintsWhileHeld == 0) return false;
                 held->letGo();
+                return true;
             });
             return true;
         });
@@ -117,7 +121,7 @@ private Q_SLOTS:
 
         // The close comes once the login is done: the line whose folder is
         // gone is dropped by the login and saved by the close.
-        QTRY_VERIFY(s.window().hasClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(s.window().hasClosed(), 20000);
         QVERIFY(s.modals().messages().empty());
         QCOMPARE(s.form().ListBox1.lines(), std::vector<std::u16string>{kept});
         QVERIFY(!s.form().state().ListModified);

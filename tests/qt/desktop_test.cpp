@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -31,6 +32,52 @@ public:
     }
     ui::ListBox& list = addControl<ui::ListBox>("List", nullptr);
 };
+
+// Qt's own dialog lists a folder on a thread of its own, and what it is told
+// before the listing arrives may be dropped or undone by it. Shows the
+// folder, waits until it lists every name, types `typed` into the name field
+// as a person would (a path, a name, or quoted names) and waits until the
+// dialog reports `expected` as its choice. When it never does, the dialog is
+// cancelled, so that the test fails instead of waiting.
+bool chooseOnceListed(QFileDialog& dialog, const QString& folder, const QStringList& listed, const QString& typed,
+                      const QStringList& expected) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!model || !name) {
+        qWarning("the dialog has no file system model or no name field");
+        dialog.reject();
+        return false;
+    }
+    dialog.setDirectory(folder);
+    const bool allListed = QTest::qWaitFor(
+        [&] {
+            const QModelIndex parent = model->index(folder);
+            QStringList names;
+            for (int row = 0; row < model->rowCount(parent); ++row) names.append(model->index(row, 0, parent).data().toString());
+            for (const QString& one : listed)
+                if (!names.contains(one)) return false;
+            return true;
+        },
+        20000);
+    if (!allListed) {
+        qWarning("the dialog never listed %s", qPrintable(listed.join(QStringLiteral(", "))));
+        dialog.reject();
+        return false;
+    }
+    const bool chosen = QTest::qWaitFor(
+        [&] {
+            if (name->text() != typed) name->setText(typed);
+            return dialog.selectedFiles() == expected;
+        },
+        20000);
+    if (!chosen) {
+        qWarning("the dialog chooses %s instead of %s", qPrintable(dialog.selectedFiles().join(QStringLiteral(", "))),
+                 qPrintable(expected.join(QStringLiteral(", "))));
+        dialog.reject();
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -65,7 +112,7 @@ private Q_SLOTS:
             auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
             QVERIFY(newFolder);  // Qt's own dialog: the desktop offers none of its own here
             QVERIFY(!newFolder->isVisible());
-            dialog->selectFile(folder);
+            QVERIFY(chooseOnceListed(*dialog, work.path(), {QStringLiteral("Выбранная")}, folder, {folder}));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         modals.whenModal([](QWidget& modal) { QMetaObject::invokeMethod(&modal, "reject"); });
@@ -88,10 +135,9 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-            dialog->setDirectory(work.path());
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(QStringLiteral("\"один.txt\" \"два.txt\""));
+            QVERIFY(chooseOnceListed(*dialog, work.path(), {QStringLiteral("один.txt"), QStringLiteral("два.txt")},
+                                     QStringLiteral("\"один.txt\" \"два.txt\""),
+                                     {work.file(QStringLiteral("один.txt")), work.file(QStringLiteral("два.txt"))}));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         modals.whenModal([](QWidget& modal) { QMetaObject::invokeMethod(&modal, "reject"); });
@@ -119,15 +165,15 @@ private Q_SLOTS:
         modals.whenModal([&](QWidget& modal) {
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(dialog);
-            dialog->setDirectory(elsewhere);
-            dialog->selectFile(elsewhere);
+            const QString outer = work.file(QStringLiteral("elsewhere"));
+            QVERIFY(chooseOnceListed(*dialog, outer, {QStringLiteral("inner")}, elsewhere, {elsewhere}));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         modals.whenModal([&](QWidget& modal) {
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             QVERIFY(dialog);
-            dialog->setDirectory(elsewhere);
-            dialog->selectFile(QStringLiteral("a.txt"));
+            QVERIFY(chooseOnceListed(*dialog, elsewhere, {QStringLiteral("a.txt")}, QStringLiteral("a.txt"),
+                                     {elsewhere + QStringLiteral("/a.txt")}));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         ui::qt::QtDesktop desktop;

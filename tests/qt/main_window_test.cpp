@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(edit()->isReadOnly());
         QCOMPARE(edit()->echoMode(), QLineEdit::Normal);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!form().Timer1.enabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form().Timer1.enabled(), 20000);
         QVERIFY(!timer->isActive());
         QCOMPARE(edit()->text(), toQString(form().Edit1.text()));
         QCOMPARE(edit()->isReadOnly(), form().Edit1.readOnly());
@@ -477,7 +477,7 @@ private Q_SLOTS:
         QVERIFY(!file->isVisible());
         auto* help = window().findChild<QMenu*>(QStringLiteral("mmc3"));
         bar->setActiveAction(help->menuAction());
-        QTRY_VERIFY(help->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(help->isVisible(), 20000);
         QCOMPARE(helpClicks, 1);
         help->close();
     }

@@ -57,7 +57,7 @@ private Q_SLOTS:
         {
             ui::qt::SessionEndWatcher watcher(s.window(), [&] { ++ended; });
             ::raise(signal);
-            QTRY_VERIFY(s.window().hasClosed());
+            QTRY_VERIFY_WITH_TIMEOUT(s.window().hasClosed(), 20000);
             QCOMPARE(ended, 1);
         }
         QVERIFY(defaultHandling(signal));
@@ -82,7 +82,7 @@ private Q_SLOTS:
         {
             ui::qt::SessionEndWatcher watcher(s.window(), [&] { ++ended; });
             ::raise(SIGTERM);
-            QTRY_VERIFY(s.window().hasClosed());
+            QTRY_VERIFY_WITH_TIMEOUT(s.window().hasClosed(), 20000);
         }
         QCOMPARE(ended, 1);
         QVERIFY(s.form().state().ListModified);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         s.window().close();
         QVERIFY(s.window().hasClosed());
         ::raise(SIGHUP);
-        QTRY_COMPARE(ended, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 20000);
         QVERIFY(s.modals().messages().empty());
     }
 };

@@ -1,6 +1,7 @@
 // The Linux desktop's `.hidden` lists, kept in step by the file system.
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -22,6 +24,26 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Polls until the condition holds, for at most 20 s.
+bool waitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Whether a thread of this process is asleep in the kernel (waiting on a
+// lock, say), as /proc tells: the state follows the name in parentheses.
+bool asleep(pid_t thread) {
+    if (thread == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
 
 class DesktopHiddenListsTest : public testing::Test {
 protected:
@@ -197,6 +219,7 @@ public:
     explicit HoldingCalls(fs::path folder) : folder_(std::move(folder)) { fileSystemTypeAnswer = sys::posix::kFatFileSystemType; }
 
     int setFatAttributes(int fd, std::uint32_t attributes) override {
+        if (std::this_thread::get_id() != heldThread.load()) ++othersWrote;
         if (std::this_thread::get_id() == heldThread.load() && rewriting()) {
             std::unique_lock<std::mutex> hold(lock_);
             held_ = true;
@@ -216,6 +239,7 @@ public:
     }
 
     std::atomic<std::thread::id> heldThread;
+    std::atomic<int> othersWrote{0};  // words written by threads not held
 
 private:
     bool rewriting() const {
@@ -248,9 +272,19 @@ TEST(DesktopHiddenListsAcrossAPause, AListBeingRewrittenIsNotEditedTwiceAtOnce) 
     });
     calls.waitUntilHeld();
     calls.letTimePass(std::chrono::seconds(5));
-    std::thread second([&] { files.setAttributes(sys::utf8ToUtf16((folder.path() / "b").string()), 0x06); });
-    // Time for a second copy, if there were one, to be written in between.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<pid_t> secondThread{0};
+    std::atomic<bool> secondDone{false};
+    std::thread second([&] {
+        secondThread = ::gettid();
+        files.setAttributes(sys::utf8ToUtf16((folder.path() / "b").string()), 0x06);
+        secondDone = true;
+    });
+    // Once the second call has written its item's word, it goes on to the
+    // list: it must wait there for the first rewrite. It is then asleep; a
+    // call that edits a second copy instead runs to its end.
+    EXPECT_TRUE(waitFor([&] { return secondDone || (calls.othersWrote > 0 && asleep(secondThread)); }))
+        << "the second call neither waited nor finished";
+    EXPECT_FALSE(secondDone) << "the second call edited the list while the first was rewriting it";
     calls.release();
     first.join();
     second.join();

@@ -73,14 +73,15 @@ void removeLeftTemporaries(const std::u16string& path) {
 // Moves the finished temporary file over the target. Another program that has
 // the target open for a moment makes the move fail with a sharing violation
 // or access denied: it is tried again for about a second before that counts.
-DWORD moveIntoPlace(const std::wstring& from, const std::wstring& to) {
+DWORD moveIntoPlace(const std::wstring& from, const std::wstring& to, const Win32FileSystem::MoveRetryPause& pause) {
     constexpr int kTries = 20;
     constexpr DWORD kPauseMs = 50;
     for (int attempt = 1;; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
         const DWORD error = ::GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == kTries) return error;
-        ::Sleep(kPauseMs);
+        if (pause) pause(attempt);
+        else ::Sleep(kPauseMs);
     }
 }
 
@@ -193,7 +194,7 @@ void Win32FileSystem::replaceFile(const std::u16string& path, const std::string&
         if (error != 0) throwFileError(FileOperation::WriteFile, path, error);
         if (!::FlushFileBuffers(file.get())) throwFileError(FileOperation::WriteFile, path, ::GetLastError());
     }
-    if (const DWORD error = moveIntoPlace(temporary.path(), systemPath(path)))
+    if (const DWORD error = moveIntoPlace(temporary.path(), systemPath(path), moveRetryPause_))
         throwFileError(FileOperation::CreateFile, path, error);
     temporary.keep();
     removeLeftTemporaries(path);

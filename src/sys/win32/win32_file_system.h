@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "sys/file_system.h"
 
 namespace sys::win32 {
@@ -8,6 +11,12 @@ namespace sys::win32 {
 // reported throw SystemError with the Russian reason of the Win32 error code.
 class Win32FileSystem : public FileSystem {
 public:
+    // Runs between two tries of a replacement's final move, after the try
+    // numbered `attempt` (from 1) was refused; by default a short sleep.
+    using MoveRetryPause = std::function<void(int attempt)>;
+    Win32FileSystem() = default;
+    explicit Win32FileSystem(MoveRetryPause pause) : moveRetryPause_(std::move(pause)) {}
+
     ItemStatus status(const std::u16string& path) override;
     bool setAttributes(const std::u16string& path, AttributeWord word) override;
     void createDirectory(const std::u16string& path) override;
@@ -20,6 +29,9 @@ public:
     LockAttempt lockFile(const std::u16string& path) override;
     std::u16string currentDirectory() override;
     std::u16string executablePath() override;
+
+private:
+    MoveRetryPause moveRetryPause_;
 };
 
 }  // namespace sys::win32

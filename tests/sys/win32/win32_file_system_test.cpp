@@ -8,7 +8,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sys/system_error.h"
@@ -188,12 +187,14 @@ TEST_F(Win32FileSystemTest, ReplaceWaitsForAProgramThatHoldsTheFileBriefly) {
     writeRaw(path, "old");
     HANDLE holder = holdOpen(path);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    std::thread letGo([holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::CloseHandle(holder);
+    // The other program lets go after the move was refused twice.
+    int refused = 0;
+    Win32FileSystem waiting([&](int attempt) {
+        refused = attempt;
+        if (attempt == 2) ::CloseHandle(holder);
     });
-    EXPECT_EQ(failureText([&] { files.replaceFile(path, "new"); }), "(no error)");
-    letGo.join();
+    EXPECT_EQ(failureText([&] { waiting.replaceFile(path, "new"); }), "(no error)");
+    EXPECT_EQ(refused, 2);
     EXPECT_EQ(files.readFile(path, 100), "new");
 }
 
@@ -202,7 +203,10 @@ TEST_F(Win32FileSystemTest, ReplaceGivesUpOnAFileHeldOpenAndKeepsIt) {
     writeRaw(path, "old");
     HANDLE holder = holdOpen(path);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_NE(failureText([&] { files.replaceFile(path, "new"); }), "(no error)");
+    int refused = 0;
+    Win32FileSystem waiting([&](int attempt) { refused = attempt; });
+    EXPECT_NE(failureText([&] { waiting.replaceFile(path, "new"); }), "(no error)");
+    EXPECT_EQ(refused, 19) << "twenty tries, a pause between each two";
     ::CloseHandle(holder);
     EXPECT_EQ(files.readFile(path, 100), "old");
     EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});

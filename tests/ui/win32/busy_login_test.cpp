@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -38,7 +39,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_win32::pumpFor;
 using testing_win32::pumpPending;
 
 // A drop as the shell hands it over: a DROPFILES block of wide names.
@@ -106,29 +106,42 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     HWND list = window->controlWindow(form.ListBox1);
     HWND deleteButton = window->controlWindow(form.Panel5);
     std::atomic<int> paints{0};
-    window->setMessageHook([&](UINT message, WPARAM, LPARAM, LRESULT&) {
-        if (message == WM_PAINT) ++paints;
-        return false;
-    });
     form.Timer1.fire();
     form.Edit1.userEdited(u"secret");
 
-    std::atomic<bool> held{false}, hung{true}, repainted{false}, openWhileHeld{false};
+    std::atomic<bool> held{false}, answered{false}, hung{true}, repainted{false}, closeHandled{false}, openWhileHeld{false};
+    std::atomic<bool> windowGone{false};
     std::atomic<int> dialogs{0};
+    const UINT closeSent = WM_APP + 0x51;  // posted after the close: once it is handled, so is the close
+    window->setMessageHook([&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_PAINT) ++paints;
+        if (message == closeSent) closeHandled = true;
+        return false;
+    });
     const DWORD windowThread = ::GetCurrentThreadId();
     const std::wstring elsewhere = folder.path().wstring() + L"\\elsewhere";
+    auto waitUntil = [](const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + testing_win32::kPatience;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    };
     std::thread user([&] {
         held = files.waitUntilHolding(20s);
         if (held) {
-            // The system takes a window that handled no message for 5 s for hung.
-            std::this_thread::sleep_for(5500ms);
+            const auto heldSince = std::chrono::steady_clock::now();
+            // The window's thread answers what is sent to it while the login waits.
+            DWORD_PTR result = 0;
+            answered = ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result) != 0;
+            // The system takes a window that handled no message for 5 s for
+            // hung: the login is held past that before the system is asked.
+            std::this_thread::sleep_until(heldSince + 5500ms);
             hung = ::IsHungAppWindow(main) != FALSE;
             const int paintsBefore = paints;
             ::InvalidateRect(main, nullptr, TRUE);
-            for (int i = 0; i < 100 && !repainted; ++i) {
-                std::this_thread::sleep_for(20ms);
-                repainted = paints > paintsBefore;
-            }
+            repainted = waitUntil([&] { return paints > paintsBefore; });
             // Pick the first line and delete it, press the delete button,
             // drop a folder, close the window.
             click(list, 10, 5);
@@ -137,20 +150,30 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
             click(deleteButton, 5, 5);
             ::PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
             ::PostMessageW(main, WM_CLOSE, 0, 0);
-            std::this_thread::sleep_for(300ms);
-            openWhileHeld = ::IsWindow(main) && ::IsWindowVisible(main);
+            ::PostMessageW(main, closeSent, 0, 0);
+            if (waitUntil([&] { return closeHandled.load(); })) openWhileHeld = ::IsWindow(main) && ::IsWindowVisible(main);
         }
         files.letGo();
-        for (int i = 0; i < 25; ++i) {
+        // A message box that input which got through brought up would hold
+        // the window's thread: closed and counted until the window is gone.
+        while (!windowGone) {
             ::EnumThreadWindows(windowThread, closeDialog, reinterpret_cast<LPARAM>(&dialogs));
-            std::this_thread::sleep_for(40ms);
+            std::this_thread::sleep_for(10ms);
         }
     });
     form.Panel3.click();
-    pumpFor(1500ms, &desktop);
+    const ::testing::AssertionResult closed =
+        testing_win32::pumpUntil([&] { return !::IsWindow(main); }, "the window closed after the login", &desktop);
+    windowGone = true;
     user.join();
 
     ASSERT_TRUE(held);
+    EXPECT_TRUE(answered) << "the window's thread did not answer while the login waited";
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(repainted);
+    EXPECT_TRUE(closeHandled) << "the close sent during the login was never handled";
+    EXPECT_TRUE(openWhileHeld) << "the window closed in the middle of the login";
+    EXPECT_TRUE(closed);
     EXPECT_FALSE(hung);
     EXPECT_TRUE(repainted);
     EXPECT_TRUE(openWhileHeld) << "the window closed in the middle of the login";
@@ -171,7 +194,7 @@ TEST_F(BusyLoginTest, DropQueuedDuringABusyPeriodGoesWithItsEnd) {
     form.Edit1.userEdited(u"secret");
     form.Panel3.click();
     ASSERT_FALSE(form.locked());
-    pumpFor(100ms, &desktop);
+    pumpPending(&desktop);
     ASSERT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{kept});
 
     const std::wstring elsewhere = folder.path().wstring() + L"\\elsewhere";
@@ -179,12 +202,12 @@ TEST_F(BusyLoginTest, DropQueuedDuringABusyPeriodGoesWithItsEnd) {
     {
         const ui::BusyPeriod busy(form);  // work on this thread: the queue waits
     }
-    pumpFor(100ms, &desktop);
+    pumpPending(&desktop);
     EXPECT_EQ(form.ListBox1.count(), 1);
 
     // The same drop after the period adds its folder.
     ::PostMessageW(window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
-    pumpFor(100ms, &desktop);
+    pumpPending(&desktop);
     EXPECT_EQ(form.ListBox1.count(), 2);
 }
 

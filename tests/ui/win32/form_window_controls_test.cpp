@@ -192,11 +192,14 @@ TEST_F(FormWindowControlsTest, DoubleClickIsOneMorePressButNoSecondClick) {
     form.button->onMouseUp = [&](ui::MouseButton) { events.push_back("up"); };
     form.button->onClick = [&] { events.push_back("click"); };
     window->show();
-    ::SetForegroundWindow(hwnd());
-    testing_win32::pumpFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
+    ASSERT_TRUE(testing_win32::putCursorOver(of(*form.button)));
 
     testing_win32::clickWithTheMouse(of(*form.button), 2);
-    testing_win32::pumpFor(std::chrono::milliseconds(300));
+    // A second click, were there one, runs with the second release.
+    ASSERT_TRUE(testing_win32::pumpUntil([&] { return events.size() >= 5; }, "two presses and two releases"))
+        << "recorded: " << ::testing::PrintToString(events);
+    pumpPending();
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "click", "down", "up"}));
     EXPECT_EQ(form.button->bevelInner(), ui::Bevel::Space);
 }
@@ -280,8 +283,7 @@ TEST_F(FormWindowControlsTest, HidingAPanelHidesWhatItHolds) {
 TEST_F(FormWindowControlsTest, FocusFollowsTheModelAndTheWindowHoldsItWhenTheModelNamesNone) {
     form.setFocus(form.edit);
     window->show();
-    ::SetForegroundWindow(hwnd());
-    pumpPending();
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
     EXPECT_EQ(::GetFocus(), of(*form.edit));
 
     form.bar->setVisible(false);
@@ -298,8 +300,7 @@ TEST_F(FormWindowControlsTest, FocusFollowsTheModelAndTheWindowHoldsItWhenTheMod
 
 TEST_F(FormWindowControlsTest, FocusTheUserMovesReachesTheModel) {
     window->show();
-    ::SetForegroundWindow(hwnd());
-    pumpPending();
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
     ::SetFocus(of(*form.list));  // as a click into the list does
     EXPECT_EQ(form.focused(), form.list);
     ::SetFocus(of(*form.edit));
@@ -315,24 +316,19 @@ TEST_F(FormWindowControlsTest, FocusTheUserMovesReachesTheModel) {
 TEST_F(FormWindowControlsTest, ActivatingTheWindowGivesTheFocusBackAsTheModelHasIt) {
     form.setFocus(form.edit);
     window->show();
-    ::SetForegroundWindow(hwnd());
-    pumpPending();
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
     // Another window takes the activation, then this one gets it back.
     TestForm other;
     const std::unique_ptr<ui::win32::FormWindow> otherWindow = desktop.createWindow(other);
     otherWindow->show();
-    ::SetForegroundWindow(otherWindow->hwnd());
-    pumpPending();
+    ASSERT_TRUE(testing_win32::bringToFront(otherWindow->hwnd()));
     ASSERT_NE(::GetFocus(), of(*form.edit));
-    ::SetForegroundWindow(hwnd());
-    pumpPending();
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
     EXPECT_EQ(::GetFocus(), of(*form.edit));
 
     form.setFocus(nullptr);
-    ::SetForegroundWindow(otherWindow->hwnd());
-    pumpPending();
-    ::SetForegroundWindow(hwnd());
-    pumpPending();
+    ASSERT_TRUE(testing_win32::bringToFront(otherWindow->hwnd()));
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
     EXPECT_EQ(::GetFocus(), hwnd());
 }
 

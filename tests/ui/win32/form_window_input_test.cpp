@@ -19,8 +19,9 @@
 
 namespace {
 
-using testing_win32::pumpFor;
+using testing_win32::bringToFront;
 using testing_win32::pumpPending;
+using testing_win32::pumpUntil;
 using testing_win32::TestForm;
 
 class FormWindowInputTest : public ::testing::Test {
@@ -74,10 +75,12 @@ void postKeyDown(HWND target, WPARAM key) {
 TEST_F(FormWindowInputTest, ConsumedKeysNeverReachTheFocusedControl) {
     form.edit->setReadOnly(false);
     window->show();
-    ::SetForegroundWindow(hwnd());
+    ASSERT_TRUE(bringToFront(hwnd(), &desktop));
     ::SetFocus(of(*form.edit));
+    // Posted, so one pass over the queue handles them and the characters
+    // they make.
     for (WPARAM key : {WPARAM('A'), WPARAM(VK_SPACE), WPARAM('X'), WPARAM('B')}) postKeyDown(of(*form.edit), key);
-    pumpFor(std::chrono::milliseconds(50), &desktop);
+    pumpPending(&desktop);
     EXPECT_EQ(form.edit->text(), u"ab") << "the space and X were taken by the form";
 }
 
@@ -89,10 +92,10 @@ TEST_F(FormWindowInputTest, KeyWhoseCommandFailedIsStillConsumed) {
     };
     form.edit->setReadOnly(false);
     window->show();
-    ::SetForegroundWindow(hwnd());
+    ASSERT_TRUE(bringToFront(hwnd(), &desktop));
     ::SetFocus(of(*form.edit));
     for (WPARAM key : {WPARAM('A'), WPARAM('X'), WPARAM('B')}) postKeyDown(of(*form.edit), key);
-    pumpFor(std::chrono::milliseconds(50), &desktop);
+    pumpPending(&desktop);
     EXPECT_EQ(form.edit->text(), u"ab");
     EXPECT_EQ(errors, std::vector<std::u16string>{u"Не удалось создать файл"});
 }
@@ -102,28 +105,38 @@ TEST_F(FormWindowInputTest, TabAndShiftTabFollowTheTabOrderOnceTheFormHasSeenThe
     form.list->tabOrder = 0;  // before the bar and its field
     form.bar->tabOrder = 1;
     window->show();
-    ::SetForegroundWindow(hwnd());
+    ASSERT_TRUE(bringToFront(hwnd(), &desktop));
     form.setFocus(form.list);
-    pumpFor(std::chrono::milliseconds(50), &desktop);
     ASSERT_EQ(::GetFocus(), of(*form.list));
 
-    testing_win32::pressWithTheKeyboard(VK_TAB);
-    pumpFor(std::chrono::milliseconds(100), &desktop);
+    // Each Tab is waited for until the form has seen it; where the focus
+    // goes is then settled, as the key's own handling follows at once.
+    auto pressTab = [&](bool shift) {
+        const auto seen = std::count(keys.begin(), keys.end(), VK_TAB);
+        testing_win32::pressWithTheKeyboard(VK_TAB, shift);
+        return pumpUntil([&] { return std::count(keys.begin(), keys.end(), VK_TAB) > seen; }, "the Tab reaching the form",
+                         &desktop);
+    };
+    ASSERT_TRUE(pressTab(false));
+    pumpPending(&desktop);
     EXPECT_EQ(form.focused(), form.edit);
     EXPECT_EQ(::GetFocus(), of(*form.edit));
-    testing_win32::pressWithTheKeyboard(VK_TAB);
-    pumpFor(std::chrono::milliseconds(100), &desktop);
+    ASSERT_TRUE(pressTab(false));
+    pumpPending(&desktop);
     EXPECT_EQ(form.focused(), form.list) << "round again";
-    testing_win32::pressWithTheKeyboard(VK_TAB, true);
-    pumpFor(std::chrono::milliseconds(100), &desktop);
+    ASSERT_TRUE(pressTab(true));
+    pumpPending(&desktop);
     EXPECT_EQ(form.focused(), form.edit);
     EXPECT_EQ(::GetFocus(), of(*form.edit));
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), VK_TAB), 3) << "the form saw each Tab first";
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), VK_TAB), 3) << "the form saw each Tab once";
 
     // A Tab the form takes moves nothing.
-    form.onShortCut = [](int key, bool& handled) { handled = key == VK_TAB; };
-    testing_win32::pressWithTheKeyboard(VK_TAB);
-    pumpFor(std::chrono::milliseconds(100), &desktop);
+    form.onShortCut = [this](int key, bool& handled) {
+        keys.push_back(key);
+        handled = key == VK_TAB;
+    };
+    ASSERT_TRUE(pressTab(false));
+    pumpPending(&desktop);
     EXPECT_EQ(form.focused(), form.edit);
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 using testing_win32::boundsInParent;
 using testing_win32::clientSize;
-using testing_win32::pumpFor;
 using testing_win32::pumpPending;
 using testing_win32::TestForm;
 using ui::win32::scaled;
@@ -147,7 +146,15 @@ TEST_F(FormWindowTest, TimerFiresUntilItIsDisabled) {
         if (++fired == 2) form.tick->setEnabled(false);
     };
     form.tick->setEnabled(true);
-    pumpFor(std::chrono::milliseconds(500));
+    ASSERT_TRUE(testing_win32::pumpUntil([&] { return fired == 2; }, "the timer firing twice"));
+    // A timer left running would fire again while another of the same
+    // period fires several times: that one is the clock, not the wall's.
+    static int referenceTicks = 0;
+    referenceTicks = 0;
+    const UINT_PTR reference = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { ++referenceTicks; });
+    ASSERT_NE(reference, 0u);
+    EXPECT_TRUE(testing_win32::pumpUntil([&] { return referenceTicks >= 4; }, "four periods of a timer beside it"));
+    ::KillTimer(nullptr, reference);
     EXPECT_EQ(fired, 2);
 }
 
@@ -161,8 +168,7 @@ TEST(FormWindowTimer, EnabledTimerCountsFromTheWindowsCreation) {
         form.tick->setEnabled(false);
     };
     const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
-    pumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(testing_win32::pumpUntil([&] { return fired == 1; }, "the timer enabled before the window was made firing"));
 }
 
 TEST_F(FormWindowTest, CloseRunsTheFormsCloseThenDestroysTheWindow) {

@@ -32,7 +32,6 @@
 
 namespace {
 
-using testing_win32::pumpFor;
 using testing_win32::pumpPending;
 
 // The command id of the menu item with this caption, searched through the submenus.
@@ -114,7 +113,7 @@ TEST_F(HostileInputTest, KeysQueuedDuringTheLoginAreDropped) {
     ::PostMessageW(of(form.Edit1), WM_KEYUP, VK_DELETE, 0xC0000001);
     form.Panel3.click();
     ASSERT_FALSE(form.locked());
-    pumpFor(std::chrono::milliseconds(100), &desktop);
+    pumpPending(&desktop);
     // (A failure ends the test here: a second Delete would find no line
     // selected and wait on its message box.)
     ASSERT_EQ(form.ListBox1.count(), 2);
@@ -122,7 +121,7 @@ TEST_F(HostileInputTest, KeysQueuedDuringTheLoginAreDropped) {
 
     // Once the login is done, the same key deletes the selected line.
     ::PostMessageW(of(form.ListBox1), WM_KEYDOWN, VK_DELETE, 0);
-    pumpFor(std::chrono::milliseconds(100), &desktop);
+    pumpPending(&desktop);
     EXPECT_EQ(form.ListBox1.count(), 1);
 }
 

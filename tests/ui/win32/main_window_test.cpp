@@ -199,12 +199,12 @@ std::pair<int, int> navyInkRows(HWND window) {
 
 TEST_F(MainWindowTest, MaskCharactersAreCentredInThePasswordField) {
     window->show();
-    ::SetForegroundWindow(hwnd());
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd(), &desktop));
     form.Timer1.fire();  // the prompt gives way to the masked field
     form.Edit1.userEdited(u"secret");
     form.setFocus(nullptr);  // no caret in the picture
-    testing_win32::pumpFor(std::chrono::milliseconds(100), &desktop);
-    ::UpdateWindow(hwnd());
+    testing_win32::pumpPending(&desktop);
+    ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     HWND field = of(form.Edit1);
     const auto [top, bottom] = navyInkRows(field);
     ASSERT_GE(top, 0) << "no mask drawn";

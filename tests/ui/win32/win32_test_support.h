@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/anchoring.h"
@@ -101,20 +103,79 @@ inline void pumpFor(std::chrono::milliseconds duration, ui::win32::Win32Desktop*
     }
 }
 
+// Long enough for a loaded machine and a Wine session that is still
+// starting; a condition that holds returns at once.
+inline constexpr std::chrono::milliseconds kPatience{20000};
+
+// Handles messages as the program's loop does until the condition holds, for
+// at most `patience`. A failure says what was waited for.
+inline ::testing::AssertionResult pumpUntil(const std::function<bool()>& condition, std::string_view what,
+                                            ui::win32::Win32Desktop* desktop = nullptr,
+                                            std::chrono::milliseconds patience = kPatience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        pumpFor(std::chrono::milliseconds(0), desktop);
+        if (condition()) return ::testing::AssertionSuccess();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return ::testing::AssertionFailure() << "waited " << patience.count() << " ms for: " << what;
+        // Wakes for any message, or after a short while for conditions that
+        // change without one (another thread, the cursor).
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Makes the window the active one in front, as a click on its title would,
+// and waits until the system says it is: real input goes to it from then on.
+inline ::testing::AssertionResult bringToFront(HWND window, ui::win32::Win32Desktop* desktop = nullptr) {
+    ::ShowWindow(window, SW_SHOW);
+    return pumpUntil(
+        [window] {
+            if (::GetForegroundWindow() == window && ::GetActiveWindow() == window) return true;
+            ::SetForegroundWindow(window);  // asked again: a starting session may drop the first request
+            return false;
+        },
+        "the window shown, in front and active", desktop);
+}
+
+// Puts the cursor over the middle of a window and waits until the system has
+// it there, with that window under it.
+inline ::testing::AssertionResult putCursorOver(HWND window, ui::win32::Win32Desktop* desktop = nullptr) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return pumpUntil(
+        [&] {
+            POINT at{};
+            if (::GetCursorPos(&at) && at.x == middle.x && at.y == middle.y && ::WindowFromPoint(at) == window) return true;
+            ::SetCursorPos(middle.x, middle.y);
+            return false;
+        },
+        "the cursor over the middle of the window", desktop);
+}
+
 // Clicks the primary mouse button over the middle of a window, `times` times
 // in quick succession, as the mouse itself does: through the system's input,
 // which makes the second press of two a double-click where the window's class
-// asks for them. The window must be in front.
+// asks for them. The window must be in front, and the cursor over it
+// (putCursorOver); the input carries the position too.
 inline void clickWithTheMouse(HWND window, int times) {
     RECT r;
     ::GetWindowRect(window, &r);
-    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int x = (r.left + r.right) / 2;
+    const int y = (r.top + r.bottom) / 2;
+    // Absolute input is in 1/65536ths of the primary screen.
+    const LONG absoluteX = ::MulDiv(x, 65536, ::GetSystemMetrics(SM_CXSCREEN)) + 1;
+    const LONG absoluteY = ::MulDiv(y, 65536, ::GetSystemMetrics(SM_CYSCREEN)) + 1;
     for (int i = 0; i < times; ++i) {
         INPUT input[2] = {};
-        input[0].type = INPUT_MOUSE;
-        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        input[1].type = INPUT_MOUSE;
-        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        for (INPUT& one : input) {
+            one.type = INPUT_MOUSE;
+            one.mi.dx = absoluteX;
+            one.mi.dy = absoluteY;
+        }
+        input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
         ::SendInput(2, input, sizeof(INPUT));
     }
 }
@@ -138,8 +199,9 @@ inline void pressWithTheKeyboard(WORD virtualKey, bool shift = false) {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Handles what is already queued.
-inline void pumpPending() { pumpFor(std::chrono::milliseconds(0)); }
+// Handles what is already queued, and what handling it queues (the
+// characters of posted keys, say): the messages posted so far, all of them.
+inline void pumpPending(ui::win32::Win32Desktop* desktop = nullptr) { pumpFor(std::chrono::milliseconds(0), desktop); }
 
 // A window's rectangle relative to its parent's client area.
 inline ui::Rect boundsInParent(HWND window) {

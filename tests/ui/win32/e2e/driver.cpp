@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,8 +118,10 @@ void typeText(const std::wstring& text) {
 }
 
 // Asks the running script to do something only the X server's side can, by a
-// request file NAME.KIND that it answers with NAME.done; waits for the answer.
-bool request(const std::wstring& requestDir, const std::wstring& name, const wchar_t* kind, const std::string& content) {
+// request file NAME.KIND that it answers with NAME.done; waits for the answer
+// and gives what the script wrote in it, nothing when no answer came.
+std::optional<std::string> request(const std::wstring& requestDir, const std::wstring& name, const wchar_t* kind,
+                                   const std::string& content) {
     const std::wstring pending = requestDir + L"\\" + name + L".pending";
     const std::wstring done = requestDir + L"\\" + name + L".done";
     if (FILE* file = _wfopen(pending.c_str(), L"wb")) {
@@ -127,7 +130,14 @@ bool request(const std::wstring& requestDir, const std::wstring& name, const wch
     }
     // Renamed once whole: the script never reads half a request.
     ::MoveFileW(pending.c_str(), (requestDir + L"\\" + name + L"." + kind).c_str());
-    return waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20s);
+    if (!waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30s)) return std::nullopt;
+    std::string answer;
+    if (FILE* file = _wfopen(done.c_str(), L"rb")) {
+        char chunk[512];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) answer.append(chunk, got);
+        std::fclose(file);
+    }
+    return answer;
 }
 
 // Asks for a screenshot of the window.
@@ -137,17 +147,35 @@ void screenshot(const std::wstring& requestDir, const std::wstring& name, HWND w
     std::this_thread::sleep_for(300ms);  // let the window finish painting
     char text[64];
     std::snprintf(text, sizeof text, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-    report(request(requestDir, name, L"shot", text), "screenshot " + utf8(name));
+    report(request(requestDir, name, L"shot", text).has_value(), "screenshot " + utf8(name));
 }
 
+// How the window under the point answered a drop.
+enum class DropAnswer { Finished, Refused, None };
+
 // Asks for the path to be dropped on the middle of the window, as a Linux
-// file manager drops it; Wine hands it over as WM_DROPFILES.
-bool dropPath(const std::wstring& requestDir, const std::wstring& name, HWND window, const std::wstring& path) {
+// file manager drops it; Wine hands a drop the window takes over as
+// WM_DROPFILES, posted before it tells the file manager it has finished.
+DropAnswer dropPath(const std::wstring& requestDir, const std::wstring& name, HWND window, const std::wstring& path) {
     RECT r;
     ::GetWindowRect(window, &r);
     char point[64];
     std::snprintf(point, sizeof point, "%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return request(requestDir, name, L"drop", point + utf8(path) + "\n");
+    const std::optional<std::string> answer = request(requestDir, name, L"drop", point + utf8(path) + "\n");
+    if (!answer) return DropAnswer::None;
+    if (answer->find("target finished the drop") != std::string::npos) return DropAnswer::Finished;
+    if (answer->find("target refused the drag") != std::string::npos) return DropAnswer::Refused;
+    return DropAnswer::None;
+}
+
+// Makes the window the one in front, as a click on it would, and waits until
+// the system says it is: typed keys go to it from then on.
+bool bringToFront(HWND window) {
+    return waitFor([&] {
+        if (::GetForegroundWindow() == window) return true;
+        ::SetForegroundWindow(window);  // asked again: a starting session may drop the first request
+        return false;
+    });
 }
 
 DWORD attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
@@ -208,29 +236,33 @@ int wmain(int argc, wchar_t** argv) {
     // The window's controls are made just after the window itself.
     HWND edit = nullptr;
     HWND list = nullptr;
-    waitFor([&] { return (edit = childOfClass(main, L"Edit")) && (list = childOfClass(main, L"ListBox")); }, 10s);
+    waitFor([&] { return (edit = childOfClass(main, L"Edit")) && (list = childOfClass(main, L"ListBox")); });
     HWND passwordBar = edit ? ::GetParent(edit) : nullptr;
     report(edit && list && passwordBar, "the password field and the list are there");
     if (!edit || !list) return 1;
 
-    report(waitFor([&] { return textOf(edit) == kPrompt; }, 5s), "the password field shows the prompt");
+    report(waitFor([&] { return textOf(edit) == kPrompt; }), "the password field shows the prompt");
     report(::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == 0, "the prompt is plain text");
     report(::GetFileAttributesW(dataFolder.c_str()) == INVALID_FILE_ATTRIBUTES, "nothing is on disk before the login");
     screenshot(requestDir, L"main-locked", main);
 
-    report(dropPath(requestDir, L"drop-while-locked", main, target), "a folder is dropped on the locked window");
-    std::this_thread::sleep_for(500ms);
+    const DropAnswer lockedDrop = dropPath(requestDir, L"drop-while-locked", main, target);
+    report(lockedDrop != DropAnswer::None, "a folder is dropped on the locked window, which answers the drop");
     report(::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT, "the program is still running");
-    report(::SendMessageW(list, LB_GETCOUNT, 0, 0) == 0, "the locked window ignores the drop");
 
-    report(waitFor([&] { return ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == L'*'; }, 10s),
+    report(waitFor([&] { return ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) == L'*'; }),
            "the timer turns the field into a masked password field");
     report(textOf(edit).empty(), "the prompt is gone");
 
-    ::SetForegroundWindow(main);
-    std::this_thread::sleep_for(200ms);
+    report(bringToFront(main), "the main window comes to the front");
+    report(waitFor([&] { return focusedWindowOf(main) == edit; }), "the password field has the focus");
     typeText(kPassword);
-    report(waitFor([&] { return textOf(edit).size() == kPassword.size(); }, 5s), "the typed password reaches the field");
+    report(waitFor([&] { return textOf(edit).size() == kPassword.size(); }, 20s), "the typed password reaches the field");
+    // A drop the window took was posted to it before it told the file
+    // manager so; the typed keys came later, and a window handles what is
+    // posted to it before keys. So the drop has been handled by now.
+    report(::SendMessageW(list, LB_GETCOUNT, 0, 0) == 0,
+           std::string("the locked window ignored the drop it ") + (lockedDrop == DropAnswer::Finished ? "took" : "refused"));
     screenshot(requestDir, L"main-password", main);
     pressKey(VK_RETURN);
     report(waitFor([&] { return !::IsWindowVisible(passwordBar); }, 30s), "Enter logs in and unlocks the window");
@@ -238,53 +270,54 @@ int wmain(int argc, wchar_t** argv) {
            "the data folder exists with SYSTEM and HIDDEN: " + hex(attributes(dataFolder)));
     report(attributes(dataFolder + L"\\Password KZ.ini") != INVALID_FILE_ATTRIBUTES, "the password file exists");
 
-    report(dropPath(requestDir, L"drop", main, target), "a folder is dropped on the window, as a file manager drops it");
-    report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; }, 5s), "the dropped folder is listed");
+    report(dropPath(requestDir, L"drop", main, target) == DropAnswer::Finished,
+           "a folder is dropped on the window, as a file manager drops it");
+    report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; }), "the dropped folder is listed");
     const std::wstring shownLine = listLine(list, 0);
     report(shownLine.rfind(target, 0) == 0 && shownLine.size() == target.size() + 14,
            "the line is the folder's path and its tag: " + utf8(shownLine));
     report(::SendMessageW(list, LB_GETCURSEL, 0, 0) == 0, "the new line is selected");
 
-    ::SetForegroundWindow(main);
+    report(bringToFront(main), "the main window is in front for X");
     pressKey('X');
-    report(waitFor([&] { return attributes(target) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN); }, 5s),
+    report(waitFor([&] { return attributes(target) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN); }),
            "X hides the folder: " + hex(attributes(target)));
-    report(waitFor([&] { return listLine(list, 0) != shownLine; }, 5s), "the line now records the folder as hidden");
+    report(waitFor([&] { return listLine(list, 0) != shownLine; }), "the line now records the folder as hidden");
     report(listLine(list, 0).rfind(target, 0) == 0, "the line still names the folder");
     screenshot(requestDir, L"main", main);
 
     // Справка > Справка, by keyboard: F10 opens the menu bar on Файл. The
     // first time Escape closes the help window, the second time Alt+F4.
     for (const bool byEscape : {true, false}) {
-        ::SetForegroundWindow(main);
+        report(bringToFront(main), "the main window is in front for the menu");
         pressKey(VK_F10);
         pressKey(VK_RIGHT);
         pressKey(VK_RIGHT);
         pressKey(VK_DOWN);
         pressKey(VK_RETURN);
         HWND help = nullptr;
-        report(waitFor([&] { return (help = ::FindWindowW(L"Deduvuvu.Form", kHelpCaption.c_str())) != nullptr; }, 10s),
+        report(waitFor([&] { return (help = ::FindWindowW(L"Deduvuvu.Form", kHelpCaption.c_str())) != nullptr; }),
                "the help window opens from the menu");
         if (!help) break;
         // Found as soon as it is made, a moment before it is shown and its owner disabled.
-        report(waitFor([&] { return ::IsWindowVisible(help) && !::IsWindowEnabled(main); }, 5s),
+        report(waitFor([&] { return ::IsWindowVisible(help) && !::IsWindowEnabled(main); }),
                "the main window takes no input while help is open");
         HWND memo = childOfClass(help, L"Edit");
         report(memo && textOf(memo).find(L"Поместите программу в папку") == 0, "the help text is shown");
-        report(waitFor([&] { return focusedWindowOf(help) == memo; }, 5s), "the help text has the focus");
+        report(waitFor([&] { return focusedWindowOf(help) == memo; }), "the help text has the focus");
         if (byEscape) {
             screenshot(requestDir, L"help", help);
-            ::SetForegroundWindow(help);
+            report(bringToFront(help), "the help window is in front for Escape");
             pressKey(VK_ESCAPE);
-            report(waitFor([&] { return !::IsWindow(help); }, 10s), "Escape closes the help window");
+            report(waitFor([&] { return !::IsWindow(help); }), "Escape closes the help window");
         } else {
-            ::SetForegroundWindow(help);
+            report(bringToFront(help), "the help window is in front for Alt+F4");
             sendKey(VK_MENU, false);
             pressKey(VK_F4);
             sendKey(VK_MENU, true);
-            report(waitFor([&] { return !::IsWindow(help); }, 10s), "Alt+F4 closes the help window");
+            report(waitFor([&] { return !::IsWindow(help); }), "Alt+F4 closes the help window");
         }
-        report(waitFor([&] { return ::IsWindowEnabled(main) != FALSE; }, 5s), "the main window takes input again");
+        report(waitFor([&] { return ::IsWindowEnabled(main) != FALSE; }), "the main window takes input again");
     }
 
     ::PostMessageW(main, WM_CLOSE, 0, 0);

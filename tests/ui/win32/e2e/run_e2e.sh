@@ -50,11 +50,14 @@ answer() {
     drop)
       { read -r x y; IFS= read -r path; } < "$request"
       path=${path%$'\r'}
-      "$work/xdnd-drop" --innermost "$x" "$y" "$(unix_path "$path")" || echo "the drop $name was not finished"
+      # What the window answered goes back to the driver, which judges it.
+      "$work/xdnd-drop" --innermost "$x" "$y" "$(unix_path "$path")" >"$work/$name.answer" 2>&1 || true
+      cat "$work/$name.answer"
       ;;
   esac
   rm -f "$request"
-  touch "$requests/$name.done"
+  # Written beside, then renamed: the driver never reads half an answer.
+  if [ -e "$work/$name.answer" ]; then mv "$work/$name.answer" "$requests/$name.done"; else touch "$requests/$name.done"; fi
 }
 
 "$wine64" "$driver" "$(windows_path "$program")" "$program_folder" "$(windows_path "$requests")" &
