@@ -24,7 +24,8 @@ trap cleanup EXIT
 
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "./$deb"
 for installed in /usr/bin/deduvuvu /usr/share/applications/deduvuvu.desktop \
-                 /usr/share/icons/hicolor/scalable/apps/deduvuvu.svg /usr/share/icons/hicolor/256x256/apps/deduvuvu.png; do
+                 /usr/share/icons/hicolor/scalable/apps/deduvuvu.svg /usr/share/icons/hicolor/256x256/apps/deduvuvu.png \
+                 /usr/share/doc/deduvuvu/README.txt; do
   [ -e "$installed" ] || { echo "missing after install: $installed"; exit 1; }
 done
 

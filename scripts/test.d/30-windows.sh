@@ -12,6 +12,13 @@ source scripts/lib/screenshots.sh
 cmake --preset windows
 cmake --build --preset windows -j 2
 
+# What a Windows user unpacks: the program and the user's guide, nothing else.
+packed=$(cmake -E tar tf build/windows/Deduvuvu.zip | LC_ALL=C sort | tr '\n' ' ')
+if [ "$packed" != "Deduvuvu.exe README.txt " ]; then
+  echo "Deduvuvu.zip should hold Deduvuvu.exe and README.txt; it holds: $packed"
+  exit 1
+fi
+
 trap wine_session_stop EXIT
 wine_session_start
 # A test that Wine failed to start (no output at all) gets one more run, and
