@@ -70,7 +70,7 @@ AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, 
 AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info) {
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        if (window_.pausedBefore(calls_.now())) stores_.clear();
+        if (cacheExpiry_.expiredAt(calls_.now())) stores_.clear();
         const auto known = stores_.find(info.st_dev);
         if (known != stores_.end()) return known->second;
     }

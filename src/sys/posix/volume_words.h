@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "sys/attributes.h"
-#include "sys/posix/pass_window.h"
+#include "sys/posix/idle_expiry.h"
 #include "sys/posix/posix_calls.h"
 
 namespace sys::posix {
@@ -47,7 +47,7 @@ public:
 private:
     PosixCalls& calls_;
     std::mutex lock_;
-    PassWindow window_;
+    IdleExpiry cacheExpiry_;
     std::unordered_map<dev_t, AttributeStore> stores_;
 };
 
