@@ -182,13 +182,18 @@ TEST_F(PosixFileSystemTest, StoredValueIsReadUpToFourKibibytes) {
     EXPECT_EQ(files.attributes(sys::utf8ToUtf16(tooLong)), 0x06u);
 }
 
-TEST_F(PosixFileSystemTest, SetAttributesFails) {
-    EXPECT_FALSE(files.setAttributes(at("missing"), 0x06));
+// A refused write says why, in the system's words.
+TEST_F(PosixFileSystemTest, SetAttributesFailsWithTheReason) {
+    const sys::Outcome missing = files.setAttributes(at("missing"), 0x06);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.reason, "Нет такого файла или папки.");
     EXPECT_FALSE(fs::exists(native("missing")));
     // Linux keeps user attributes on regular files and folders only.
     ASSERT_EQ(::mkfifo(native("pipe").c_str(), 0600), 0);
     EXPECT_TRUE(files.fileExists(at("pipe")));
-    EXPECT_FALSE(files.setAttributes(at("pipe"), 0x06));
+    const sys::Outcome pipe = files.setAttributes(at("pipe"), 0x06);
+    EXPECT_FALSE(pipe);
+    EXPECT_EQ(pipe.reason, "Операция не позволена.");
     EXPECT_EQ(files.attributes(at("pipe")), 0x20u);
 }
 

@@ -37,12 +37,6 @@ std::optional<std::string> nativePath(const std::u16string& path) {
 // status read leaves the question open.
 bool isNotFoundError(int error) { return error == ENOENT || error == ENOTDIR; }
 
-std::optional<struct stat> statOf(const std::string& native) {
-    struct stat info {};
-    if (::stat(native.c_str(), &info) != 0) return std::nullopt;
-    return info;
-}
-
 AttributeWord withDirectoryBit(AttributeWord word, bool directory) {
     return directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory);
 }
@@ -88,13 +82,14 @@ ItemStatus PosixFileSystem::status(const std::u16string& path) {
     return ItemStatus::present(withDirectoryBit(*word, directory));
 }
 
-bool PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
+Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
-    const std::optional<struct stat> info = native ? statOf(*native) : std::nullopt;
-    if (!info) return false;
-    if (!words_.write(*native, *info, word)) return false;
+    if (!native) return {false, errnoText(ENOENT)};
+    struct stat info {};
+    if (::stat(native->c_str(), &info) != 0) return {false, errnoText(errno)};
+    if (const int error = words_.write(*native, info, word)) return {false, errnoText(error)};
     hiddenLists_.afterWrite(*native, word);
-    return true;
+    return {true, {}};
 }
 
 void PosixFileSystem::noteAttributes(const std::u16string& path, AttributeWord word) {

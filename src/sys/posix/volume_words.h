@@ -41,8 +41,8 @@ public:
     // The stored word as stored (the directory bit not yet fixed); nothing
     // when none is stored or it cannot be read.
     std::optional<AttributeWord> read(const std::string& path, const struct stat& info);
-    // Replaces the whole word; false when the volume refused.
-    bool write(const std::string& path, const struct stat& info, AttributeWord word);
+    // Replaces the whole word: 0, or the errno of the volume's refusal.
+    int write(const std::string& path, const struct stat& info, AttributeWord word);
 
 private:
     PosixCalls& calls_;
