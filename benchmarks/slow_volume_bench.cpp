@@ -9,6 +9,7 @@
 
 #include "list_tree.h"
 #include "support/file_system_at.h"
+#include "support/forwarding_file_system.h"
 #include "support/headless_program.h"
 #include "support/trivial_crypto.h"
 #include "sys/unicode.h"
@@ -18,9 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The real file system of the tree, each call made to wait first for as long
-// as `delayFor` says for its path.
-class WaitingFileSystem : public sys::FileSystem {
+// Passes every call on to the tree's real file system, each made to wait
+// first for as long as `waitFor` says for its path.
+class WaitingFileSystem : public support::ForwardingFileSystem {
 public:
     // How long a call on the path waits; `answers` false: after the wait it
     // fails as on a server that timed out (cannot tell, write refused).
@@ -29,50 +30,50 @@ public:
         bool answers = true;
     };
 
-    WaitingFileSystem(std::u16string workDir, std::function<Wait(const std::u16string&)> waitFor)
-        : inner_(std::move(workDir)), waitFor_(std::move(waitFor)) {}
+    WaitingFileSystem(sys::FileSystem& disk, std::function<Wait(const std::u16string&)> waitFor)
+        : ForwardingFileSystem(disk), waitFor_(std::move(waitFor)) {}
 
     sys::ItemStatus status(const std::u16string& path) override {
-        if (!wait(path)) return sys::ItemStatus::cannotTell("Сетевой путь не найден.");
-        return inner_.status(path);
+        if (!wait(path)) return sys::ItemStatus::cannotTell(kNoAnswer);
+        return ForwardingFileSystem::status(path);
     }
-    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
-        return wait(path) && inner_.setAttributes(path, word);
+    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        if (!wait(path)) return {false, kNoAnswer};
+        return ForwardingFileSystem::setAttributes(path, word);
     }
     void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
-        if (wait(path)) inner_.noteAttributes(path, word);
+        if (wait(path)) ForwardingFileSystem::noteAttributes(path, word);
     }
     void createDirectory(const std::u16string& path) override {
         wait(path);
-        inner_.createDirectory(path);
+        ForwardingFileSystem::createDirectory(path);
     }
     sys::Outcome deleteFile(const std::u16string& path) override {
         wait(path);
-        return inner_.deleteFile(path);
+        return ForwardingFileSystem::deleteFile(path);
     }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         wait(path);
-        return inner_.readFile(path, maxBytes);
+        return ForwardingFileSystem::readFile(path, maxBytes);
     }
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
         wait(path);
-        inner_.replaceFile(path, bytes);
+        ForwardingFileSystem::replaceFile(path, bytes);
     }
     sys::LockAttempt lockFile(const std::u16string& path) override {
         wait(path);
-        return inner_.lockFile(path);
+        return ForwardingFileSystem::lockFile(path);
     }
-    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
-    std::u16string executablePath() override { return inner_.executablePath(); }
 
 private:
+    static constexpr const char* kNoAnswer = "Сетевой путь не найден.";
+
     bool wait(const std::u16string& path) {
         const Wait wait = waitFor_(path);
         if (wait.duration > Clock::duration::zero()) std::this_thread::sleep_for(wait.duration);
         return wait.answers;
     }
 
-    support::FileSystemAt inner_;
     std::function<Wait(const std::u16string&)> waitFor_;
 };
 
@@ -96,7 +97,8 @@ void logIn(sys::FileSystem& files, std::size_t lines) {
 // line, one after another, each waiting for the slow volume.
 void SlowVolumeSequentialFloor(benchmark::State& state) {
     const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
-    WaitingFileSystem files(tree.workDir(), everyCallSlow);
+    support::FileSystemAt disk(tree.workDir());
+    WaitingFileSystem files(disk, everyCallSlow);
     std::vector<std::u16string> targets;
     for (const std::string& target : tree.targets()) targets.push_back(sys::utf8ToUtf16(target));
     for (auto _ : state)
@@ -108,7 +110,8 @@ void SlowVolumeSequentialFloor(benchmark::State& state) {
 // every call of the program waiting as long.
 void LoginOnSlowVolume(benchmark::State& state) {
     const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
-    WaitingFileSystem files(tree.workDir(), everyCallSlow);
+    support::FileSystemAt disk(tree.workDir());
+    WaitingFileSystem files(disk, everyCallSlow);
     for (auto _ : state) logIn(files, tree.lines().size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -120,7 +123,8 @@ void LoginOnUnreachableVolume(benchmark::State& state) {
     const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
     std::vector<std::u16string> unreachable;
     for (const std::string& target : tree.targets()) unreachable.push_back(sys::utf8ToUtf16(target));
-    WaitingFileSystem files(tree.workDir(), [&](const std::u16string& path) -> WaitingFileSystem::Wait {
+    support::FileSystemAt disk(tree.workDir());
+    WaitingFileSystem files(disk, [&](const std::u16string& path) -> WaitingFileSystem::Wait {
         for (const std::u16string& target : unreachable)
             if (path == target || path.starts_with(target + u'/')) return {kServerTimeout, false};
         return {};

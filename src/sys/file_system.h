@@ -52,8 +52,17 @@ struct LockAttempt {
 };
 
 // Every file operation the program performs. Paths are UTF-16, in the
-// platform's own form. Operations whose failure the program reports throw
-// SystemError; the others answer with a result the caller may ignore.
+// platform's own form; reasons are the system's own text, in UTF-8, ready to
+// be shown. Results follow three conventions:
+// - A failure the program reports to the user throws SystemError, whose text
+//   says what failed, on which path, and why: createDirectory, readFile,
+//   replaceFile, currentDirectory, executablePath.
+// - A failure a caller may act on or ignore is an answer, with the reason:
+//   Outcome (setAttributes, deleteFile), ItemStatus (status, where "cannot
+//   tell" is not "not found"), LockAttempt (lockFile).
+// - noteAttributes cannot fail: it reports nothing.
+// Every operation is pure virtual, so that neither a platform nor a wrapper
+// can forget one.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -61,17 +70,13 @@ public:
     // The one status read: present with the attribute word, not found, or
     // cannot tell.
     virtual ItemStatus status(const std::u16string& path) = 0;
-    // Replaces the whole word; false when the write failed.
-    virtual bool setAttributes(const std::u16string& path, AttributeWord word) = 0;
+    // Replaces the whole word.
+    virtual Outcome setAttributes(const std::u16string& path, AttributeWord word) = 0;
     // The word a pass read for an item and left as it was. A platform that
     // keeps a second record of what is hidden (the Linux desktop's `.hidden`
     // lists) brings it in step here, as setAttributes does for every word it
-    // writes. Never fails, reports nothing; where the word is the only
-    // record, there is nothing to do.
-    virtual void noteAttributes(const std::u16string& path, AttributeWord word) {
-        (void)path;
-        (void)word;
-    }
+    // writes; where the word is the only record, there is nothing to do.
+    virtual void noteAttributes(const std::u16string& path, AttributeWord word) = 0;
 
     // kInvalidAttributes unless the item is present.
     AttributeWord attributes(const std::u16string& path) {
@@ -83,19 +88,18 @@ public:
     bool directoryExists(const std::u16string& path) { return status(path).isFolder(); }
     bool fileExists(const std::u16string& path) { return status(path).isFile(); }
 
-    // Throws SystemError when the folder cannot be created.
     virtual void createDirectory(const std::u16string& path) = 0;
     virtual Outcome deleteFile(const std::u16string& path) = 0;
 
     // The whole content of a regular file, or nothing when it holds more than
-    // maxBytes (then it is not read whole). Throws SystemError when it cannot
-    // be opened or read, or is no regular file (a folder, a FIFO, a device):
-    // such a thing is never read, so it can neither hang nor flood the program.
+    // maxBytes (then it is not read whole): too big is an answer, not a
+    // failure. Throws when it cannot be opened or read, or is no regular file
+    // (a folder, a FIFO, a device): such a thing is never read, so it can
+    // neither hang nor flood the program.
     virtual std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) = 0;
-    // Replaces the file atomically (temporary file, flush, rename). Throws
-    // SystemError, the old file left whole, when any step or write falls
-    // short. Temporary files that an interrupted replacement of the same file
-    // left behind are removed.
+    // Replaces the file atomically (temporary file, flush, rename). Throws,
+    // the old file left whole, when any step or write falls short. Temporary
+    // files that interrupted replacements left behind are removed.
     virtual void replaceFile(const std::u16string& path, const std::string& bytes) = 0;
 
     // Opens the file (creating it when missing) and takes an exclusive lock

@@ -25,7 +25,7 @@ public:
         note("status " + std::string(path.begin(), path.end()));
         return MemoryFileSystem::status(path);
     }
-    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
         note("setattr");
         return MemoryFileSystem::setAttributes(path, word);
     }

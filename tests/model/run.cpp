@@ -14,6 +14,7 @@
 #include "storage/recovery_record.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/file_system_at.h"
+#include "support/forwarding_file_system.h"
 #include "support/headless_program.h"
 #include "support/temp_folder.h"
 #include "support/trivial_crypto.h"
@@ -27,29 +28,18 @@ namespace fs = std::filesystem;
 
 // Passes every call on, and keeps the bytes of every replacement of the list
 // file that went through: the only contents the list file may ever hold.
-class SaveRecorder : public sys::FileSystem {
+class SaveRecorder : public support::ForwardingFileSystem {
 public:
-    SaveRecorder(sys::FileSystem& inner, std::u16string listPath) : inner_(inner), listPath_(std::move(listPath)) {}
+    SaveRecorder(sys::FileSystem& inner, std::u16string listPath) : ForwardingFileSystem(inner), listPath_(std::move(listPath)) {}
 
-    sys::ItemStatus status(const std::u16string& path) override { return inner_.status(path); }
-    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override { return inner_.setAttributes(path, word); }
-    void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
-    sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }
-    std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
-        return inner_.readFile(path, maxBytes);
-    }
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
-        inner_.replaceFile(path, bytes);
+        ForwardingFileSystem::replaceFile(path, bytes);
         if (path == listPath_) saved_.insert(bytes);
     }
-    sys::LockAttempt lockFile(const std::u16string& path) override { return inner_.lockFile(path); }
-    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
-    std::u16string executablePath() override { return inner_.executablePath(); }
 
     bool wasSaved(const std::string& bytes) const { return saved_.contains(bytes); }
 
 private:
-    sys::FileSystem& inner_;
     std::u16string listPath_;
     std::set<std::string> saved_;
 };

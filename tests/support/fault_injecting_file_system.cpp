@@ -42,29 +42,29 @@ bool FaultInjectingFileSystem::armed(FaultOperation operation, const std::u16str
 
 sys::ItemStatus FaultInjectingFileSystem::status(const std::u16string& path) {
     if (armed(FaultOperation::Stat, path)) return sys::ItemStatus::cannotTell(kInputOutput);
-    return inner_.status(path);
+    return ForwardingFileSystem::status(path);
 }
 
-bool FaultInjectingFileSystem::setAttributes(const std::u16string& path, sys::AttributeWord word) {
-    if (armed(FaultOperation::SetAttributes, path)) return false;
-    return inner_.setAttributes(path, word);
+sys::Outcome FaultInjectingFileSystem::setAttributes(const std::u16string& path, sys::AttributeWord word) {
+    if (armed(FaultOperation::SetAttributes, path)) return {false, kAccessDenied};
+    return ForwardingFileSystem::setAttributes(path, word);
 }
 
 void FaultInjectingFileSystem::createDirectory(const std::u16string& path) {
     if (armed(FaultOperation::CreateFolder, path))
         throw sys::SystemError(sys::fileErrorText(sys::FileOperation::CreateFolder, path, kAccessDenied));
-    inner_.createDirectory(path);
+    ForwardingFileSystem::createDirectory(path);
 }
 
 sys::Outcome FaultInjectingFileSystem::deleteFile(const std::u16string& path) {
     if (armed(FaultOperation::Delete, path)) return {false, kAccessDenied};
-    return inner_.deleteFile(path);
+    return ForwardingFileSystem::deleteFile(path);
 }
 
 std::optional<std::string> FaultInjectingFileSystem::readFile(const std::u16string& path, std::size_t maxBytes) {
     if (armed(FaultOperation::Read, path))
         throw sys::SystemError(sys::fileErrorText(sys::FileOperation::ReadFile, path, kInputOutput));
-    return inner_.readFile(path, maxBytes);
+    return ForwardingFileSystem::readFile(path, maxBytes);
 }
 
 void FaultInjectingFileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
@@ -76,7 +76,7 @@ void FaultInjectingFileSystem::replaceFile(const std::u16string& path, const std
     // gone again, so failing here is what a failed rename shows.
     if (armed(FaultOperation::Rename, path))
         throw sys::SystemError(sys::fileErrorText(sys::FileOperation::WriteFile, path, kInputOutput));
-    inner_.replaceFile(path, bytes);
+    ForwardingFileSystem::replaceFile(path, bytes);
 }
 
 }  // namespace support

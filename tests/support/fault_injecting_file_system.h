@@ -5,16 +5,16 @@
 #include <string_view>
 #include <utility>
 
-#include "sys/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace support {
 
 // The operations a test can make fail on one path.
 enum class FaultOperation {
-    SetAttributes,  // setAttributes answers false and writes nothing
+    SetAttributes,  // setAttributes fails and writes nothing
     CreateFolder,   // createDirectory throws as on a refused creation
     CreateFile,     // replaceFile throws as when the file cannot be created
-    Delete,         // deleteFile answers false and deletes nothing
+    Delete,         // deleteFile fails and deletes nothing
     Write,          // replaceFile throws as on a full disk, the old file whole
     Read,           // readFile throws an I/O error
     Stat,           // status answers "cannot tell" with an I/O error
@@ -29,28 +29,23 @@ bool parseFaultOperation(std::string_view name, FaultOperation& operation);
 // every time, until it is healed. As root, permissions never refuse anything,
 // so this is how tests reach the program's failure paths. Safe to use from
 // several threads when the file system it wraps is.
-class FaultInjectingFileSystem : public sys::FileSystem {
+class FaultInjectingFileSystem : public ForwardingFileSystem {
 public:
-    explicit FaultInjectingFileSystem(sys::FileSystem& inner) : inner_(inner) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     void fail(FaultOperation operation, std::u16string path);
     void heal(FaultOperation operation, const std::u16string& path);
 
     sys::ItemStatus status(const std::u16string& path) override;
-    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override;
-    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override { inner_.noteAttributes(path, word); }
+    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override;
     void createDirectory(const std::u16string& path) override;
     sys::Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
     void replaceFile(const std::u16string& path, const std::string& bytes) override;
-    sys::LockAttempt lockFile(const std::u16string& path) override { return inner_.lockFile(path); }
-    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
-    std::u16string executablePath() override { return inner_.executablePath(); }
 
 private:
     bool armed(FaultOperation operation, const std::u16string& path) const;
 
-    sys::FileSystem& inner_;
     mutable std::mutex faultsLock_;
     std::set<std::pair<FaultOperation, std::u16string>> faults_;
 };

@@ -85,14 +85,17 @@ public:
         auto it = items_.find(path);
         return it == items_.end() ? sys::ItemStatus::notFound() : sys::ItemStatus::present(it->second.word);
     }
-    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         auto it = items_.find(path);
-        if (it == items_.end() || failingWrites_.contains(path)) return false;
+        if (it == items_.end()) return {false, kNotFound};
+        if (failingWrites_.contains(path)) return {false, "Отказано в доступе."};
         writes_.push_back({path, word});
         it->second.word = it->second.folder ? (word | sys::kAttributeDirectory) : (word & ~sys::kAttributeDirectory);
-        return true;
+        return {true, {}};
     }
+    // The word is this disk's only record of what is hidden.
+    void noteAttributes(const std::u16string&, sys::AttributeWord) override {}
     void createDirectory(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
@@ -100,7 +103,7 @@ public:
     }
     sys::Outcome deleteFile(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
-        if (!fileExists(path)) return {false, "Нет такого файла или папки."};
+        if (!fileExists(path)) return {false, kNotFound};
         items_.erase(path);
         return {true, {}};
     }
@@ -121,7 +124,7 @@ public:
     // One lock per path at a time, as one open handle would hold it.
     sys::LockAttempt lockFile(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
-        if (!directoryExists(sys::parentFolder(path))) return {nullptr, false, "Нет такого файла или папки."};
+        if (!directoryExists(sys::parentFolder(path))) return {nullptr, false, kNotFound};
         if (!fileExists(path)) addFile(path);
         if (locked_->contains(path)) return {nullptr, true, {}};
         return {std::make_unique<Lock>(locked_, path), false, {}};
@@ -141,6 +144,8 @@ public:
     }
 
 private:
+    static constexpr const char* kNotFound = "Нет такого файла или папки.";
+
     class Lock : public sys::FileLock {
     public:
         Lock(std::shared_ptr<std::set<std::u16string>> locked, std::u16string path)

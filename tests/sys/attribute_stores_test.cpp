@@ -101,7 +101,7 @@ TEST_F(AttributeStoresTest, ARefusedFatWriteFailsAndChangesNothing) {
     calls.refuseFatWrites = true;
     sys::posix::PosixFileSystem files(calls);
     makeFile("file.txt");
-    EXPECT_FALSE(files.setAttributes(at("file.txt"), 0x06));
+    EXPECT_EQ(files.setAttributes(at("file.txt"), 0x06).reason, "Операция не позволена.");
     EXPECT_EQ(files.attributes(at("file.txt")), 0x20u);
     EXPECT_FALSE(fs::exists(native(".hidden")));
 }

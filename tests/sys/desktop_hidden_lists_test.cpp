@@ -120,6 +120,24 @@ TEST_F(DesktopHiddenListsTest, TheListIsItselfSystemAndHiddenAndKeepsItsPermissi
     EXPECT_EQ(list(), "notes\r\n");
 }
 
+// A rewrite of a list killed before its rename leaves its temporary file, in
+// this version's scheme or an earlier one's; the next rewrite in the folder
+// clears them away, and what only resembles them stays.
+TEST_F(DesktopHiddenListsTest, RewritingAListRemovesTemporariesThatKilledRewritesLeft) {
+    makeFile("file.txt");
+    const std::set<std::string> left = {"..hidden.deduvuvu-k1LLed", ".hidden.4242.17", ".notes.deduvuvu-00000z"};
+    const std::set<std::string> resembling = {".hidden.bak", ".hidden.4242", "..hidden.deduvuvu-short"};
+    for (const std::string& name : left) write(name, "half a list\n");
+    for (const std::string& name : resembling) write(name, "mine\n");
+
+    ASSERT_TRUE(files.setAttributes(at("file.txt"), 0x06));
+
+    EXPECT_EQ(list(), "file.txt\n");
+    std::set<std::string> expected = resembling;
+    expected.insert({"file.txt", ".hidden"});
+    EXPECT_EQ(namesIn(), expected);
+}
+
 TEST_F(DesktopHiddenListsTest, AListThatIsNotOursToRewriteIsLeftAndTheWordStillWritten) {
     makeFolder("linked/inside");
     makeFolder("not a file/.hidden");
@@ -244,7 +262,7 @@ public:
 private:
     bool rewriting() const {
         for (const auto& entry : fs::directory_iterator(folder_))
-            if (entry.path().filename().string().starts_with(".hidden.")) return true;
+            if (entry.path().filename().string().starts_with("..hidden.deduvuvu-")) return true;
         return false;
     }
 

@@ -1,6 +1,8 @@
 #include "sys/posix/posix_file_system.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <set>
 
+#include "sys/posix/unique_fd.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
 #include "support/temp_folder.h"
@@ -179,13 +182,18 @@ TEST_F(PosixFileSystemTest, StoredValueIsReadUpToFourKibibytes) {
     EXPECT_EQ(files.attributes(sys::utf8ToUtf16(tooLong)), 0x06u);
 }
 
-TEST_F(PosixFileSystemTest, SetAttributesFails) {
-    EXPECT_FALSE(files.setAttributes(at("missing"), 0x06));
+// A refused write says why, in the system's words.
+TEST_F(PosixFileSystemTest, SetAttributesFailsWithTheReason) {
+    const sys::Outcome missing = files.setAttributes(at("missing"), 0x06);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.reason, "Нет такого файла или папки.");
     EXPECT_FALSE(fs::exists(native("missing")));
     // Linux keeps user attributes on regular files and folders only.
     ASSERT_EQ(::mkfifo(native("pipe").c_str(), 0600), 0);
     EXPECT_TRUE(files.fileExists(at("pipe")));
-    EXPECT_FALSE(files.setAttributes(at("pipe"), 0x06));
+    const sys::Outcome pipe = files.setAttributes(at("pipe"), 0x06);
+    EXPECT_FALSE(pipe);
+    EXPECT_EQ(pipe.reason, "Операция не позволена.");
     EXPECT_EQ(files.attributes(at("pipe")), 0x20u);
 }
 
@@ -312,24 +320,65 @@ TEST_F(PosixFileSystemTest, ReplaceFileCreatesAndReplacesWhole) {
     EXPECT_EQ(fs::status(native(target)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A save that was killed before its rename leaves its temporary file. It is
-// never the list; the next replacement of the same file clears it away, and
-// nothing else.
-TEST_F(PosixFileSystemTest, ReplaceFileRemovesTemporariesThatAKilledReplacementLeft) {
+// A replace that was killed before its rename leaves its temporary file. The
+// next replace in the same folder clears away every such file, whichever
+// file it was to replace, and nothing that merely looks like one.
+TEST_F(PosixFileSystemTest, ReplaceFileRemovesTemporariesThatKilledReplacesLeftInItsFolder) {
+    enum Kind { File, Folder, Link };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".Vevuzo rovi KZ.ini.deduvuvu-q1W2e3", File, true},
+        {".Password KZ.ini.deduvuvu-ZZZZZZ", File, true},  // another file's, in the same folder
+        {"..hidden.deduvuvu-0a1B2c", File, true},
+        {".Vevuzo rovi KZ.ini.q1W2e3", File, true},  // an earlier version's, of the file replaced
+        {".hidden.4242.17", File, true},             // an earlier version's `.hidden` list
+        {".Password KZ.ini.Ab3xYz", File, false},    // an earlier version's, of another file
+        {".Vevuzo rovi KZ.ini.deduvuvu-q1W2e", File, false},
+        {".Vevuzo rovi KZ.ini.deduvuvu-q1W2e3x", File, false},
+        {".Vevuzo rovi KZ.ini.deduvuvu-q1-2e3", File, false},
+        {"Vevuzo rovi KZ.ini.deduvuvu-q1W2e3", File, false},
+        {"..deduvuvu-q1W2e3", File, false},
+        {".Vevuzo rovi KZ.ini.tmp", File, false},
+        {".hidden.4242", File, false},
+        {".hidden.42a.17", File, false},
+        {".hidden.4242.", File, false},
+        {".notes.deduvuvu-Folder", Folder, false},
+        {".notes.deduvuvu-Linked", Link, false},
+    };
     makeFolder("Vevuzo rovi");
-    const std::string target = "Vevuzo rovi/Vevuzo rovi KZ.ini";
-    const std::set<std::string> others = {".Vevuzo rovi KZ.ini.tmp", ".Vevuzo rovi KZ.ini.abc12", ".Password KZ.ini.Ab3xYz",
-                                          "Vevuzo rovi KZ.ini.Ab3xYz", ".Vevuzo rovi KZ.ini.Ab-xYz"};
-    for (const std::string& name : others) makeFile("Vevuzo rovi/" + name, "other");
-    makeFile("Vevuzo rovi/.Vevuzo rovi KZ.ini.q1W2e3", "half a list");
-    makeFile("Vevuzo rovi/.Vevuzo rovi KZ.ini.ZZZZZZ", "");
+    makeFile("elsewhere", "kept");
+    for (const Case& c : cases) {
+        const std::string path = "Vevuzo rovi/" + std::string(c.name);
+        if (c.kind == File) makeFile(path, "left");
+        if (c.kind == Folder) makeFolder(path);
+        if (c.kind == Link) fs::create_symlink(native("elsewhere"), native(path));
+    }
 
-    files.replaceFile(at(target), "whole");
+    files.replaceFile(at("Vevuzo rovi/Vevuzo rovi KZ.ini"), "whole");
 
-    std::set<std::string> expected = others;
-    expected.insert("Vevuzo rovi KZ.ini");
+    std::set<std::string> expected = {"Vevuzo rovi KZ.ini"};
+    for (const Case& c : cases)
+        if (!c.removed) expected.insert(c.name);
     EXPECT_EQ(namesIn("Vevuzo rovi"), expected);
-    EXPECT_EQ(contentOf(target), "whole");
+    EXPECT_EQ(contentOf("Vevuzo rovi/Vevuzo rovi KZ.ini"), "whole");
+    EXPECT_EQ(contentOf("elsewhere"), "kept");
+}
+
+// A temporary file whose maker is alive and writing (it holds the file's
+// lock) is no leftover: another replace in the folder leaves it alone.
+TEST_F(PosixFileSystemTest, ReplaceFileLeavesATemporaryThatIsStillBeingWritten) {
+    const std::string writing = ".Password KZ.ini.deduvuvu-Wr1t3s";
+    makeFile(writing, "half");
+    const sys::posix::UniqueFd held(::open(native(writing).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+
+    files.replaceFile(at("Vevuzo rovi KZ.ini"), "whole");
+
+    EXPECT_EQ(namesIn(), (std::set<std::string>{writing, "Vevuzo rovi KZ.ini"}));
 }
 
 TEST_F(PosixFileSystemTest, ReplaceFileWithACyrillicName) {

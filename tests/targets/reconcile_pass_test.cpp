@@ -42,31 +42,31 @@ std::u16string lowerCase(std::u16string path) {
 // Passes every call on after a short wait, as a device would make it wait,
 // so that lines run concurrently overlap; on a case-blind disk, in the
 // lower-case spelling.
-class SlowDisk : public sys::FileSystem {
+class SlowDisk : public support::ForwardingFileSystem {
 public:
-    SlowDisk(sys::FileSystem& inner, bool caseBlind) : inner_(inner), caseBlind_(caseBlind) {}
+    SlowDisk(sys::FileSystem& inner, bool caseBlind) : ForwardingFileSystem(inner), caseBlind_(caseBlind) {}
 
     sys::ItemStatus status(const std::u16string& path) override {
         wait();
-        return inner_.status(spelled(path));
+        return ForwardingFileSystem::status(spelled(path));
     }
-    bool setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
         wait();
-        return inner_.setAttributes(spelled(path), word);
+        return ForwardingFileSystem::setAttributes(spelled(path), word);
     }
     void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
         const std::lock_guard<std::mutex> hold(notesLock_);
         notes_.emplace(spelled(path), word);
     }
-    void createDirectory(const std::u16string& path) override { inner_.createDirectory(spelled(path)); }
-    sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(spelled(path)); }
+    void createDirectory(const std::u16string& path) override { ForwardingFileSystem::createDirectory(spelled(path)); }
+    sys::Outcome deleteFile(const std::u16string& path) override { return ForwardingFileSystem::deleteFile(spelled(path)); }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
-        return inner_.readFile(spelled(path), maxBytes);
+        return ForwardingFileSystem::readFile(spelled(path), maxBytes);
     }
-    void replaceFile(const std::u16string& path, const std::string& bytes) override { inner_.replaceFile(spelled(path), bytes); }
-    sys::LockAttempt lockFile(const std::u16string& path) override { return inner_.lockFile(spelled(path)); }
-    std::u16string currentDirectory() override { return inner_.currentDirectory(); }
-    std::u16string executablePath() override { return inner_.executablePath(); }
+    void replaceFile(const std::u16string& path, const std::string& bytes) override {
+        ForwardingFileSystem::replaceFile(spelled(path), bytes);
+    }
+    sys::LockAttempt lockFile(const std::u16string& path) override { return ForwardingFileSystem::lockFile(spelled(path)); }
 
     // Every word the pass said it read and left, per path, as a set: the
     // order in which independent notes arrive is free.
@@ -76,7 +76,6 @@ private:
     static void wait() { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
     std::u16string spelled(const std::u16string& path) const { return caseBlind_ ? lowerCase(path) : path; }
 
-    sys::FileSystem& inner_;
     bool caseBlind_;
     std::mutex notesLock_;
     std::multiset<std::pair<std::u16string, sys::AttributeWord>> notes_;
@@ -285,9 +284,9 @@ public:
         if (!arrived_.wait_for(hold, std::chrono::seconds(30), [&] { return waiting_ >= expected_; })) allAtOnce = false;
         return sys::ItemStatus::cannotTell("Сетевой путь не найден.");
     }
-    bool setAttributes(const std::u16string&, sys::AttributeWord) override {
+    sys::Outcome setAttributes(const std::u16string&, sys::AttributeWord) override {
         wroteAnything = true;
-        return false;
+        return {false, "Сетевой путь не найден."};
     }
 
     bool allAtOnce = true;

@@ -1,39 +1,23 @@
 #include "sys/posix/desktop_hidden_lists.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
-#include "sys/posix/unique_fd.h"
-#include "sys/posix/write_all.h"
+#include "sys/posix/file_io.h"
 
 namespace sys::posix {
 namespace {
 
 constexpr const char* kListName = ".hidden";
 // Far beyond any list a person keeps; a bigger file is not ours to rewrite.
-constexpr off_t kLargestList = 4 * 1024 * 1024;
+constexpr std::size_t kLargestList = 4 * 1024 * 1024;
 constexpr AttributeWord kSystemHidden = kAttributeSystem | kAttributeHidden;
 
-struct ItemName {
-    std::string_view folder;
-    std::string_view name;
-};
-
-// The folder and the name of an item path, trailing separators ignored.
-ItemName splitItem(std::string_view path) {
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
-    const std::size_t cut = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
-    if (cut == std::string_view::npos) return {".", path.substr(0, end)};
-    return {cut == 0 ? std::string_view("/") : path.substr(0, cut), path.substr(cut + 1, end - cut - 1)};
-}
-
-std::string listPath(const std::string& folder) { return folder == "/" ? "/.hidden" : folder + "/" + kListName; }
+std::string listPath(const std::string& folder) { return pathIn(folder, kListName); }
 
 // The list as it is on disk: empty when there is none; nothing when it is no
 // regular file of ours to rewrite (a link, a fifo, too big, unreadable).
@@ -43,38 +27,9 @@ struct ListOnDisk {
 };
 
 std::optional<ListOnDisk> readList(const std::string& folder) {
-    const UniqueFd fd(::open(listPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == ENOENT) return ListOnDisk{};
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestList) return std::nullopt;
-    ListOnDisk list{std::string(), info};
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (got == 0) return list;
-        list.text.append(chunk, static_cast<std::size_t>(got));
-        if (static_cast<off_t>(list.text.size()) > kLargestList) return std::nullopt;
-    }
-}
-
-// A new name beside the list for its replacement. Made with O_EXCL, so the
-// process's umask applies as to any new file and no other file is reused.
-std::optional<std::pair<std::string, UniqueFd>> createTemporary(const std::string& folder) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem = (folder == "/" ? std::string() : folder) + "/.hidden." + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = stem + std::to_string(counter.fetch_add(1));
-        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (fd.valid()) return std::make_pair(std::move(path), std::move(fd));
-        if (errno != EEXIST) return std::nullopt;
-    }
+    WholeFile file = readWholeFile(listPath(folder), kLargestList, Links::Refuse);
+    if (file.result == WholeFile::Result::Read) return ListOnDisk{std::move(file.bytes), file.info};
+    if (file.result == WholeFile::Result::CannotOpen && file.error == ENOENT) return ListOnDisk{};
     return std::nullopt;
 }
 
@@ -82,7 +37,7 @@ std::optional<std::pair<std::string, UniqueFd>> createTemporary(const std::strin
 
 void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy) {
     if (word == kInvalidAttributes) return;
-    const ItemName item = splitItem(itemPath);
+    const FolderAndName item = splitPath(itemPath);
     if (!fitsHiddenList(item.name)) return;
     const bool listed = (word & kAttributeHidden) != 0;
 
@@ -92,7 +47,7 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord w
     if (trustPassCopy && list.known && list.pass == folder.pass) {
         if (!list.usable || list.names.inStep(item.name, listed)) return;
     }
-    list.usable = edit(std::string(item.folder), list, std::string(item.name), listed);
+    list.usable = edit(item.folder, list, item.name, listed);
     // Only a pass's own reading starts a copy it trusts: a list touched by a
     // single command a moment before is read again when the pass comes to it.
     if (trustPassCopy) {
@@ -103,7 +58,7 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord w
 
 DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view folder) {
     const std::lock_guard<std::mutex> hold(lock_);
-    if (window_.pausedBefore(calls_.now())) {
+    if (cacheExpiry_.expiredAt(calls_.now())) {
         // A new pass trusts no copy of an earlier one. A list that another
         // thread is still editing stays, so that one folder never has two
         // lists, each edited on its own.
@@ -136,30 +91,29 @@ bool DesktopHiddenLists::edit(const std::string& folder, FolderList& list, const
 // Writes the new list beside the old one, hides it, flushes it and renames
 // it into place: readers see the old list or the new one, never a part.
 bool DesktopHiddenLists::replace(const std::string& folder, const std::string& text, const struct stat* old) {
-    std::optional<std::pair<std::string, UniqueFd>> temporary = createTemporary(folder);
-    if (!temporary) return false;
-    const std::string& path = temporary->first;
-    UniqueFd& fd = temporary->second;
-    bool done = writeAll(fd.get(), text) == 0;
-    if (done && old) {
-        // Readable by whoever could read the old list; owned as it was where we may.
-        done = ::fchmod(fd.get(), old->st_mode & 07777) == 0;
-        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
-            // Not ours to give away: the list stays ours, readable as before.
-        }
-    }
-    // On a volume that Windows, Samba or Wine read, the list is theirs to
-    // hide too; where the volume refuses, the list still serves the desktop.
     struct stat info {};
-    const bool hideable = done && ::fstat(fd.get(), &info) == 0;
-    if (hideable) words_.write(path, info, kSystemHidden);
-    done = done && ::fsync(fd.get()) == 0;
-    done = fd.close() == 0 && done;
-    done = done && ::rename(path.c_str(), listPath(folder).c_str()) == 0;
-    if (!done) {
-        ::unlink(path.c_str());
-        return false;
-    }
+    bool hideable = false;
+    ReplaceSteps steps;
+    // A new list is readable as any new file is: the process's umask applies.
+    steps.mode = 0666;
+    steps.beforeRename = [&](int fd, const std::string& temporaryPath) {
+        if (old) {
+            // Readable by whoever could read the old list; owned as it was where we may.
+            if (::fchmod(fd, old->st_mode & 07777) != 0) return errno;
+            if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+                // Not ours to give away: the list stays ours, readable as before.
+            }
+        }
+        // On a volume that Windows, Samba or Wine read, the list is theirs to
+        // hide too; where the volume refuses, the list still serves the desktop.
+        hideable = ::fstat(fd, &info) == 0;
+        if (hideable) words_.write(temporaryPath, info, kSystemHidden);
+        return 0;
+    };
+    // The word is the record: a list whose rename a crash undoes is mended
+    // by the next pass, so it costs no flush of the folder.
+    steps.flushFolder = false;
+    if (!replaceAtomically(listPath(folder), text, steps)) return false;
     // NTFS marks a renamed file ARCHIVE, as Windows does: hidden once more.
     if (hideable) words_.write(listPath(folder), info, kSystemHidden);
     return true;

@@ -9,7 +9,7 @@
 
 #include "sys/attributes.h"
 #include "sys/posix/hidden_list.h"
-#include "sys/posix/pass_window.h"
+#include "sys/posix/idle_expiry.h"
 #include "sys/posix/posix_calls.h"
 #include "sys/posix/volume_words.h"
 
@@ -60,7 +60,7 @@ private:
     VolumeWords& words_;
     PosixCalls& calls_;
     std::mutex lock_;
-    PassWindow window_;
+    IdleExpiry cacheExpiry_;
     std::uint64_t pass_ = 0;
     std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;
 };

@@ -20,7 +20,7 @@ public:
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
     ItemStatus status(const std::u16string& path) override;
-    bool setAttributes(const std::u16string& path, AttributeWord word) override;
+    Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
     void noteAttributes(const std::u16string& path, AttributeWord word) override;
 
     void createDirectory(const std::u16string& path) override;

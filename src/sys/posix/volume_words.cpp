@@ -39,10 +39,10 @@ std::optional<AttributeWord> readNtfsWord(const std::string& path) {
     return (AttributeWord{value[0]} << 24) | (AttributeWord{value[1]} << 16) | (AttributeWord{value[2]} << 8) | value[3];
 }
 
-bool writeNtfsWord(const std::string& path, AttributeWord word) {
+int writeNtfsWord(const std::string& path, AttributeWord word) {
     const unsigned char value[4] = {static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
                                     static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
-    return ::setxattr(path.c_str(), kNtfsWordName, value, sizeof value, 0) == 0;
+    return ::setxattr(path.c_str(), kNtfsWordName, value, sizeof value, 0) == 0 ? 0 : errno;
 }
 
 // Opened only to ask for the attributes: no blocking, no controlling terminal.
@@ -50,13 +50,13 @@ UniqueFd openForAttributes(const std::string& path) {
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
-bool writeDosAttrib(const std::string& path, AttributeWord word) {
+int writeDosAttrib(const std::string& path, AttributeWord word) {
     // Samba's own record keeps the creation time and more: it is written
     // back in its own version rather than replaced by the text form.
     const std::optional<std::string> stored = readDosAttribValue(path);
     const std::optional<std::string> record = stored ? rewriteDosAttribRecord(*stored, word) : std::nullopt;
     const std::string value = record ? *record : encodeDosAttrib(word);
-    return ::setxattr(path.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0;
+    return ::setxattr(path.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, 
 AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info) {
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        if (window_.pausedBefore(calls_.now())) stores_.clear();
+        if (cacheExpiry_.expiredAt(calls_.now())) stores_.clear();
         const auto known = stores_.find(info.st_dev);
         if (known != stores_.end()) return known->second;
     }
@@ -98,7 +98,7 @@ std::optional<AttributeWord> VolumeWords::read(const std::string& path, const st
     return stored ? decodeDosAttrib(*stored) : std::nullopt;
 }
 
-bool VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word) {
+int VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word) {
     const bool directory = S_ISDIR(info.st_mode);
     switch (storeOf(path, info)) {
     case AttributeStore::NtfsWord:
@@ -106,7 +106,8 @@ bool VolumeWords::write(const std::string& path, const struct stat& info, Attrib
         return writeNtfsWord(path, word & ~kAttributeDirectory);
     case AttributeStore::FatByte: {
         const UniqueFd fd = openForAttributes(path);
-        return fd.valid() && calls_.setFatAttributes(fd.get(), word & kFatByte & ~kAttributeDirectory) == 0;
+        if (!fd.valid()) return errno;
+        return calls_.setFatAttributes(fd.get(), word & kFatByte & ~kAttributeDirectory);
     }
     case AttributeStore::DosAttrib: break;
     }

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "sys/attributes.h"
-#include "sys/posix/pass_window.h"
+#include "sys/posix/idle_expiry.h"
 #include "sys/posix/posix_calls.h"
 
 namespace sys::posix {
@@ -41,13 +41,13 @@ public:
     // The stored word as stored (the directory bit not yet fixed); nothing
     // when none is stored or it cannot be read.
     std::optional<AttributeWord> read(const std::string& path, const struct stat& info);
-    // Replaces the whole word; false when the volume refused.
-    bool write(const std::string& path, const struct stat& info, AttributeWord word);
+    // Replaces the whole word: 0, or the errno of the volume's refusal.
+    int write(const std::string& path, const struct stat& info, AttributeWord word);
 
 private:
     PosixCalls& calls_;
     std::mutex lock_;
-    PassWindow window_;
+    IdleExpiry cacheExpiry_;
     std::unordered_map<dev_t, AttributeStore> stores_;
 };
 

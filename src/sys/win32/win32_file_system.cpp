@@ -140,9 +140,13 @@ ItemStatus Win32FileSystem::status(const std::u16string& path) {
     return ItemStatus::cannotTell(errorReason(error));
 }
 
-bool Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
-    return ::SetFileAttributesW(systemPath(path).c_str(), word) != 0;
+Outcome Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
+    if (::SetFileAttributesW(systemPath(path).c_str(), word)) return {true, {}};
+    return {false, errorReason(::GetLastError())};
 }
+
+// The attribute word is Windows' only record of what is hidden.
+void Win32FileSystem::noteAttributes(const std::u16string&, AttributeWord) {}
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
     if (!::CreateDirectoryW(systemPath(path).c_str(), nullptr))

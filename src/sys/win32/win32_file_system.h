@@ -18,7 +18,8 @@ public:
     explicit Win32FileSystem(MoveRetryPause pause) : moveRetryPause_(std::move(pause)) {}
 
     ItemStatus status(const std::u16string& path) override;
-    bool setAttributes(const std::u16string& path, AttributeWord word) override;
+    Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
+    void noteAttributes(const std::u16string& path, AttributeWord word) override;
     void createDirectory(const std::u16string& path) override;
     Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;

@@ -94,7 +94,9 @@ TEST_F(Win32FileSystemTest, AttributesAreWrittenAndReadAsWholeWords) {
 
 TEST_F(Win32FileSystemTest, MissingItemHasNoAttributes) {
     EXPECT_EQ(files.attributes(folder.u16(u"missing")), sys::kInvalidAttributes);
-    EXPECT_FALSE(files.setAttributes(folder.u16(u"missing"), FILE_ATTRIBUTE_HIDDEN));
+    const sys::Outcome write = files.setAttributes(folder.u16(u"missing"), FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(write);
+    EXPECT_EQ(write.reason, "Не удаётся найти указанный файл.");
 }
 
 TEST_F(Win32FileSystemTest, FolderThatCannotBeCreatedNamesPathAndReason) {

@@ -1,0 +1,100 @@
+#include "sys/posix/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "sys/posix/temporary_files.h"
+#include "sys/posix/unique_fd.h"
+#include "sys/posix/write_all.h"
+
+namespace sys::posix {
+namespace {
+
+// Makes the rename itself durable, as far as the folder lets us: one that
+// cannot be opened or flushed leaves that to the system.
+void syncFolder(const std::string& folder) {
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
+}
+
+// Everything up to the rename: 0, or the errno that stopped it.
+int writeAndFlush(TemporaryFile& temporary, std::string_view bytes, const ReplaceSteps& steps) {
+    if (const int error = writeAll(temporary.fd(), bytes)) return error;
+    if (steps.beforeRename) {
+        if (const int error = steps.beforeRename(temporary.fd(), temporary.path())) return error;
+    }
+    if (::fsync(temporary.fd()) != 0) return errno;
+    // After fsync an interrupted close has nothing left to lose: Linux frees the descriptor.
+    if (temporary.close() != 0 && errno != EINTR) return errno;
+    return 0;
+}
+
+}  // namespace
+
+FolderAndName splitPath(std::string_view path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const std::size_t cut = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
+    if (cut == std::string_view::npos) return {".", std::string(path.substr(0, end))};
+    return {cut == 0 ? "/" : std::string(path.substr(0, cut)), std::string(path.substr(cut + 1, end - cut - 1))};
+}
+
+std::string pathIn(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path != "/") path += '/';
+    return path.append(name);
+}
+
+WholeFile readWholeFile(const std::string& path, std::size_t maxBytes, Links links) {
+    WholeFile file;
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
+    if (!fd.valid() || ::fstat(fd.get(), &file.info) != 0) {
+        file.error = errno;
+        return file;
+    }
+    file.result = WholeFile::Result::NotRegular;
+    if (!S_ISREG(file.info.st_mode)) return file;
+    file.result = WholeFile::Result::TooBig;
+    if (static_cast<std::uintmax_t>(file.info.st_size) > maxBytes) return file;
+
+    file.bytes.reserve(static_cast<std::size_t>(file.info.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            file.error = errno;
+            file.result = WholeFile::Result::CannotRead;
+            file.bytes.clear();
+            return file;
+        }
+        if (got == 0) break;
+        // It may have grown since it was measured.
+        if (static_cast<std::size_t>(got) > maxBytes - file.bytes.size()) {
+            file.bytes.clear();
+            return file;
+        }
+        file.bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    file.result = WholeFile::Result::Read;
+    return file;
+}
+
+Replaced replaceAtomically(const std::string& path, std::string_view bytes, const ReplaceSteps& steps) {
+    const FolderAndName target = splitPath(path);
+    // Beside the target: the same file system, so the rename is atomic.
+    TemporaryFile temporary(target, steps.mode);
+    if (const int error = temporary.creationError()) return {error, false};
+    if (const int error = writeAndFlush(temporary, bytes, steps)) return {error, true};
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return {errno, true};
+    temporary.keep();
+    removeLeftTemporaries(target);
+    if (steps.flushFolder) syncFolder(target.folder);
+    return {};
+}
+
+}  // namespace sys::posix

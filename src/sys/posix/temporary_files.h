@@ -1,0 +1,48 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+#include "sys/posix/file_io.h"
+#include "sys/posix/unique_fd.h"
+
+// The temporary files of atomic replaces: their one name scheme, and the
+// removal of those that killed programs left behind.
+namespace sys::posix {
+
+// A new file beside a target, named "." + the target's name + ".deduvuvu-"
+// and six letters or digits; removed again unless it was renamed into place.
+// It is held under an flock for as long as its maker lives, so that another
+// replace cleaning the folder never takes a file that is still being written.
+class TemporaryFile {
+public:
+    TemporaryFile(const FolderAndName& target, mode_t mode);
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    // When it could not be made: the errno, else 0.
+    int creationError() const { return creationError_; }
+    const std::string& path() const { return path_; }
+    int fd() const { return fd_.get(); }
+    // Closes the written descriptor; the lock stays until the file is kept or gone.
+    int close() { return fd_.close(); }
+    // Renamed into place: no longer ours to remove.
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    UniqueFd fd_;
+    UniqueFd lock_;  // the same open file as fd_, holding the flock past its close
+    int creationError_ = 0;
+    bool kept_ = false;
+};
+
+// Removes from the target's folder the temporary files that replaces killed
+// before their rename left: any of TemporaryFile's that nobody holds, an
+// earlier version's of the target ("." + name + "." and six letters or
+// digits) and an earlier version's of a `.hidden` list (".hidden." + pid +
+// "." + counter). Only regular files of exactly these names. Best effort.
+void removeLeftTemporaries(const FolderAndName& target);
+
+}  // namespace sys::posix
