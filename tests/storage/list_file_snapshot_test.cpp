@@ -26,9 +26,9 @@ protected:
     }
 
     void save(Lines lines) {
-        form.ListBox1.setLines(std::move(lines));
+        form.entryList.setLines(std::move(lines));
         form.state().ListModified = true;
-        form.SaveListFile();
+        form.saveList();
     }
     // The text of the file on the disk, decoded as the login reads it, NULs kept.
     std::u16string textOnDisk() {
@@ -39,7 +39,7 @@ protected:
     support::MemoryFileSystem files;
     support::TrivialCrypto crypto;
     support::HeadlessProgram program{files, crypto};
-    app::TForm1& form = program.create();
+    app::MainWindow& form = program.create();
 };
 
 TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {

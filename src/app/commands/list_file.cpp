@@ -11,42 +11,40 @@
 
 namespace app {
 
-void TForm1::mmsClick() { SaveListFile(); }
-
-void TForm1::SaveListFile() {
+void MainWindow::saveList() {
     if (!state_.ListModified) return;
-    if (ListBox1.count() == 0) {
+    if (entryList.count() == 0) {
         // An empty list is kept as no file. The flag stays set, so that every
         // later save or close repeats the deletion, and undo still returns to
         // the last list that was written.
         if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
-        ForgetSavedHides();
+        forgetSavedHides();
         return;
     }
-    const storage::EncodedListFile file = storage::EncodeListFile(state_.MaxItemWidth, ListBox1.lines());
+    const storage::EncodedListFile file = storage::EncodeListFile(state_.MaxItemWidth, entryList.lines());
     // Throws with the old file whole; then nothing here claims the save happened.
     services_.files.replaceFile(state_.ListFilePath, file.bytes);
     // The snapshot is the text as the file now reads back: the lines
     // themselves unless some character became '?'.
     if (file.exact) {
-        storage::JoinListText(ListBox1.lines(), state_.SavedListText);
+        storage::JoinListText(entryList.lines(), state_.SavedListText);
     } else {
         state_.SavedListText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
     }
     state_.SavedWidth = state_.MaxItemWidth;
     state_.ListModified = false;
-    ForgetSavedHides();
+    forgetSavedHides();
 }
 
-std::optional<std::string> TForm1::ReadListFile() {
+std::optional<std::string> MainWindow::readListFile() {
     return readDataFile(services_.files, state_.ListFilePath, storage::kMaxListFileBytes);
 }
 
-void TForm1::LoadListFile() {
-    if (const std::optional<std::string> bytes = ReadListFile()) LoadListFileBytes(*bytes);
+void MainWindow::loadListFile() {
+    if (const std::optional<std::string> bytes = readListFile()) loadList(*bytes);
 }
 
-void TForm1::LoadListFileBytes(std::string_view bytes) {
+void MainWindow::loadList(std::string_view bytes) {
     const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
     if (!file) return;
 
@@ -54,11 +52,11 @@ void TForm1::LoadListFileBytes(std::string_view bytes) {
     std::u16string text = storage::DecodeListText(file->text);
     std::vector<std::u16string> lines = storage::SplitListText(text);
     const bool empty = lines.empty();
-    ListBox1.setLines(std::move(lines));
-    if (!empty) ListBox1.select(0);
+    entryList.setLines(std::move(lines));
+    if (!empty) entryList.select(0);
     // The stored width stands for the lines; they are not measured again.
     state_.MaxItemWidth = empty ? 0 : state_.SavedWidth;
-    SetHorizontalExtentForWidth(state_.MaxItemWidth);
+    setExtentForWidth(state_.MaxItemWidth);
     state_.SavedListText = std::move(text);
 }
 

@@ -64,7 +64,7 @@ PasswordVerdict settlePassword(Services& services, const std::u16string& path, s
 
 }  // namespace
 
-bool TForm1::TakeDataFolderLock() {
+bool MainWindow::takeDataFolderLock() {
     if (dataFolderLock_) return true;
     sys::LockAttempt attempt = services_.files.lockFile(dataFilePath(state_.WorkDir, kLockFileName));
     if (attempt.heldElsewhere) return false;
@@ -74,13 +74,13 @@ bool TForm1::TakeDataFolderLock() {
     return true;
 }
 
-void TForm1::Panel3Click() {
-    // Until Timer1 fires, Edit1 shows the prompt, and the prompt is no password.
-    if (Timer1.enabled()) return;
+void MainWindow::logIn() {
+    // Until the prompt timer fires, the field shows the prompt, and the prompt is no password.
+    if (promptTimer.enabled()) return;
     const KeyDigits keyDigits = access_control::BuildKeyDigits(services_.settings.scrambleKey);
-    // A view, not a copy: the only place the password's text lives is Edit1,
+    // A view, not a copy: the only place the password's text lives is the field,
     // which no one can edit while the form is busy.
-    const std::u16string_view entry = Edit1.text();
+    const std::u16string_view entry = passwordField.text();
     if (entry.empty()) return;
 
     PasswordVerdict verdict = PasswordVerdict::Wrong;
@@ -98,7 +98,7 @@ void TForm1::Panel3Click() {
             services_.desktop.runOffWindowThread(*this, [&] {
                 prepareDataFolder(services_.files, dataFolderPath(state_.WorkDir));
                 // Two programs on one data folder would write over each other's list.
-                heldElsewhere = !TakeDataFolderLock();
+                heldElsewhere = !takeDataFolderLock();
                 if (!heldElsewhere) verdict = settlePassword(services_, state_.PasswordFilePath, entry, keyDigits);
             });
         }
@@ -113,15 +113,15 @@ void TForm1::Panel3Click() {
             {
                 const ui::BusyCursor reading(services_.desktop);
                 services_.desktop.runOffWindowThread(*this, [&] {
-                    listBytes = ReadListFile();
-                    recorded = ReadRecoveryRecord();
-                    recordedTargets = ReadRecordedTargets(recorded);
+                    listBytes = readListFile();
+                    recorded = readRecoveryRecord();
+                    recordedTargets = readRecordedTargets(recorded);
                 });
             }
-            unlock();  // clears Edit1: the entry is not looked at again
-            if (listBytes) LoadListFileBytes(*listBytes);
-            ReplayRecordedHides(recorded, recordedTargets);
-            if (ListBox1.count() > 0) ReconcileEntries(ReconcileVariant::Login);
+            unlock();  // clears the field: the entry is not looked at again
+            if (listBytes) loadList(*listBytes);
+            replayRecordedHides(recorded, recordedTargets);
+            if (entryList.count() > 0) reconcileEntries(ReconcileVariant::Login);
             return;
         }
     }
@@ -140,8 +140,8 @@ void TForm1::Panel3Click() {
     services_.desktop.showMessage(kWrongPassword);
 }
 
-void TForm1::mmiClick() {
-    mmsClick();  // a failed save throws and ends the change here
+void MainWindow::changePassword() {
+    saveList();  // a failed save throws and ends the change here
     const std::u16string& path = state_.PasswordFilePath;
     // Locking while the old file stays would keep the old password in force
     // behind the user's back.

@@ -7,11 +7,11 @@
 
 namespace app {
 
-void TForm1::ReconcileEntries(ReconcileVariant variant) {
-    if (ListBox1.count() == 0) return;
+void MainWindow::reconcileEntries(ReconcileVariant variant) {
+    if (entryList.count() == 0) return;
     {
         ui::BusyCursor busy(services_.desktop);
-        const std::vector<std::u16string>& lines = ListBox1.lines();
+        const std::vector<std::u16string>& lines = entryList.lines();
         std::vector<targets::RecordedEntry> entries;
         entries.reserve(lines.size());
         for (const std::u16string& line : lines)
@@ -20,7 +20,7 @@ void TForm1::ReconcileEntries(ReconcileVariant variant) {
         // The disk is waited for off the window's thread; the list box
         // changes here, once every line's outcome is known.
         std::vector<targets::LineOutcome> outcomes;
-        RunOffWindowThread([&] { outcomes = targets::ReconcileTargets(services_.files, entries); });
+        runDiskWork([&] { outcomes = targets::ReconcileTargets(services_.files, entries); });
         std::size_t lostCount = 0;
         for (const targets::LineOutcome outcome : outcomes)
             if (outcome == targets::LineOutcome::Remove) ++lostCount;
@@ -31,13 +31,13 @@ void TForm1::ReconcileEntries(ReconcileVariant variant) {
             kept.reserve(lines.size() - lostCount);
             for (std::size_t i = 0; i < lines.size(); ++i)
                 if (outcomes[i] == targets::LineOutcome::Keep) kept.push_back(lines[i]);
-            ListBox1.setLines(std::move(kept));
-            RecalcMaxWidth();
+            entryList.setLines(std::move(kept));
+            measureWidestLine();
             state_.ListModified = true;
         }
-        if (ListBox1.count() > 0) ListBox1.select(0);
+        if (entryList.count() > 0) entryList.select(0);
     }
-    if (variant == ReconcileVariant::Login) setFocus(&ListBox1);
+    if (variant == ReconcileVariant::Login) setFocus(&entryList);
 }
 
 }  // namespace app

@@ -35,7 +35,7 @@ bool contains(const std::vector<std::u16string>& lines, const std::u16string& li
 
 }  // namespace
 
-void TForm1::WriteRecoveryRecord() {
+void MainWindow::writeRecoveryRecord() {
     const std::u16string path = recoveryFilePath(state_);
     std::vector<std::u16string> lines = recovery_.undecided;
     lines.insert(lines.end(), recovery_.pending.begin(), recovery_.pending.end());
@@ -50,12 +50,12 @@ void TForm1::WriteRecoveryRecord() {
     recovery_.fileInStep = true;
 }
 
-bool TForm1::RecordHide(const std::u16string& path, list::EntryKindValue kind) {
+bool MainWindow::recordHide(const std::u16string& path, list::EntryKindValue kind) {
     std::u16string line = list::BuildEntryLine(path, kind, true);
     if (contains(recovery_.pending, line) || contains(recovery_.undecided, line)) return true;
     recovery_.pending.push_back(std::move(line));
     try {
-        WriteRecoveryRecord();
+        writeRecoveryRecord();
     } catch (const sys::SystemError&) {
         recovery_.pending.pop_back();
         return false;
@@ -63,7 +63,7 @@ bool TForm1::RecordHide(const std::u16string& path, list::EntryKindValue kind) {
     return true;
 }
 
-std::vector<std::u16string> TForm1::ReadRecoveryRecord() {
+std::vector<std::u16string> MainWindow::readRecoveryRecord() {
     // Unread, the record would be deleted by the next save with the hides it
     // keeps: this is refused as an unreadable list is.
     const std::optional<std::string> bytes = readDataFile(services_.files, recoveryFilePath(state_), storage::kMaxRecoveryFileBytes);
@@ -71,7 +71,7 @@ std::vector<std::u16string> TForm1::ReadRecoveryRecord() {
     return storage::DecodeRecoveryRecord(*bytes);
 }
 
-std::vector<sys::ItemStatus> TForm1::ReadRecordedTargets(const std::vector<std::u16string>& recorded) {
+std::vector<sys::ItemStatus> MainWindow::readRecordedTargets(const std::vector<std::u16string>& recorded) {
     std::vector<sys::ItemStatus> statuses;
     statuses.reserve(recorded.size());
     for (const std::u16string& line : recorded) {
@@ -82,13 +82,13 @@ std::vector<sys::ItemStatus> TForm1::ReadRecordedTargets(const std::vector<std::
     return statuses;
 }
 
-void TForm1::ReplayRecordedHides(const std::vector<std::u16string>& recorded, const std::vector<sys::ItemStatus>& statuses) {
+void MainWindow::replayRecordedHides(const std::vector<std::u16string>& recorded, const std::vector<sys::ItemStatus>& statuses) {
     recovery_.pending.clear();
     recovery_.undecided.clear();
     // What is settled stays in the file until the next save rewrites it.
     recovery_.fileInStep = recorded.empty();
     if (recorded.empty()) return;
-    std::unordered_set<std::u16string> listed = pathsOnLines(ListBox1.lines());
+    std::unordered_set<std::u16string> listed = pathsOnLines(entryList.lines());
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         const std::u16string& line = recorded[i];
         const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
@@ -98,8 +98,8 @@ void TForm1::ReplayRecordedHides(const std::vector<std::u16string>& recorded, co
             case targets::RecordedHide::HiddenWithoutLine: {
                 // Until the list is saved the record keeps it, against another kill.
                 std::u16string recovered = list::BuildEntryLine(entry.path, entry.kind, true);
-                ListBox1.append(recovered);
-                WidenForLine(recovered);
+                entryList.append(recovered);
+                widenForLine(recovered);
                 state_.ListModified = true;
                 listed.insert(entry.path);
                 recovery_.pending.push_back(std::move(recovered));
@@ -110,14 +110,14 @@ void TForm1::ReplayRecordedHides(const std::vector<std::u16string>& recorded, co
     }
 }
 
-void TForm1::UndoRecordedHides() {
+void MainWindow::undoRecordedHides() {
     std::vector<std::u16string> recorded = std::move(recovery_.undecided);
     recorded.insert(recorded.end(), recovery_.pending.begin(), recovery_.pending.end());
     recovery_.pending.clear();
     recovery_.undecided.clear();
     if (recorded.empty() && recovery_.fileInStep) return;
 
-    const std::unordered_set<std::u16string> listed = pathsOnLines(ListBox1.lines());
+    const std::unordered_set<std::u16string> listed = pathsOnLines(entryList.lines());
     for (const std::u16string& line : recorded) {
         const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
         switch (targets::JudgeRecordedHide(listed.contains(entry.path), services_.files.status(entry.path))) {
@@ -130,17 +130,17 @@ void TForm1::UndoRecordedHides() {
         }
     }
     try {
-        WriteRecoveryRecord();
+        writeRecoveryRecord();
     } catch (const sys::SystemError&) {
         // The old record stays: a superset, whose settled hides the next login passes over.
     }
 }
 
-void TForm1::ForgetSavedHides() {
+void MainWindow::forgetSavedHides() {
     if (recovery_.pending.empty() && recovery_.fileInStep) return;
     recovery_.pending.clear();
     try {
-        WriteRecoveryRecord();
+        writeRecoveryRecord();
     } catch (const sys::SystemError&) {
         // The old record stays. Its hides are on the saved list now, or their
         // lines were deleted: it can bring back a deleted line, never lose one.
