@@ -130,7 +130,7 @@ void HideFirstSinceSave(benchmark::State& state) {
     for (auto _ : state) {
         session.form().hideSelected();
         state.PauseTiming();
-        session.form().forgetSavedHides();
+        session.form().dataFolder().forgetSavedHides();
         state.ResumeTiming();
     }
     if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");

@@ -6,10 +6,7 @@ namespace app {
 
 // The main window's state for the whole run, in declaration order.
 struct AppState {
-    std::u16string WorkDir;           // current directory at start-up, no trailing separator
     std::u16string SavedListText;     // the list text as last loaded or saved: the undo snapshot
-    std::u16string ListFilePath;
-    std::u16string PasswordFilePath;
     std::u16string OwnExePath;
     std::int32_t SavedWidth = 0;      // the list file's width header as last read or written
     std::int32_t MaxItemWidth = 0;    // the widest entry line, in pixels

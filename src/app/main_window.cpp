@@ -1,7 +1,7 @@
 // Start-up, shut-down and the routing of the main window's events.
 #include "app/main_window.h"
 
-#include "app/data_paths.h"
+#include "ui/busy_cursor.h"
 
 namespace app {
 
@@ -54,12 +54,7 @@ void MainWindow::startRun() {
     state_.SavedWidth = 0;
     state_.PasswordChangePending = false;
     state_.ListModified = false;
-
-    state_.WorkDir = services_.files.currentDirectory();
-    if (!state_.WorkDir.empty() && state_.WorkDir.back() == sys::kPathSeparator) state_.WorkDir.pop_back();
     state_.OwnExePath = services_.files.executablePath();
-    state_.PasswordFilePath = dataFilePath(state_.WorkDir, kPasswordFileName);
-    state_.ListFilePath = dataFilePath(state_.WorkDir, kListFileName);
 }
 
 void MainWindow::showPrompt() {
@@ -90,6 +85,7 @@ void MainWindow::releaseButton(ui::Panel& button) { button.setBevels(ui::Bevel::
 
 void MainWindow::runDiskWork(const std::function<void()>& work) {
     const ui::BusyPeriod busy(*this);
+    const ui::BusyCursor hourglass(services_.desktop);
     services_.desktop.runOffWindowThread(*this, work);
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/data_folder.h"
 #include "app/services.h"
-#include "list/entry_line.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -113,30 +111,14 @@ public:
     // Writes a modified list to the list file (or deletes the file for an
     // empty list); throws with the old file whole when the write fails.
     void saveList();
-    // The list file's bytes, or none when there is no list file. Throws
-    // SystemError when there is one that cannot be read whole: any read
-    // error, no regular file, or more than the size bound.
-    std::optional<std::string> readListFile();
-    // Reads the list file (throwing as readListFile) and fills the list.
+    // Reads the list file (throwing when it is there but cannot be read
+    // whole) and fills the list.
     void loadListFile();
+    // Fills the list from the list file's bytes.
     void loadList(std::string_view bytes);
-
-    // The recovery record of hides not yet saved.
-    // Writes the hide down durably; false when it could not be written.
-    bool recordHide(const std::u16string& path, list::EntryKindValue kind);
-    // The recorded lines; throws SystemError as readListFile does.
-    std::vector<std::u16string> readRecoveryRecord();
-    // The status of each recorded line's target, read from the disk; none
-    // for a line that names no target.
-    std::vector<sys::ItemStatus> readRecordedTargets(const std::vector<std::u16string>& recorded);
-    // At login: a recorded target that still reads hidden (by its status,
-    // read by readRecordedTargets) and is on no line gets its line back.
-    void replayRecordedHides(const std::vector<std::u16string>& recorded, const std::vector<sys::ItemStatus>& statuses);
-    // At undo: a recorded target on no restored line that still reads hidden
-    // is shown, as the hide it came from is undone.
-    void undoRecordedHides();
-    // After a save: the saved list holds what the record was for.
-    void forgetSavedHides();
+    // Fills the list with what an accepted login read, lists the hides the
+    // recovery record kept, and brings the targets to the lines' states.
+    void loadList(const DataFolder::Login& login);
 
     // Targets.
     void hideSelected();
@@ -152,36 +134,26 @@ public:
     void showHelp();
     void openSite();
 
+    DataFolder& dataFolder() { return dataFolder_; }
+
 private:
     // The menu item of that name; the whole menu is built on the first call.
     ui::MenuItem& menuItem(const char* name);
     void buildDesign();
     void routeEvents();
     bool isOwnProgram(const std::u16string& path) const;
-    // Runs the work off the window's thread, in a busy period of the form:
-    // the work reads and writes the disk only, never the window.
+    // Runs a piece of disk work off the window's thread, in a busy period of
+    // the form under the hourglass: the window keeps painting, and the input
+    // that arrives meanwhile is thrown away when it ends. The work reaches the
+    // disk only (the data folder, the file system), never the window; what it
+    // throws is thrown here.
     void runDiskWork(const std::function<void()>& work);
     void lock();
     void unlock();
-    // Takes the data folder's lock unless this program holds it already;
-    // false when another program holds it.
-    bool takeDataFolderLock();
-    // Writes the record's lines, or deletes the file when there are none;
-    // throws SystemError when the write fails.
-    void writeRecoveryRecord();
-
-    // The recovery record as this run keeps it.
-    struct RecoveryRecord {
-        std::vector<std::u16string> pending;    // hides since the last save
-        std::vector<std::u16string> undecided;  // targets the system could not tell when last looked at
-        bool fileInStep = false;                // the file holds just these (no file when there are none)
-    };
 
     Services services_;
     AppState state_;
-    RecoveryRecord recovery_;
-    // Held from the first login to the end of the run.
-    std::unique_ptr<sys::FileLock> dataFolderLock_;
+    DataFolder dataFolder_;
 };
 
 }  // namespace app

@@ -143,7 +143,8 @@ MainWindow::MainWindow(Services services)
       loginButton(addControl<ui::Panel>("Panel3", &passwordBar)),
       entryList(addControl<ui::ListBox>("ListBox1", nullptr)),
       promptTimer(addTimer("Timer1", 3000)),
-      services_(services) {
+      services_(services),
+      dataFolder_(services.files, services.crypto, services.files.currentDirectory()) {
     buildDesign();
     routeEvents();
     startRun();

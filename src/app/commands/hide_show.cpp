@@ -45,7 +45,7 @@ void MainWindow::hideSelected() {
     if (!target) return;
     // Written down first: should the program end before the list is saved,
     // the next login still finds what it hid. Without that, no hide.
-    if (!recordHide(target->path, target->kind)) return;
+    if (!dataFolder_.recordHide(target->path, target->kind)) return;
     // Written even when the target is hidden already: the tag follows the disk.
     if (!services_.files.setAttributes(target->path, targets::kHideWord)) return;
 

@@ -2,12 +2,8 @@
 // widest line, and read back at the login.
 #include "app/main_window.h"
 
-#include "app/data_file_read.h"
 #include "storage/list_file_format.h"
 #include "storage/list_text.h"
-#include "sys/cp1251.h"
-#include "sys/error_text.h"
-#include "sys/system_error.h"
 
 namespace app {
 
@@ -17,31 +13,17 @@ void MainWindow::saveList() {
         // An empty list is kept as no file. The flag stays set, so that every
         // later save or close repeats the deletion, and undo still returns to
         // the last list that was written.
-        if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
-        forgetSavedHides();
+        dataFolder_.saveEmptyList();
         return;
     }
-    const storage::EncodedListFile file = storage::EncodeListFile(state_.MaxItemWidth, entryList.lines());
     // Throws with the old file whole; then nothing here claims the save happened.
-    services_.files.replaceFile(state_.ListFilePath, file.bytes);
-    // The snapshot is the text as the file now reads back: the lines
-    // themselves unless some character became '?'.
-    if (file.exact) {
-        storage::JoinListText(entryList.lines(), state_.SavedListText);
-    } else {
-        state_.SavedListText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
-    }
+    dataFolder_.saveList(state_.MaxItemWidth, entryList.lines(), state_.SavedListText);
     state_.SavedWidth = state_.MaxItemWidth;
     state_.ListModified = false;
-    forgetSavedHides();
-}
-
-std::optional<std::string> MainWindow::readListFile() {
-    return readDataFile(services_.files, state_.ListFilePath, storage::kMaxListFileBytes);
 }
 
 void MainWindow::loadListFile() {
-    if (const std::optional<std::string> bytes = readListFile()) loadList(*bytes);
+    if (const std::optional<std::string> bytes = dataFolder_.readList()) loadList(*bytes);
 }
 
 void MainWindow::loadList(std::string_view bytes) {
@@ -58,6 +40,18 @@ void MainWindow::loadList(std::string_view bytes) {
     state_.MaxItemWidth = empty ? 0 : state_.SavedWidth;
     setExtentForWidth(state_.MaxItemWidth);
     state_.SavedListText = std::move(text);
+}
+
+void MainWindow::loadList(const DataFolder::Login& login) {
+    if (login.listBytes) loadList(*login.listBytes);
+    // A hidden item whose line never reached the list file (a kill, a crash,
+    // the end of the session) gets its line back, unsaved.
+    for (const std::u16string& line : dataFolder_.recoverHides(login.recorded, login.recordedTargets, entryList.lines())) {
+        entryList.append(line);
+        widenForLine(line);
+        state_.ListModified = true;
+    }
+    if (entryList.count() > 0) reconcileEntries(ReconcileVariant::Login);
 }
 
 }  // namespace app

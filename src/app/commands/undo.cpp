@@ -4,7 +4,6 @@
 #include "list/entry_line.h"
 #include "storage/list_text.h"
 #include "targets/reconcile_pass.h"
-#include "ui/busy_cursor.h"
 
 namespace app {
 
@@ -13,18 +12,15 @@ void MainWindow::undoChanges() {
     entryList.setLines(storage::SplitListText(state_.SavedListText));
     // Hides since the save whose lines the saved list does not hold are
     // undone too; before, they stayed hidden with no line to find them by.
-    undoRecordedHides();
+    dataFolder_.undoHides(entryList.lines());
     if (entryList.count() == 0) return;
 
-    {
-        // Everything the saved lines name is shown first, whatever the line's
-        // kind; the reconcile pass below hides again what they record hidden.
-        ui::BusyCursor busy(services_.desktop);
-        std::vector<std::u16string> paths;
-        paths.reserve(entryList.lines().size());
-        for (const std::u16string& line : entryList.lines()) paths.push_back(list::EntryPath(line));
-        runDiskWork([&] { targets::ShowHiddenTargets(services_.files, paths); });
-    }
+    // Everything the saved lines name is shown first, whatever the line's
+    // kind; the reconcile pass below hides again what they record hidden.
+    std::vector<std::u16string> paths;
+    paths.reserve(entryList.lines().size());
+    for (const std::u16string& line : entryList.lines()) paths.push_back(list::EntryPath(line));
+    runDiskWork([&] { targets::ShowHiddenTargets(services_.files, paths); });
     state_.MaxItemWidth = state_.SavedWidth;
     setExtentForWidth(state_.SavedWidth);
     reconcileEntries(ReconcileVariant::Undo);
