@@ -26,7 +26,7 @@ public:
         program_.logIn(u"secret");
         if (form().locked() || !desktop().events().empty()) throw std::runtime_error("the login was refused");
     }
-    app::TForm1& form() { return program_.form(); }
+    app::MainWindow& form() { return program_.form(); }
     ui::headless::HeadlessDesktop& desktop() { return program_.desktop(); }
 
 private:
@@ -39,10 +39,10 @@ private:
 struct LoggedIn {
     explicit LoggedIn(const ListTree& tree) : program(tree.workDir()) {
         program.login();
-        if (static_cast<std::size_t>(form().ListBox1.count()) != tree.lines().size())
+        if (static_cast<std::size_t>(form().entryList.count()) != tree.lines().size())
             throw std::runtime_error("the login lost lines of the list");
     }
-    app::TForm1& form() { return program.form(); }
+    app::MainWindow& form() { return program.form(); }
     HeadlessProgram program;
 };
 
@@ -54,7 +54,7 @@ void LoginLoadAndReconcile(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessProgram program(tree.workDir());
         program.login();
-        benchmark::DoNotOptimize(program.form().ListBox1.count());
+        benchmark::DoNotOptimize(program.form().entryList.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -63,12 +63,12 @@ void LoginLoadAndReconcile(benchmark::State& state) {
 // list file read into the list, and the pass over its lines.
 void LoadListFileOnly(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    for (auto _ : state) session.form().LoadListFile();
+    for (auto _ : state) session.form().loadListFile();
 }
 
 void ReconcilePassOnly(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    for (auto _ : state) session.form().ReconcileEntries(app::ReconcileVariant::Login);
+    for (auto _ : state) session.form().reconcileEntries(app::ReconcileVariant::Login);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -77,7 +77,7 @@ void Save(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
     for (auto _ : state) {
         session.form().state().ListModified = true;
-        session.form().SaveListFile();
+        session.form().saveList();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -86,7 +86,7 @@ void Save(benchmark::State& state) {
 // bytes, and the undo snapshot made from them.
 void SaveEncodingOnly(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    const std::vector<std::u16string>& lines = session.form().ListBox1.lines();
+    const std::vector<std::u16string>& lines = session.form().entryList.lines();
     std::u16string snapshot;
     for (auto _ : state) {
         const storage::EncodedListFile file = storage::EncodeListFile(session.form().state().MaxItemWidth, lines);
@@ -100,13 +100,13 @@ void SaveEncodingOnly(benchmark::State& state) {
 // One line deleted from the middle; the widest line is measured again.
 void DeleteOne(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    const std::vector<std::u16string> lines = session.form().ListBox1.lines();
-    const int middle = session.form().ListBox1.count() / 2;
+    const std::vector<std::u16string> lines = session.form().entryList.lines();
+    const int middle = session.form().entryList.count() / 2;
     for (auto _ : state) {
-        session.form().ListBox1.select(middle);
-        session.form().mmuClick();
+        session.form().entryList.select(middle);
+        session.form().deleteSelected();
         state.PauseTiming();
-        session.form().ListBox1.setLines(lines);
+        session.form().entryList.setLines(lines);
         state.ResumeTiming();
     }
 }
@@ -116,8 +116,8 @@ void DeleteOne(benchmark::State& state) {
 // hide is on record already, so nothing more is written down.
 void HideOne(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    session.form().ListBox1.select(session.form().ListBox1.count() / 2);
-    for (auto _ : state) session.form().mmcClick();
+    session.form().entryList.select(session.form().entryList.count() / 2);
+    for (auto _ : state) session.form().hideSelected();
     if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");
 }
 
@@ -126,11 +126,11 @@ void HideOne(benchmark::State& state) {
 // attribute write. The record is forgotten again between iterations.
 void HideFirstSinceSave(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    session.form().ListBox1.select(session.form().ListBox1.count() / 2);
+    session.form().entryList.select(session.form().entryList.count() / 2);
     for (auto _ : state) {
-        session.form().mmcClick();
+        session.form().hideSelected();
         state.PauseTiming();
-        session.form().ForgetSavedHides();
+        session.form().dataFolder().forgetSavedHides();
         state.ResumeTiming();
     }
     if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");

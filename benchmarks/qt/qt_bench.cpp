@@ -36,16 +36,16 @@ class ShownProgram {
 public:
     explicit ShownProgram(std::size_t count) {
         QDir::setCurrent(workDir_.path());
-        form_ = std::make_unique<app::TForm1>(app::Services{files_, crypto_, desktop_, app::buildSettings()});
+        form_ = std::make_unique<app::MainWindow>(app::Services{files_, crypto_, desktop_, app::buildSettings()});
         window_ = desktop_.createWindow(*form_);
         window_->open();
-        form_->Timer1.setEnabled(false);
-        form_->Panel2.setVisible(false);
-        form_->ListBox1.setLines(entryLines(count));
-        form_->RecalcMaxWidth();
+        form_->promptTimer.setEnabled(false);
+        form_->passwordBar.setVisible(false);
+        form_->entryList.setLines(entryLines(count));
+        form_->measureWidestLine();
         settle();
     }
-    app::TForm1& form() { return *form_; }
+    app::MainWindow& form() { return *form_; }
     static void settle() { QCoreApplication::processEvents(); }
 
 private:
@@ -53,7 +53,7 @@ private:
     sys::posix::PosixFileSystem files_;
     sys::posix::OpenSslCrypto crypto_;
     ui::qt::QtDesktop desktop_;
-    std::unique_ptr<app::TForm1> form_;
+    std::unique_ptr<app::MainWindow> form_;
     std::unique_ptr<ui::qt::FormWindow> window_;
 };
 
@@ -71,8 +71,8 @@ void LoadLinesIntoView(benchmark::State& state) {
     ShownProgram program(0);
     const std::vector<std::u16string> lines = entryLines(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        program.form().ListBox1.setLines(lines);
-        program.form().RecalcMaxWidth();
+        program.form().entryList.setLines(lines);
+        program.form().measureWidestLine();
         ShownProgram::settle();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -82,7 +82,7 @@ void LoadLinesIntoView(benchmark::State& state) {
 // brought up to date. The line goes back untimed.
 void DeleteCommand(benchmark::State& state) {
     ShownProgram program(static_cast<std::size_t>(state.range(0)));
-    ui::ListBox& list = program.form().ListBox1;
+    ui::ListBox& list = program.form().entryList;
     const int middle = list.count() / 2;
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,7 +90,7 @@ void DeleteCommand(benchmark::State& state) {
         list.select(middle);
         ShownProgram::settle();
         state.ResumeTiming();
-        program.form().mmuClick();
+        program.form().deleteSelected();
         ShownProgram::settle();
         state.PauseTiming();
         list.append(line);
@@ -102,14 +102,14 @@ void DeleteCommand(benchmark::State& state) {
 // Hide or show: one line replaced in place and the view redrawn.
 void ReplaceOneLine(benchmark::State& state) {
     ShownProgram program(static_cast<std::size_t>(state.range(0)));
-    ui::ListBox& list = program.form().ListBox1;
+    ui::ListBox& list = program.form().entryList;
     const int middle = list.count() / 2;
     const std::u16string shown = list.line(middle);
     const std::u16string hidden = list::BuildEntryLine(list::EntryPath(shown), list::EntryKindValue::Folder, true);
     bool flip = false;
     for (auto _ : state) {
         list.replace(middle, (flip = !flip) ? hidden : shown);
-        program.form().WidenForLine(list.line(middle));
+        program.form().widenForLine(list.line(middle));
         ShownProgram::settle();
     }
 }

@@ -4,23 +4,11 @@
 
 namespace app {
 
-// What the latest drop left for the add commands to take.
-enum class DropKind : std::int32_t {
-    None = 0,
-    FolderPending = 1,
-    FilePending = 2,
-};
-
 // The main window's state for the whole run, in declaration order.
 struct AppState {
-    std::u16string WorkDir;           // current directory at start-up, no trailing separator
     std::u16string SavedListText;     // the list text as last loaded or saved: the undo snapshot
-    std::u16string ListFilePath;
-    std::u16string PasswordFilePath;
     std::u16string OwnExePath;
-    std::u16string DroppedPath;       // the first item of the latest drop
     std::int32_t SavedWidth = 0;      // the list file's width header as last read or written
-    app::DropKind DropKind = app::DropKind::None;
     std::int32_t MaxItemWidth = 0;    // the widest entry line, in pixels
     bool ListModified = false;
     bool PasswordChangePending = false;

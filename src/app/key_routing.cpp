@@ -7,32 +7,32 @@
 
 namespace app {
 
-void TForm1::FormShortCut(int virtualKey, bool& Handled) {
+void MainWindow::runKeyCommand(int virtualKey, bool& handled) {
     if (virtualKey == ui::vk::kSpace) {
-        Handled = true;  // never typed, in either state
+        handled = true;  // never typed, in either state
         return;
     }
     if (virtualKey == ui::vk::kReturn) {
-        Handled = true;
+        handled = true;
         if (locked())
-            Panel3Click();
+            logIn();
         else
-            OpenSelectedEntry();
+            openSelected();
         return;
     }
     if (locked()) return;  // letters and Delete reach the password field
-    void (TForm1::*command)() = nullptr;
+    void (MainWindow::*command)() = nullptr;
     switch (virtualKey) {
-        case 'X': command = &TForm1::mmcClick; break;
-        case 'Z': command = &TForm1::mmpClick; break;
-        case ui::vk::kF5: command = &TForm1::mmsClick; break;
-        case 'B': command = &TForm1::mmb1Click; break;
-        case 'N': command = &TForm1::mmn1Click; break;
-        case 'M': command = &TForm1::mmm1Click; break;
-        case ui::vk::kDelete: command = &TForm1::mmuClick; break;
+        case 'X': command = &MainWindow::hideSelected; break;
+        case 'Z': command = &MainWindow::showSelected; break;
+        case ui::vk::kF5: command = &MainWindow::saveList; break;
+        case 'B': command = &MainWindow::openSelectedFile; break;
+        case 'N': command = &MainWindow::openFileFolder; break;
+        case 'M': command = &MainWindow::openSelectedFolder; break;
+        case ui::vk::kDelete: command = &MainWindow::deleteSelected; break;
         default: return;
     }
-    Handled = true;
+    handled = true;
     (this->*command)();
 }
 

@@ -57,7 +57,7 @@ constexpr MenuItemDesign kMenuDesign[] = {
 
 }  // namespace
 
-ui::MenuItem& TForm1::menuItem(const char* name) {
+ui::MenuItem& MainWindow::menuItem(const char* name) {
     if (menu().empty()) {
         for (const MenuItemDesign& item : kMenuDesign) {
             if (item.parent)
@@ -69,7 +69,7 @@ ui::MenuItem& TForm1::menuItem(const char* name) {
     return *findMenuItem(name);
 }
 
-void TForm1::buildDesign() {
+void MainWindow::buildDesign() {
     caption = u"Deduvuvu ";
     clientWidth = 564;
     clientHeight = 372;
@@ -83,70 +83,71 @@ void TForm1::buildDesign() {
     // area (as designed they ran 4 pixels past its right edge, cutting off the
     // list's border and scroll arrow, the bars' bevels and the login button's
     // edge). The button bar keeps its size and moves left with its buttons.
-    Panel1.bounds = {-104, 340, 664, 33};
-    Panel1.anchors = ui::kAnchorRight | ui::kAnchorBottom;
-    Panel1.colour = kFormColour;
-    Panel1.font = font;
-    Panel1.setBevels(ui::Bevel::None, ui::Bevel::Raised);
-    Panel1.tabOrder = 0;
+    buttonBar.bounds = {-104, 340, 664, 33};
+    buttonBar.anchors = ui::kAnchorRight | ui::kAnchorBottom;
+    buttonBar.colour = kFormColour;
+    buttonBar.font = font;
+    buttonBar.setBevels(ui::Bevel::None, ui::Bevel::Raised);
+    buttonBar.tabOrder = 0;
 
-    for (ui::Panel* button : {&Panel4, &Panel5, &Panel6, &Panel7, &Panel8, &Panel9}) button->font = font;
-    designButton(Panel6, {112, 4, 80, 25}, u"ПОКАЗАТЬ", composeHint(u"Отменить скрытие ", u"Z"), 2);
-    designButton(Panel7, {200, 4, 80, 25}, u"СКРЫТЬ", composeHint(u"Скрыть папку, файл ", u"X"), 3);
-    designButton(Panel9, {298, 4, 80, 25}, u"ОТКРЫТЬ", composeHint(u"Открыть папку, файл ", u"Enter"), 5);
-    designButton(Panel5, {395, 4, 80, 25}, u"УДАЛИТЬ", composeHint(u"Удалить строку списка ", u"Delete"), 1);
-    designButton(Panel8, {486, 4, 80, 25}, u"ОТМЕНИТЬ", composeHint(u"Отменить изменение в списке", u""), 4);
-    designButton(Panel4, {576, 4, 80, 25}, u"СОХРАНИТЬ", composeHint(u"Сохранить список", u"F5"), 0);
+    for (ui::Panel* button : {&saveButton, &deleteButton, &showButton, &hideButton, &undoButton, &openButton}) button->font = font;
+    designButton(showButton, {112, 4, 80, 25}, u"ПОКАЗАТЬ", composeHint(u"Отменить скрытие ", u"Z"), 2);
+    designButton(hideButton, {200, 4, 80, 25}, u"СКРЫТЬ", composeHint(u"Скрыть папку, файл ", u"X"), 3);
+    designButton(openButton, {298, 4, 80, 25}, u"ОТКРЫТЬ", composeHint(u"Открыть папку, файл ", u"Enter"), 5);
+    designButton(deleteButton, {395, 4, 80, 25}, u"УДАЛИТЬ", composeHint(u"Удалить строку списка ", u"Delete"), 1);
+    designButton(undoButton, {486, 4, 80, 25}, u"ОТМЕНИТЬ", composeHint(u"Отменить изменение в списке", u""), 4);
+    designButton(saveButton, {576, 4, 80, 25}, u"СОХРАНИТЬ", composeHint(u"Сохранить список", u"F5"), 0);
 
-    Panel2.bounds = {4, 340, 556, 33};
-    Panel2.anchors = ui::kAnchorLeft | ui::kAnchorRight | ui::kAnchorBottom;
-    Panel2.colour = kFormColour;
-    Panel2.font = sansSerif(13);
-    Panel2.setBevels(ui::Bevel::None, ui::Bevel::Raised);
-    Panel2.tabOrder = 1;
+    passwordBar.bounds = {4, 340, 556, 33};
+    passwordBar.anchors = ui::kAnchorLeft | ui::kAnchorRight | ui::kAnchorBottom;
+    passwordBar.colour = kFormColour;
+    passwordBar.font = sansSerif(13);
+    passwordBar.setBevels(ui::Bevel::None, ui::Bevel::Raised);
+    passwordBar.tabOrder = 1;
 
-    Edit1.bounds = {4, 4, 449, 24};
-    Edit1.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
-    Edit1.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kNavy};
-    Edit1.colour = ui::kWhite;
-    Edit1.setReadOnly(true);
-    Edit1.tabOrder = 0;
-    Edit1.accessibleName = u"Пароль";
+    passwordField.bounds = {4, 4, 449, 24};
+    passwordField.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
+    passwordField.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kNavy};
+    passwordField.colour = ui::kWhite;
+    passwordField.setReadOnly(true);
+    passwordField.tabOrder = 0;
+    passwordField.accessibleName = u"Пароль";
 
-    Panel3.font = Panel2.font;
-    designButton(Panel3, {460, 4, 90, 25}, u"Открыть", composeHint(u"Нажмите клавишу ", u"Enter"), 1);
-    Panel3.anchors = ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
+    loginButton.font = passwordBar.font;
+    designButton(loginButton, {460, 4, 90, 25}, u"Открыть", composeHint(u"Нажмите клавишу ", u"Enter"), 1);
+    loginButton.anchors = ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
 
-    ListBox1.bounds = {4, 4, 556, 330};
-    ListBox1.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
-    ListBox1.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kBlack};
-    ListBox1.colour = ui::kWhite;
-    ListBox1.tabOrder = 2;
-    ListBox1.accessibleName = u"Список";
+    entryList.bounds = {4, 4, 556, 330};
+    entryList.anchors = ui::kAnchorLeft | ui::kAnchorTop | ui::kAnchorRight | ui::kAnchorBottom;
+    entryList.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, false, ui::kBlack};
+    entryList.colour = ui::kWhite;
+    entryList.tabOrder = 2;
+    entryList.accessibleName = u"Список";
 
-    mmf.setEnabled(false);
-    mmc2.setEnabled(false);
-    mmo2.setEnabled(false);
+    fileMenu.setEnabled(false);
+    listMenu.setEnabled(false);
+    openMenu.setEnabled(false);
 }
 
-TForm1::TForm1(Services services)
+MainWindow::MainWindow(Services services)
     : ui::Form("Form1"),
-      Panel1(addControl<ui::Panel>("Panel1", nullptr)),
-      Panel4(addControl<ui::Panel>("Panel4", &Panel1)),
-      Panel5(addControl<ui::Panel>("Panel5", &Panel1)),
-      Panel6(addControl<ui::Panel>("Panel6", &Panel1)),
-      Panel7(addControl<ui::Panel>("Panel7", &Panel1)),
-      Panel8(addControl<ui::Panel>("Panel8", &Panel1)),
-      Panel9(addControl<ui::Panel>("Panel9", &Panel1)),
-      Panel2(addControl<ui::Panel>("Panel2", nullptr)),
-      Edit1(addControl<ui::Edit>("Edit1", &Panel2)),
-      Panel3(addControl<ui::Panel>("Panel3", &Panel2)),
-      ListBox1(addControl<ui::ListBox>("ListBox1", nullptr)),
-      Timer1(addTimer("Timer1", 3000)),
-      services_(services) {
+      buttonBar(addControl<ui::Panel>("Panel1", nullptr)),
+      saveButton(addControl<ui::Panel>("Panel4", &buttonBar)),
+      deleteButton(addControl<ui::Panel>("Panel5", &buttonBar)),
+      showButton(addControl<ui::Panel>("Panel6", &buttonBar)),
+      hideButton(addControl<ui::Panel>("Panel7", &buttonBar)),
+      undoButton(addControl<ui::Panel>("Panel8", &buttonBar)),
+      openButton(addControl<ui::Panel>("Panel9", &buttonBar)),
+      passwordBar(addControl<ui::Panel>("Panel2", nullptr)),
+      passwordField(addControl<ui::Edit>("Edit1", &passwordBar)),
+      loginButton(addControl<ui::Panel>("Panel3", &passwordBar)),
+      entryList(addControl<ui::ListBox>("ListBox1", nullptr)),
+      promptTimer(addTimer("Timer1", 3000)),
+      services_(services),
+      dataFolder_(services.files, services.crypto, services.files.currentDirectory()) {
     buildDesign();
     routeEvents();
-    FormCreate();
+    startRun();
 }
 
 }  // namespace app

@@ -9,19 +9,19 @@ namespace help {
 
 // The help window: the help text in a read-only memo and a close button. A
 // fresh one is built for every showing and freed once it has closed.
-class TForm2 : public ui::Form {
+class HelpWindow : public ui::Form {
 public:
-    TForm2(ui::Desktop& desktop, const std::u16string& siteUrl);
+    HelpWindow(ui::Desktop& desktop, const std::u16string& siteUrl);
 
-    ui::Memo& Memo1;
-    ui::Panel& Panel1;  // Закрыть
+    ui::Memo& textArea;      // the help text, read-only
+    ui::Panel& closeButton;  // Закрыть
 
-    void FormClose();
     // Escape closes the window, as it closes a dialog.
-    void FormShortCut(int virtualKey, bool& Handled);
-    void Panel1Click();
-    void Panel1MouseDown();
-    void Panel1MouseUp();
+    void closeOnEscape(int virtualKey, bool& handled);
+    void closeWindow();
+    // The button's two bevels swap while a mouse button holds it down.
+    void pressCloseButton();
+    void releaseCloseButton();
 
 private:
     void buildDesign(const std::u16string& siteUrl);

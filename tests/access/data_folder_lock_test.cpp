@@ -50,7 +50,7 @@ struct TwoProgramsTest : testing::Test {
         ASSERT_FALSE(first.form().locked());
         fs::create_directory(folder.path() / "photos");
         first.window().drop({folder.u16(u"photos")});
-        ASSERT_EQ(first.form().ListBox1.count(), 1);
+        ASSERT_EQ(first.form().entryList.count(), 1);
     }
     std::u16string nextEvent(support::HeadlessProgram& program, HeadlessDesktop::EventKind kind) {
         auto& events = program.desktop().events();
@@ -68,7 +68,7 @@ TEST_F(TwoProgramsTest, TheSecondIsRefusedAndWritesNothing) {
     second.logIn(u"two");
     EXPECT_EQ(nextEvent(second, HeadlessDesktop::EventKind::Message), u"Программа уже запущена из этой папки");
     EXPECT_TRUE(second.form().locked());
-    EXPECT_EQ(second.form().Edit1.text(), u"two");
+    EXPECT_EQ(second.form().passwordField.text(), u"two");
     EXPECT_EQ(contentsOf(data), before);
     EXPECT_TRUE(second.desktop().events().empty());
 
@@ -90,12 +90,12 @@ TEST_F(TwoProgramsTest, TheLockGoesWithTheFirstProgramAndTheNextEnterGetsIn) {
     ASSERT_FALSE(first.running());
     second.window().keyDown(ui::vk::kReturn);
     EXPECT_FALSE(second.form().locked());
-    EXPECT_EQ(second.form().ListBox1.lines(), std::vector<std::u16string>{folder.u16(u"photos") + list::TagFolderShown});
+    EXPECT_EQ(second.form().entryList.lines(), std::vector<std::u16string>{folder.u16(u"photos") + list::TagFolderShown});
 }
 
 TEST_F(TwoProgramsTest, TheLockIsKeptThroughAChangeOfPasswordAndLetGoByAKill) {
     firstWorking();
-    first.form().mmiClick();
+    first.form().changePassword();
     ASSERT_TRUE(first.form().locked());
     second.start();
     second.logIn(u"two");

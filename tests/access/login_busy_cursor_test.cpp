@@ -41,12 +41,12 @@ struct LoginFixture : ::testing::Test {
     ui::headless::HeadlessDesktop desktop;
     CursorWatchingCrypto crypto{desktop};
     support::HeadlessProgram program{files, crypto, desktop};
-    app::TForm1& form = program.create();
+    app::MainWindow& form = program.create();
     ui::headless::HeadlessWindow& window = program.window();
 
     void confirm(const std::u16string& entry) {
-        form.Edit1.userEdited(entry);
-        form.Panel3.click();
+        form.passwordField.userEdited(entry);
+        form.loginButton.click();
     }
     bool passwordFileExists() { return std::filesystem::exists(folder.path() / "Vevuzo rovi" / "Password KZ.ini"); }
 };
@@ -101,7 +101,7 @@ TEST_F(LoginFixture, EnterStaysConsumedWhenTheLoginFails) {
     window.keyDown(ui::vk::kReturn, u'\r');
     ASSERT_EQ(desktop.events().size(), 1u);
     EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
-    EXPECT_EQ(form.Edit1.text(), u"abc");
+    EXPECT_EQ(form.passwordField.text(), u"abc");
     EXPECT_TRUE(form.locked());
 }
 

@@ -94,14 +94,14 @@ TEST(LoginOffTheWindowsThread, DiskAndKeyDerivationAreWaitedForOffItAndTheWindow
     EXPECT_NE(crypto.threads.front(), windowThread);
     // Done by the time the Enter's handling returns.
     EXPECT_FALSE(program.form().locked());
-    EXPECT_EQ(program.form().ListBox1.lines(), std::vector<std::u16string>{kept + list::TagFolderHidden});
+    EXPECT_EQ(program.form().entryList.lines(), std::vector<std::u16string>{kept + list::TagFolderHidden});
     EXPECT_EQ(disk.attributes(kept), 0x16u);
     disk.takeCallsOn(windowThread);  // the test's own look
 
     // Undo's two passes (hidden targets shown, then brought to their records) alike.
-    program.form().mmoClick();
+    program.form().undoChanges();
     EXPECT_EQ(disk.takeCallsOn(windowThread), std::vector<std::string>{});
-    EXPECT_EQ(program.form().ListBox1.lines(), std::vector<std::u16string>{kept + list::TagFolderHidden});
+    EXPECT_EQ(program.form().entryList.lines(), std::vector<std::u16string>{kept + list::TagFolderHidden});
 }
 
 }  // namespace

@@ -129,15 +129,15 @@ struct PasswordTraces : ::testing::Test {
 };
 
 TEST_F(PasswordTraces, TypingPastingAndClearingTheField) {
-    app::TForm1& form = program.start();
+    app::MainWindow& form = program.start();
     program.window().wait(3000);
     {
         const PasswordWatch watching;
         program.window().type(kPassword);               // grows the text a key at a time
-        form.Edit1.userEdited(form.Edit1.text());       // the same text again
-        form.Edit1.userEdited(kPassword.substr(0, 12)); // shortened
-        form.Edit1.userEdited(kPassword);               // pasted whole
-        form.Edit1.setText(u"");
+        form.passwordField.userEdited(form.passwordField.text());       // the same text again
+        form.passwordField.userEdited(kPassword.substr(0, 12)); // shortened
+        form.passwordField.userEdited(kPassword);               // pasted whole
+        form.passwordField.setText(u"");
         program.window().type(kPassword);
         program.close();  // the window goes with the password in its field
         EXPECT_EQ(watching.blocksWithPassword(), 0u);
@@ -145,29 +145,29 @@ TEST_F(PasswordTraces, TypingPastingAndClearingTheField) {
 }
 
 TEST_F(PasswordTraces, ReadOnlyFieldRefusesAPasteWithoutKeepingIt) {
-    app::TForm1& form = program.start();  // the prompt shows, read-only
+    app::MainWindow& form = program.start();  // the prompt shows, read-only
     const PasswordWatch watching;
     std::u16string pasted;
     pasted.reserve(kPassword.size());
     pasted = kPassword;
-    form.Edit1.userEdited(std::move(pasted));
-    EXPECT_EQ(form.Edit1.text(), u"              Введите пароль");
+    form.passwordField.userEdited(std::move(pasted));
+    EXPECT_EQ(form.passwordField.text(), u"              Введите пароль");
     EXPECT_EQ(watching.blocksWithPassword(), 0u);
 }
 
 TEST_F(PasswordTraces, EachKindOfLoginLeavesNoCopyAndTheUnlockClearsTheField) {
-    app::TForm1& form = program.start();
+    app::MainWindow& form = program.start();
     program.window().wait(3000);
     {
         const PasswordWatch watching;
         typeAndConfirm(kPassword);  // the first start stores it
         EXPECT_FALSE(form.locked());
-        EXPECT_EQ(form.Edit1.text(), u"");
+        EXPECT_EQ(form.passwordField.text(), u"");
         EXPECT_EQ(watching.blocksWithPassword(), 0u) << "storing a new password";
     }
 
     program.close();
-    app::TForm1& again = program.start();
+    app::MainWindow& again = program.start();
     program.window().wait(3000);
     {
         const PasswordWatch watching;
@@ -175,11 +175,11 @@ TEST_F(PasswordTraces, EachKindOfLoginLeavesNoCopyAndTheUnlockClearsTheField) {
         ASSERT_EQ(program.desktop().events().size(), 1u);  // "Не правильно ввели пароль"
         program.desktop().events().clear();
         EXPECT_TRUE(again.locked());
-        EXPECT_EQ(again.Edit1.text(), kWrongPassword);  // kept for another try
-        again.Edit1.setText(u"");
+        EXPECT_EQ(again.passwordField.text(), kWrongPassword);  // kept for another try
+        again.passwordField.setText(u"");
         typeAndConfirm(kPassword);
         EXPECT_FALSE(again.locked());
-        EXPECT_EQ(again.Edit1.text(), u"");
+        EXPECT_EQ(again.passwordField.text(), u"");
         EXPECT_EQ(watching.blocksWithPassword(), 0u) << "checking against the hash line";
     }
 
@@ -188,13 +188,13 @@ TEST_F(PasswordTraces, EachKindOfLoginLeavesNoCopyAndTheUnlockClearsTheField) {
     access_control::ScramblePassword(access_control::BuildKeyDigits(program.settings().scrambleKey),
                                      reinterpret_cast<unsigned char*>(legacy.data()), legacy.size());
     files.replaceFile(passwordFile, legacy);
-    app::TForm1& legacyLogin = program.start();
+    app::MainWindow& legacyLogin = program.start();
     program.window().wait(3000);
     {
         const PasswordWatch watching;
         typeAndConfirm(kPassword);  // accepted, and the file rewritten as a hash line
         EXPECT_FALSE(legacyLogin.locked());
-        EXPECT_EQ(legacyLogin.Edit1.text(), u"");
+        EXPECT_EQ(legacyLogin.passwordField.text(), u"");
         EXPECT_EQ(watching.blocksWithPassword(), 0u) << "checking a legacy file";
     }
     EXPECT_TRUE(files.readFile(passwordFile, access_control::kMaxPasswordFileBytes).value().starts_with("$pbkdf2-sha256$"));

@@ -17,7 +17,7 @@ const std::u16string kSite = u"https://site.example.org/x";
 
 TEST(HelpWindow, IsBuiltAsDesigned) {
     HeadlessDesktop desktop;
-    help::TForm2 form(desktop, kSite);
+    help::HelpWindow form(desktop, kSite);
     EXPECT_EQ(form.caption, u"Deduvuvu - Справка");
     EXPECT_EQ(form.clientWidth, 496);
     EXPECT_EQ(form.clientHeight, 283);
@@ -27,61 +27,61 @@ TEST(HelpWindow, IsBuiltAsDesigned) {
     EXPECT_EQ(form.colour, (ui::Colour{1, 254, 203}));
     EXPECT_EQ(form.icon, ui::IconId::HelpWindow);
 
-    EXPECT_EQ(form.controls(), (std::vector<ui::Control*>{&form.Memo1, &form.Panel1}));
-    EXPECT_EQ(form.Memo1.bounds.left, 4);
-    EXPECT_EQ(form.Memo1.bounds.top, 8);
-    EXPECT_EQ(form.Memo1.bounds.width, 486);
-    EXPECT_EQ(form.Memo1.bounds.height, 233);
-    EXPECT_EQ(form.Memo1.colour, form.colour);
-    EXPECT_EQ(form.Memo1.font.face, u"Times New Roman");
-    EXPECT_EQ(form.Memo1.font.heightPixels, 16);
-    EXPECT_FALSE(form.Memo1.font.systemTextColour);
-    EXPECT_EQ(form.Memo1.font.colour, ui::kBlack);
-    EXPECT_TRUE(form.Memo1.readOnly);
-    EXPECT_TRUE(form.Memo1.wordWrap);
-    EXPECT_EQ(form.Memo1.lines, help::HelpText(kSite));
+    EXPECT_EQ(form.controls(), (std::vector<ui::Control*>{&form.textArea, &form.closeButton}));
+    EXPECT_EQ(form.textArea.bounds.left, 4);
+    EXPECT_EQ(form.textArea.bounds.top, 8);
+    EXPECT_EQ(form.textArea.bounds.width, 486);
+    EXPECT_EQ(form.textArea.bounds.height, 233);
+    EXPECT_EQ(form.textArea.colour, form.colour);
+    EXPECT_EQ(form.textArea.font.face, u"Times New Roman");
+    EXPECT_EQ(form.textArea.font.heightPixels, 16);
+    EXPECT_FALSE(form.textArea.font.systemTextColour);
+    EXPECT_EQ(form.textArea.font.colour, ui::kBlack);
+    EXPECT_TRUE(form.textArea.readOnly);
+    EXPECT_TRUE(form.textArea.wordWrap);
+    EXPECT_EQ(form.textArea.lines, help::HelpText(kSite));
 
-    EXPECT_EQ(form.Panel1.caption, u"Закрыть");
-    EXPECT_EQ(form.Panel1.bounds.left, 360);
-    EXPECT_EQ(form.Panel1.bounds.top, 248);
-    EXPECT_EQ(form.Panel1.bounds.width, 90);
-    EXPECT_EQ(form.Panel1.bounds.height, 25);
-    EXPECT_EQ(form.Panel1.colour, (ui::Colour{128, 255, 255}));
-    EXPECT_EQ(form.Panel1.bevelInner(), ui::Bevel::Raised);
-    EXPECT_EQ(form.Panel1.bevelOuter(), ui::Bevel::Lowered);
-    EXPECT_EQ(form.Panel1.bevelWidth, 2);
-    EXPECT_EQ(form.Panel1.font.heightPixels, 13);
-    EXPECT_TRUE(form.Panel1.handCursor);
-    EXPECT_TRUE(form.Panel1.hint.empty());
+    EXPECT_EQ(form.closeButton.caption, u"Закрыть");
+    EXPECT_EQ(form.closeButton.bounds.left, 360);
+    EXPECT_EQ(form.closeButton.bounds.top, 248);
+    EXPECT_EQ(form.closeButton.bounds.width, 90);
+    EXPECT_EQ(form.closeButton.bounds.height, 25);
+    EXPECT_EQ(form.closeButton.colour, (ui::Colour{128, 255, 255}));
+    EXPECT_EQ(form.closeButton.bevelInner(), ui::Bevel::Raised);
+    EXPECT_EQ(form.closeButton.bevelOuter(), ui::Bevel::Lowered);
+    EXPECT_EQ(form.closeButton.bevelWidth, 2);
+    EXPECT_EQ(form.closeButton.font.heightPixels, 13);
+    EXPECT_TRUE(form.closeButton.handCursor);
+    EXPECT_TRUE(form.closeButton.hint.empty());
 }
 
 TEST(HelpWindow, AnyMouseButtonSwapsTheBevelsUntilReleased) {
     for (ui::MouseButton button : {ui::MouseButton::Left, ui::MouseButton::Right, ui::MouseButton::Middle}) {
         HeadlessDesktop desktop;
-        help::TForm2 form(desktop, kSite);
-        form.Panel1.mouseDown(button);
-        EXPECT_EQ(form.Panel1.bevelInner(), ui::Bevel::Lowered);
-        EXPECT_EQ(form.Panel1.bevelOuter(), ui::Bevel::Raised);
-        form.Panel1.mouseUp(button);
-        EXPECT_EQ(form.Panel1.bevelInner(), ui::Bevel::Raised);
-        EXPECT_EQ(form.Panel1.bevelOuter(), ui::Bevel::Lowered);
+        help::HelpWindow form(desktop, kSite);
+        form.closeButton.mouseDown(button);
+        EXPECT_EQ(form.closeButton.bevelInner(), ui::Bevel::Lowered);
+        EXPECT_EQ(form.closeButton.bevelOuter(), ui::Bevel::Raised);
+        form.closeButton.mouseUp(button);
+        EXPECT_EQ(form.closeButton.bevelInner(), ui::Bevel::Raised);
+        EXPECT_EQ(form.closeButton.bevelOuter(), ui::Bevel::Lowered);
         EXPECT_FALSE(desktop.isClosed(form)) << "a press alone never closes the window";
     }
 }
 
 TEST(HelpWindow, TheCloseButtonClosesIt) {
     HeadlessDesktop desktop;
-    help::TForm2 form(desktop, kSite);
-    form.Panel1.click();
+    help::HelpWindow form(desktop, kSite);
+    form.closeButton.click();
     EXPECT_TRUE(desktop.isClosed(form));
     EXPECT_TRUE(desktop.events().empty());
 }
 
 TEST(HelpWindow, OpensWithTheTextFocusedAndEscapeClosesIt) {
     HeadlessDesktop desktop;
-    help::TForm2 form(desktop, kSite);
+    help::HelpWindow form(desktop, kSite);
     form.show();
-    EXPECT_EQ(form.focused(), &form.Memo1);
+    EXPECT_EQ(form.focused(), &form.textArea);
     EXPECT_FALSE(form.keyDown(ui::vk::kReturn)) << "other keys are the text's";
     EXPECT_FALSE(form.keyDown('A'));
     EXPECT_FALSE(desktop.isClosed(form));
@@ -96,7 +96,7 @@ protected:
     support::TrivialCrypto crypto;
     HeadlessDesktop desktop;
     support::HeadlessProgram program{files, crypto, desktop, settingsWithSite()};
-    app::TForm1& form = program.create();
+    app::MainWindow& form = program.create();
 
     static app::Settings settingsWithSite() {
         app::Settings settings = support::quickSettings();
@@ -106,8 +106,8 @@ protected:
 };
 
 TEST_F(HelpMenuTest, EveryUseShowsAFreshHelpWindowModally) {
-    form.N1.click();
-    form.N1.click();
+    form.helpItem.click();
+    form.helpItem.click();
     ASSERT_EQ(desktop.events().size(), 2u);
     std::u16string expected;
     for (const std::u16string& line : help::HelpText(kSite)) expected += line + u"\n";
@@ -119,7 +119,7 @@ TEST_F(HelpMenuTest, EveryUseShowsAFreshHelpWindowModally) {
 }
 
 TEST_F(HelpMenuTest, TheSiteCommandOpensTheConfiguredAddress) {
-    form.N2.click();
+    form.siteItem.click();
     ASSERT_EQ(desktop.events().size(), 1u);
     EXPECT_EQ(desktop.events().front().kind, HeadlessDesktop::EventKind::Opened);
     EXPECT_EQ(desktop.events().front().text, kSite);

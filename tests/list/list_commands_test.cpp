@@ -43,7 +43,7 @@ struct ListCommandsFixture : ::testing::Test {
     ActivationCountingDesktop desktop;
     sys::SystemCrypto crypto;
     support::HeadlessProgram program{files, crypto, desktop};
-    app::TForm1& form = program.start();
+    app::MainWindow& form = program.start();
     ui::headless::HeadlessWindow& window = program.window();
 
     // name: relative, with forward slashes.
@@ -55,8 +55,8 @@ struct ListCommandsFixture : ::testing::Test {
     }
     // As a login leaves it: the password bar hidden, the menus enabled.
     void unlockWindow() {
-        form.Panel2.setVisible(false);
-        for (ui::MenuItem* menu : {&form.mmf, &form.mmc2, &form.mmo2}) menu->setEnabled(true);
+        form.passwordBar.setVisible(false);
+        for (ui::MenuItem* menu : {&form.fileMenu, &form.listMenu, &form.openMenu}) menu->setEnabled(true);
     }
     std::vector<std::u16string> fileLines(const std::vector<std::u16string>& paths) {
         std::vector<std::u16string> lines;
@@ -73,39 +73,38 @@ TEST_F(ListCommandsFixture, OwnExecutableIsKeptOutOnlyWithItsExactLetterCase) {
     unlockWindow();
 
     window.drop({own});
-    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_TRUE(form.entryList.lines().empty());
     EXPECT_FALSE(form.state().ListModified);
-    EXPECT_EQ(form.state().DropKind, app::DropKind::None);
 
     window.drop({otherCase});
-    EXPECT_EQ(form.ListBox1.lines(), fileLines({otherCase}));
+    EXPECT_EQ(form.entryList.lines(), fileLines({otherCase}));
 
     desktop.queueFilesAnswer(std::vector<std::u16string>{own, otherCase, own});
-    form.mmof.click();
-    EXPECT_EQ(form.ListBox1.lines(), fileLines({otherCase, otherCase}));
-    EXPECT_EQ(form.ListBox1.selectedIndex(), 1);
+    form.addFilesItem.click();
+    EXPECT_EQ(form.entryList.lines(), fileLines({otherCase, otherCase}));
+    EXPECT_EQ(form.entryList.selectedIndex(), 1);
     EXPECT_TRUE(desktop.events().empty());
 }
 
 TEST_F(ListCommandsFixture, FolderBrowserAsksForAFolder) {
     unlockWindow();
-    form.mmop.click();
+    form.addFolderItem.click();
     EXPECT_EQ(desktop.folderBrowserTitles(), std::vector<std::u16string>{u"Выберите папку"});
-    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_TRUE(form.entryList.lines().empty());
 }
 
 TEST_F(ListCommandsFixture, DropActivatesTheWindowOnlyWhenUnlocked) {
     const std::u16string file = makeFile(u"f.txt");
     window.drop({file});
     EXPECT_EQ(desktop.activations, 0);
-    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_TRUE(form.entryList.lines().empty());
 
     unlockWindow();
     window.drop({folder.u16(u"missing")});
     EXPECT_EQ(desktop.activations, 1);
     window.drop({file});
     EXPECT_EQ(desktop.activations, 2);
-    EXPECT_EQ(form.ListBox1.lines(), fileLines({file}));
+    EXPECT_EQ(form.entryList.lines(), fileLines({file}));
 }
 
 TEST_F(ListCommandsFixture, DropOnTheLockedWindowIsReleasedUnread) {
@@ -119,27 +118,27 @@ TEST_F(ListCommandsFixture, DropOnTheLockedWindowIsReleasedUnread) {
     };
     window.drop(drop());
     EXPECT_EQ(reads, 0);
-    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_TRUE(form.entryList.lines().empty());
 
     unlockWindow();
     window.drop(drop());
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(form.ListBox1.lines(), fileLines({file}));
+    EXPECT_EQ(form.entryList.lines(), fileLines({file}));
 }
 
 TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
     makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
-    form.ListBox1.setLines({u"kept"});
+    form.entryList.setLines({u"kept"});
     files.failReads = true;
-    EXPECT_THROW(form.LoadListFile(), sys::SystemError);
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"kept"});
+    EXPECT_THROW(form.loadListFile(), sys::SystemError);
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{u"kept"});
     EXPECT_EQ(form.state().SavedWidth, 0);
     EXPECT_EQ(form.state().MaxItemWidth, 0);
     EXPECT_TRUE(form.state().SavedListText.empty());
 
     files.failReads = false;
-    form.LoadListFile();
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"abc"});
+    form.loadListFile();
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{u"abc"});
     EXPECT_EQ(form.state().SavedWidth, 640);
     EXPECT_EQ(form.state().SavedListText, u"abc\r\n");
 }
@@ -148,21 +147,21 @@ TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysLocked
     makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
     files.failReads = true;
     window.wait(3000);
-    form.Edit1.userEdited(u"secret");
-    form.Panel3.click();
+    form.passwordField.userEdited(u"secret");
+    form.loginButton.click();
     EXPECT_TRUE(form.locked());
-    EXPECT_FALSE(form.mmc2.enabled());
-    EXPECT_EQ(form.Edit1.text(), u"secret");
+    EXPECT_FALSE(form.listMenu.enabled());
+    EXPECT_EQ(form.passwordField.text(), u"secret");
     ASSERT_EQ(desktop.events().size(), 1u);
     EXPECT_EQ(desktop.events().front().kind, ui::headless::HeadlessDesktop::EventKind::Error);
-    EXPECT_TRUE(form.ListBox1.lines().empty());
+    EXPECT_TRUE(form.entryList.lines().empty());
 
     // The next Enter tries again, and the list comes.
     desktop.events().clear();
     files.failReads = false;
-    form.Panel3.click();
+    form.loginButton.click();
     EXPECT_FALSE(form.locked());
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{u"abc"});
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{u"abc"});
 }
 
 }  // namespace

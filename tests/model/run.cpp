@@ -99,7 +99,7 @@ public:
     }
 
 private:
-    app::TForm1& form() { return program_.form(); }
+    app::MainWindow& form() { return program_.form(); }
 
     void ensureRunning() {
         if (program_.created()) return;
@@ -125,48 +125,48 @@ private:
             return;
         }
         ensureRunning();
-        app::TForm1& f = form();
+        app::MainWindow& f = form();
         switch (step.action) {
             case Action::Login:
                 if (!f.locked()) return;
                 entry_ = step.param == 0 ? password_.value_or(kEntries[0]) : kEntries[step.param];
-                f.Edit1.userEdited(entry_);
-                program_.window().click(f.Panel3);
+                f.passwordField.userEdited(entry_);
+                program_.window().click(f.loginButton);
                 return;
             case Action::AddFolder:
-                if (!f.mmop.reachable()) return;
+                if (!f.addFolderItem.reachable()) return;
                 program_.desktop().queueFolderAnswer(paths_[step.param]);
-                click(f.mmop);
+                click(f.addFolderItem);
                 return;
             case Action::AddFiles: {
-                if (!f.mmof.reachable()) return;
+                if (!f.addFilesItem.reachable()) return;
                 std::vector<std::u16string> chosen;
                 for (int i = 0; i < kFiles; ++i)
                     if (step.param & (1 << i)) chosen.push_back(paths_[kFolders + i]);
                 program_.desktop().queueFilesAnswer(chosen);
-                click(f.mmof);
+                click(f.addFilesItem);
                 return;
             }
             case Action::Drop: program_.window().drop({paths_[step.param]}); return;
             case Action::Select:
-                if (f.locked() || f.ListBox1.count() == 0) return;
-                f.ListBox1.userSelected(step.param < f.ListBox1.count() ? step.param : -1);
+                if (f.locked() || f.entryList.count() == 0) return;
+                f.entryList.userSelected(step.param < f.entryList.count() ? step.param : -1);
                 return;
-            case Action::Hide: click(f.mmc); return;
-            case Action::Show: click(f.mmp); return;
+            case Action::Hide: click(f.hideItem); return;
+            case Action::Show: click(f.showItem); return;
             case Action::DeleteLine:
                 // The user lets go of this line's target: it may stay hidden, unlisted, by design.
-                if (f.mmu.reachable() && f.ListBox1.selectedIndex() >= 0) forget(f.ListBox1.line(f.ListBox1.selectedIndex()));
-                click(f.mmu);
+                if (f.deleteItem.reachable() && f.entryList.selectedIndex() >= 0) forget(f.entryList.line(f.entryList.selectedIndex()));
+                click(f.deleteItem);
                 return;
             case Action::DeleteAll:
-                if (f.mmuv.reachable())
-                    for (const std::u16string& line : f.ListBox1.lines()) forget(line);
-                click(f.mmuv);
+                if (f.deleteAllItem.reachable())
+                    for (const std::u16string& line : f.entryList.lines()) forget(line);
+                click(f.deleteAllItem);
                 return;
-            case Action::Undo: click(f.mmo); return;
-            case Action::Save: click(f.mms); return;
-            case Action::ChangePassword: click(f.mmi); return;
+            case Action::Undo: click(f.undoItem); return;
+            case Action::Save: click(f.saveItem); return;
+            case Action::ChangePassword: click(f.changePasswordItem); return;
             case Action::CloseAndStart:
                 program_.close();
                 ensureRunning();
@@ -210,7 +210,7 @@ private:
     std::optional<std::string> checkHiddenTargetsListed() {
         std::unordered_set<std::u16string> listed;
         if (program_.created())
-            for (const std::u16string& line : form().ListBox1.lines()) listed.insert(list::EntryPath(line));
+            for (const std::u16string& line : form().entryList.lines()) listed.insert(list::EntryPath(line));
         if (const std::optional<std::string> bytes = readWhole(kListFile)) {
             if (const std::optional<storage::ListFileContent> file = storage::DecodeListFile(*bytes))
                 for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(file->text)))

@@ -80,7 +80,7 @@ private Q_SLOTS:
         const QString listPath = s.workDir().file(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini"));
         std::ofstream(listPath.toStdString(), std::ios::binary) << storage::EncodeListFile(300, {kept, gone}).bytes;
 
-        auto* list = static_cast<QListView*>(s.window().widgetFor(s.form().ListBox1));
+        auto* list = static_cast<QListView*>(s.window().widgetFor(s.form().entryList));
         PaintCounter counter;
         list->viewport()->installEventFilter(&counter);
         bool hourglass = false;
@@ -96,7 +96,7 @@ private Q_SLOTS:
             if (list->model()->rowCount() > 0)
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
             pressKey(s.window(), Qt::Key_Delete);
-            QWidget* deleteButton = s.window().widgetFor(s.form().Panel5);
+            QWidget* deleteButton = s.window().widgetFor(s.form().deleteButton);
             QTest::mouseClick(deleteButton, Qt::LeftButton, {}, deleteButton->rect().center());
             dropOn(s.window(), {QUrl::fromLocalFile(elsewhere)});
             s.window().close();  // handled here and now: a close event is sent, not posted
@@ -123,7 +123,7 @@ private Q_SLOTS:
         // gone is dropped by the login and saved by the close.
         QTRY_VERIFY_WITH_TIMEOUT(s.window().hasClosed(), 20000);
         QVERIFY(s.modals().messages().empty());
-        QCOMPARE(s.form().ListBox1.lines(), std::vector<std::u16string>{kept});
+        QCOMPARE(s.form().entryList.lines(), std::vector<std::u16string>{kept});
         QVERIFY(!s.form().state().ListModified);
         QFile saved(listPath);
         QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -119,11 +119,11 @@ private:
     std::optional<qt_test::OpenedUrls> opened_;
 
     MainWindowSession& s() { return *session_; }
-    app::TForm1& form() { return s().form(); }
+    app::MainWindow& form() { return s().form(); }
     ui::qt::FormWindow& window() { return s().window(); }
     QWidget* widget(const ui::Control& control) { return window().widgetFor(control); }
-    QLineEdit* edit() { return static_cast<QLineEdit*>(widget(form().Edit1)); }
-    QListView* list() { return static_cast<QListView*>(widget(form().ListBox1)); }
+    QLineEdit* edit() { return static_cast<QLineEdit*>(widget(form().passwordField)); }
+    QListView* list() { return static_cast<QListView*>(widget(form().entryList)); }
     QStringList shownLines() {
         QStringList lines;
         for (int row = 0; row < list()->model()->rowCount(); ++row)
@@ -131,7 +131,7 @@ private:
         return lines;
     }
     std::vector<ui::Panel*> buttonBar() {
-        return {&form().Panel4, &form().Panel5, &form().Panel6, &form().Panel7, &form().Panel8, &form().Panel9};
+        return {&form().saveButton, &form().deleteButton, &form().showButton, &form().hideButton, &form().undoButton, &form().openButton};
     }
 
 private Q_SLOTS:
@@ -187,10 +187,10 @@ private Q_SLOTS:
             if (!item->isSeparator()) QCOMPARE(action->text(), toQString(item->caption()));
             QCOMPARE(action->isEnabled(), item->enabled());
         }
-        form().mmf.setEnabled(true);
-        QVERIFY(window().actionFor(form().mmf)->isEnabled());
-        form().mmf.setEnabled(false);
-        QVERIFY(!window().actionFor(form().mmf)->isEnabled());
+        form().fileMenu.setEnabled(true);
+        QVERIFY(window().actionFor(form().fileMenu)->isEnabled());
+        form().fileMenu.setEnabled(false);
+        QVERIFY(!window().actionFor(form().fileMenu)->isEnabled());
     }
 
     void resizedControlsLieWhereTheModelPutsThem() {
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(window().clientArea()->size(), QSize(form().clientWidth + 100, form().clientHeight + 50));
         expectLaidOutAsTheModelSays(window());
         // Locked: the password bar lies over every button, at this width too.
-        QWidget* bar = widget(form().Panel2);
+        QWidget* bar = widget(form().passwordBar);
         for (ui::Panel* button : buttonBar()) {
             QWidget* face = widget(*button);
             const QRect onClient(face->mapTo(window().clientArea(), QPoint(0, 0)), face->size());
@@ -213,21 +213,21 @@ private Q_SLOTS:
     void timerFiresByItselfAndTheFieldMirrorsTheEdit() {
         QTimer* timer = window().findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(timer && timer->isActive());
-        QCOMPARE(timer->interval(), form().Timer1.intervalMs());
-        QCOMPARE(edit()->text(), toQString(form().Edit1.text()));
+        QCOMPARE(timer->interval(), form().promptTimer.intervalMs());
+        QCOMPARE(edit()->text(), toQString(form().passwordField.text()));
         QVERIFY(edit()->isReadOnly());
         QCOMPARE(edit()->echoMode(), QLineEdit::Normal);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!form().Timer1.enabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form().promptTimer.enabled(), 20000);
         QVERIFY(!timer->isActive());
-        QCOMPARE(edit()->text(), toQString(form().Edit1.text()));
-        QCOMPARE(edit()->isReadOnly(), form().Edit1.readOnly());
-        QCOMPARE(edit()->font().pointSize(), form().Edit1.fontSizePoints());
+        QCOMPARE(edit()->text(), toQString(form().passwordField.text()));
+        QCOMPARE(edit()->isReadOnly(), form().passwordField.readOnly());
+        QCOMPARE(edit()->font().pointSize(), form().passwordField.fontSizePoints());
         QCOMPARE(edit()->echoMode(), QLineEdit::Password);
         QCOMPARE(edit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit()),
-                 int(form().Edit1.passwordChar()));
+                 int(form().passwordField.passwordChar()));
         QTest::keyClicks(edit(), QStringLiteral("ab"));
-        QVERIFY(form().Edit1.text() == u"ab");  // typing reaches the model
+        QVERIFY(form().passwordField.text() == u"ab");  // typing reaches the model
         QCOMPARE(edit()->displayText(), QStringLiteral("**"));
         qt_test::saveScreenshot(window(), QStringLiteral("main-window-password"));
     }
@@ -251,13 +251,13 @@ private Q_SLOTS:
     }
 
     void focusFollowsTheModelAndTheWindowHoldsItWhenTheModelNamesNone() {
-        QCOMPARE(form().focused(), &form().Edit1);
+        QCOMPARE(form().focused(), &form().passwordField);
         QCOMPARE(window().focusWidget(), edit());
         // A login that loads an empty list hides the password bar and its field.
         s().skipPrompt();
         s().logIn(QStringLiteral("secret"));
         QVERIFY(!form().locked());
-        QVERIFY(!widget(form().Panel2)->isVisible());
+        QVERIFY(!widget(form().passwordBar)->isVisible());
         QCOMPARE(form().focused(), nullptr);
         QCOMPARE(window().focusWidget(), &window());  // not a control Qt picked
         QCOMPARE(QApplication::focusWidget(), &window());
@@ -272,18 +272,18 @@ private Q_SLOTS:
 
         // The user clicks into the list: the model learns of it.
         list()->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(form().focused(), &form().ListBox1);
+        QCOMPARE(form().focused(), &form().entryList);
         // The model moves it: the widget follows.
-        form().Panel2.setVisible(true);
-        form().setFocus(&form().Edit1);
+        form().passwordBar.setVisible(true);
+        form().setFocus(&form().passwordField);
         QCOMPARE(window().focusWidget(), edit());
         form().setFocus(nullptr);
         QCOMPARE(window().focusWidget(), &window());
     }
 
     void panelPressesReachTheModelAndPaintTheBevel() {
-        ui::Panel& hide = form().Panel7;
-        form().Panel2.setVisible(false);  // uncovered, as after a login: a covered button takes no click
+        ui::Panel& hide = form().hideButton;
+        form().passwordBar.setVisible(false);  // uncovered, as after a login: a covered button takes no click
         int clicks = 0;
         hide.onClick = [&] { ++clicks; };
         QWidget* face = widget(hide);
@@ -332,29 +332,29 @@ private Q_SLOTS:
         for (const QString& folder : {QStringLiteral("/usr/share/doc"), QStringLiteral("/usr/share/fonts")})
             QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(folder)}), Qt::CopyAction);
         QCOMPARE(shownLines().size(), 2);
-        QVERIFY(window().actionFor(form().mmf)->isEnabled());
+        QVERIFY(window().actionFor(form().fileMenu)->isEnabled());
         qt_test::saveScreenshot(window(), QStringLiteral("main-window-unlocked"));
     }
 
     void lockedWindowIgnoresADrop() {
         const QString folder = s().makeFolder(QStringLiteral("Папка"));
         QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(folder)}), Qt::CopyAction);
-        QVERIFY(form().ListBox1.lines().empty());
+        QVERIFY(form().entryList.lines().empty());
         QVERIFY(!form().state().ListModified);
     }
 
     void doubleClickRunsTheCommandOnceAndTheButtonIsDrawnReleasedFirst() {
-        form().Panel2.setVisible(false);
-        form().ListBox1.setLines({u"/a", u"/b"});
-        form().ListBox1.select(0);
-        QWidget* remove = widget(form().Panel5);
+        form().passwordBar.setVisible(false);
+        form().entryList.setLines({u"/a", u"/b"});
+        form().entryList.select(0);
+        QWidget* remove = widget(form().deleteButton);
         // As the windowing system delivers them: two presses in quick succession.
         QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, remove->mapTo(&window(), remove->rect().center()));
-        QVERIFY(form().ListBox1.lines() == std::vector<std::u16string>{u"/b"});
+        QVERIFY(form().entryList.lines() == std::vector<std::u16string>{u"/b"});
         QVERIFY(s().modals().messages().empty());  // no second delete finding nothing selected
-        QVERIFY(form().Panel5.bevelInner() == ui::Bevel::Space);
+        QVERIFY(form().deleteButton.bevelInner() == ui::Bevel::Space);
 
-        ui::Panel& hide = form().Panel7;
+        ui::Panel& hide = form().hideButton;
         std::vector<ui::Bevel> bevelAtClick;
         hide.onClick = [&] { bevelAtClick.push_back(hide.bevelInner()); };
         QWidget* face = widget(hide);
@@ -381,17 +381,17 @@ private Q_SLOTS:
         form().onShortCut = [&](int key, bool&) { seen.push_back(key); };
         QCOMPARE(window().focusWidget(), edit());
         pressKey(window(), Qt::Key_Tab);
-        QCOMPARE(form().focused(), &form().ListBox1);
+        QCOMPARE(form().focused(), &form().entryList);
         QCOMPARE(window().focusWidget(), list());
         pressKey(window(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(form().focused(), &form().Edit1);
+        QCOMPARE(form().focused(), &form().passwordField);
         QCOMPARE(seen, (std::vector<int>{ui::vk::kTab, ui::vk::kTab}));
         // Unlocked, the list is all there is.
-        form().Panel2.setVisible(false);
+        form().passwordBar.setVisible(false);
         pressKey(window(), Qt::Key_Tab);
-        QCOMPARE(form().focused(), &form().ListBox1);
+        QCOMPARE(form().focused(), &form().entryList);
         pressKey(window(), Qt::Key_Tab);
-        QCOMPARE(form().focused(), &form().ListBox1);
+        QCOMPARE(form().focused(), &form().entryList);
     }
 
     void maskCharactersAreCentredInTheField() {
@@ -409,8 +409,8 @@ private Q_SLOTS:
     }
 
     void controlsAreAnnouncedByRoleAndName() {
-        for (ui::Panel* button : {&form().Panel3, &form().Panel4, &form().Panel5, &form().Panel6, &form().Panel7,
-                                  &form().Panel8, &form().Panel9}) {
+        for (ui::Panel* button : {&form().loginButton, &form().saveButton, &form().deleteButton, &form().showButton, &form().hideButton,
+                                  &form().undoButton, &form().openButton}) {
             QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(widget(*button));
             QVERIFY2(announced, button->name().c_str());
             QCOMPARE(announced->role(), QAccessible::Button);
@@ -425,16 +425,16 @@ private Q_SLOTS:
         for (const QSize grown : {QSize(0, 0), QSize(150, 80)}) {
             window().resize(window().size() + grown);
             const int width = window().clientArea()->width();
-            for (const ui::Control* control : {static_cast<const ui::Control*>(&form().ListBox1),
-                                               static_cast<const ui::Control*>(&form().Panel1),
-                                               static_cast<const ui::Control*>(&form().Panel2)}) {
+            for (const ui::Control* control : {static_cast<const ui::Control*>(&form().entryList),
+                                               static_cast<const ui::Control*>(&form().buttonBar),
+                                               static_cast<const ui::Control*>(&form().passwordBar)}) {
                 const QRect placed = widget(*control)->geometry();
                 QVERIFY2(placed.right() == width - 1 - 4, control->name().c_str());
-                if (control != &form().Panel1) QVERIFY2(placed.left() == 4, control->name().c_str());
+                if (control != &form().buttonBar) QVERIFY2(placed.left() == 4, control->name().c_str());
             }
             // Each button of the bar and the login button lie whole inside their bars.
-            for (ui::Panel* button : {&form().Panel3, &form().Panel4, &form().Panel5, &form().Panel6, &form().Panel7,
-                                      &form().Panel8, &form().Panel9}) {
+            for (ui::Panel* button : {&form().loginButton, &form().saveButton, &form().deleteButton, &form().showButton, &form().hideButton,
+                                      &form().undoButton, &form().openButton}) {
                 QWidget* face = widget(*button);
                 const QRect onClient(face->mapTo(window().clientArea(), QPoint(0, 0)), face->size());
                 QVERIFY2(onClient.left() >= 4 && onClient.right() <= width - 1 - 4, button->name().c_str());
@@ -444,33 +444,33 @@ private Q_SLOTS:
     }
 
     void listMirrorsLinesSelectionAndExtent() {
-        form().Panel2.setVisible(false);
-        form().ListBox1.setLines({u"/home/user/короткая", u"/home/user/" + std::u16string(200, u'ж')});
+        form().passwordBar.setVisible(false);
+        form().entryList.setLines({u"/home/user/короткая", u"/home/user/" + std::u16string(200, u'ж')});
         QCOMPARE(shownLines(), (QStringList{QStringLiteral("/home/user/короткая"),
                                             QStringLiteral("/home/user/") + QString(200, QChar(u'ж'))}));
-        form().ListBox1.select(1);
+        form().entryList.select(1);
         QCOMPARE(list()->currentIndex().row(), 1);
         QVERIFY(list()->selectionModel()->isRowSelected(1, {}));
-        form().ListBox1.remove(0);
-        form().ListBox1.append(u"/tmp/новая");
+        form().entryList.remove(0);
+        form().entryList.append(u"/tmp/новая");
         QCOMPARE(shownLines().size(), 2);
         QCOMPARE(shownLines().last(), QStringLiteral("/tmp/новая"));
         QCOMPARE(list()->currentIndex().row(), 0);  // the selected line moved up
 
         // Lines are measured on the canvas, and the scroll range is the model's extent.
-        const std::u16string longest = form().ListBox1.line(0);
+        const std::u16string longest = form().entryList.line(0);
         ui::qt::CanvasMeasurer canvas;
-        QCOMPARE(form().ListBox1.textWidth(longest), canvas(longest, form().ListBox1.canvasFontSizePoints()));
+        QCOMPARE(form().entryList.textWidth(longest), canvas(longest, form().entryList.canvasFontSizePoints()));
         QScrollBar* range = list()->horizontalScrollBar();
-        form().ListBox1.setHorizontalExtent(2000);
+        form().entryList.setHorizontalExtent(2000);
         QCOMPARE(range->maximum(), 2000 - list()->viewport()->width());
-        form().ListBox1.setHorizontalExtent(0);
+        form().entryList.setHorizontalExtent(0);
         QCOMPARE(range->maximum(), 0);
     }
 
     void disabledMenusStayShutAndAMenuOpensWithItsClick() {
         int helpClicks = 0;
-        form().mmc3.onClick = [&] { ++helpClicks; };
+        form().helpMenu.onClick = [&] { ++helpClicks; };
         QMenuBar* bar = window().menuBar();
         auto* file = window().findChild<QMenu*>(QStringLiteral("mmf"));
         bar->setActiveAction(file->menuAction());
@@ -483,19 +483,19 @@ private Q_SLOTS:
     }
 
     void menuCommandRunsItsItem() {
-        window().actionFor(form().N2)->trigger();  // the program's site, through the desktop's handler
+        window().actionFor(form().siteItem)->trigger();  // the program's site, through the desktop's handler
         QCOMPARE(opened_->urls(), QList<QUrl>{QUrl(toQString(app::buildSettings().siteUrl))});
     }
 
     // The Qt action path: an action triggered while its menu is disabled (a
     // shortcut, another program through accessibility) runs nothing.
     void actionOfADisabledMenuRunsNothing() {
-        QVERIFY(window().actionFor(form().mmuv)->isEnabled());  // its own flag; the menu Список is off
-        QVERIFY(!form().mmc2.enabled());
-        form().ListBox1.append(u"line");
-        window().actionFor(form().mmuv)->trigger();
-        window().actionFor(form().mmi)->trigger();
-        QCOMPARE(form().ListBox1.count(), 1);
+        QVERIFY(window().actionFor(form().deleteAllItem)->isEnabled());  // its own flag; the menu Список is off
+        QVERIFY(!form().listMenu.enabled());
+        form().entryList.append(u"line");
+        window().actionFor(form().deleteAllItem)->trigger();
+        window().actionFor(form().changePasswordItem)->trigger();
+        QCOMPARE(form().entryList.count(), 1);
         QVERIFY(!form().state().ListModified);
         QVERIFY(!form().state().PasswordChangePending);
     }
@@ -520,21 +520,21 @@ private Q_SLOTS:
         // login, as input made during it would be.
         QCoreApplication::postEvent(edit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
         QCoreApplication::postEvent(edit(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier));
-        QWidget* deleteButton = widget(form().Panel5);
+        QWidget* deleteButton = widget(form().deleteButton);
         const QPointF centre = QRectF(deleteButton->rect()).center();
         QCoreApplication::postEvent(deleteButton, new QMouseEvent(QEvent::MouseButtonPress, centre, deleteButton->mapToGlobal(centre),
                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(deleteButton, new QMouseEvent(QEvent::MouseButtonRelease, centre, deleteButton->mapToGlobal(centre),
                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        form().Panel3.click();
+        form().loginButton.click();
         QVERIFY(!form().locked());
         QCoreApplication::processEvents();
-        QCOMPARE(form().ListBox1.count(), 2);
+        QCOMPARE(form().entryList.count(), 2);
         QVERIFY(!form().state().ListModified);
 
         // The same key once the login is done deletes the selected line.
         pressKey(window(), Qt::Key_Delete);
-        QCOMPARE(form().ListBox1.count(), 1);
+        QCOMPARE(form().entryList.count(), 1);
     }
 
     // The password's text in the line edit is overwritten where Qt keeps it
@@ -603,7 +603,7 @@ private Q_SLOTS:
             QCOMPARE(close->grab().toImage().pixelColor(0, 12), QColor(255, 255, 255));  // bevels swapped
             QTest::mouseRelease(close, Qt::LeftButton);
         });
-        window().actionFor(form().N1)->trigger();  // returns once the help window has closed
+        window().actionFor(form().helpItem)->trigger();  // returns once the help window has closed
         QVERIFY(!s().modals().actionsPending());
         QVERIFY(first.isNull());  // destroyed, not kept
 
@@ -612,7 +612,7 @@ private Q_SLOTS:
             shownAgain = true;
             modal.close();  // the close box
         });
-        window().actionFor(form().N1)->trigger();
+        window().actionFor(form().helpItem)->trigger();
         QVERIFY(shownAgain);
 
         QPointer<QWidget> third;
@@ -620,7 +620,7 @@ private Q_SLOTS:
             third = &modal;
             pressKey(modal, Qt::Key_Escape);
         });
-        window().actionFor(form().N1)->trigger();  // returns only once Escape has closed it
+        window().actionFor(form().helpItem)->trigger();  // returns only once Escape has closed it
         QVERIFY(!s().modals().actionsPending());
         QVERIFY(third.isNull());
     }

@@ -70,7 +70,7 @@ app::Settings quickSettings() {
 MainWindowSession::MainWindowSession(const FileSystemWrapper& wrap) : settings_(quickSettings()) {
     if (wrap) wrapped_ = wrap(files_, workDir_.path());
     sys::FileSystem& files = wrapped_ ? *wrapped_ : static_cast<sys::FileSystem&>(files_);
-    form_ = std::make_unique<app::TForm1>(app::Services{files, crypto_, desktop_, settings_});
+    form_ = std::make_unique<app::MainWindow>(app::Services{files, crypto_, desktop_, settings_});
     window_ = desktop_.createWindow(*form_);
     window_->open();
     if (!QTest::qWaitForWindowExposed(window_.get())) qFatal("the main window was never shown");
@@ -87,7 +87,7 @@ QAction* MainWindowSession::action(const char* name) const {
     return window_->findChild<QAction*>(QString::fromLatin1(name));
 }
 
-void MainWindowSession::skipPrompt() { form_->Timer1.fire(); }
+void MainWindowSession::skipPrompt() { form_->promptTimer.fire(); }
 
 void MainWindowSession::logIn(const QString& password) {
     QWidget* field = window_->focusWidget();

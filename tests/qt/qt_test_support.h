@@ -73,7 +73,7 @@ public:
     explicit MainWindowSession(const FileSystemWrapper& wrap = {});
     ~MainWindowSession();
 
-    app::TForm1& form() { return *form_; }
+    app::MainWindow& form() { return *form_; }
     ui::qt::FormWindow& window() { return *window_; }
     ui::qt::QtDesktop& desktop() { return desktop_; }
     TemporaryWorkDir& workDir() { return workDir_; }
@@ -101,7 +101,7 @@ private:
     sys::posix::OpenSslCrypto crypto_;
     ui::qt::QtDesktop desktop_;
     app::Settings settings_;
-    std::unique_ptr<app::TForm1> form_;
+    std::unique_ptr<app::MainWindow> form_;
     std::unique_ptr<ui::qt::FormWindow> window_;
 };
 

@@ -16,30 +16,29 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
-const std::u16string kListFile = support::NativePath(u"/work/list.ini");
-
 class ListFileSnapshotTest : public testing::Test {
 protected:
     ListFileSnapshotTest() {
-        files.addFolder(support::NativePath(u"/work"));
-        form.state().ListFilePath = kListFile;
+        files.setCurrentDirectory(support::NativePath(u"/work"));
+        program.create();
+        files.addFolder(support::NativePath(u"/work/Vevuzo rovi"));
     }
 
     void save(Lines lines) {
-        form.ListBox1.setLines(std::move(lines));
-        form.state().ListModified = true;
-        form.SaveListFile();
+        form().entryList.setLines(std::move(lines));
+        form().state().ListModified = true;
+        form().saveList();
     }
     // The text of the file on the disk, decoded as the login reads it, NULs kept.
     std::u16string textOnDisk() {
-        const std::string bytes = files.readFile(kListFile, storage::kMaxListFileBytes).value();
+        const std::string bytes = files.readFile(form().dataFolder().listFilePath(), storage::kMaxListFileBytes).value();
         return sys::cp1251::decode(std::string_view(bytes).substr(storage::kListHeaderSize));
     }
 
     support::MemoryFileSystem files;
     support::TrivialCrypto crypto;
     support::HeadlessProgram program{files, crypto};
-    app::TForm1& form = program.create();
+    app::MainWindow& form() { return program.form(); }
 };
 
 TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {
@@ -53,21 +52,21 @@ TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {
     };
     for (const Lines& lines : cases) {
         save(lines);
-        EXPECT_FALSE(form.state().ListModified);
-        EXPECT_EQ(form.state().SavedListText, textOnDisk()) << testing::PrintToString(lines);
+        EXPECT_FALSE(form().state().ListModified);
+        EXPECT_EQ(form().state().SavedListText, textOnDisk()) << testing::PrintToString(lines);
     }
 }
 
 TEST_F(ListFileSnapshotTest, ALostCharacterIsAQuestionMarkInTheSnapshot) {
     save({u"/data/日本", u"/x\U0001F600y"});
-    EXPECT_EQ(form.state().SavedListText, u"/data/??\r\n/x?y\r\n");
+    EXPECT_EQ(form().state().SavedListText, u"/data/??\r\n/x?y\r\n");
 }
 
 TEST_F(ListFileSnapshotTest, FollowsEachSaveWhetherTheListGrowsOrShrinks) {
     const Lines longList(2000, u"/home/Иван/folder  ПАПКА СКРЫТА");
     for (const Lines& lines : {longList, Lines{u"/short"}, longList, Lines{u"/a", u"/b"}, Lines{u"/a", u"/c"}}) {
         save(lines);
-        EXPECT_EQ(form.state().SavedListText, textOnDisk()) << lines.size() << " lines";
+        EXPECT_EQ(form().state().SavedListText, textOnDisk()) << lines.size() << " lines";
     }
 }
 

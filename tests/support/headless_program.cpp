@@ -31,15 +31,15 @@ HeadlessProgram::~HeadlessProgram() {
     form_.reset();
 }
 
-app::TForm1& HeadlessProgram::create() {
+app::MainWindow& HeadlessProgram::create() {
     window_.reset();
-    form_ = std::make_unique<app::TForm1>(app::Services{files_, crypto_, desktop_, settings_});
+    form_ = std::make_unique<app::MainWindow>(app::Services{files_, crypto_, desktop_, settings_});
     window_ = std::make_unique<ui::headless::HeadlessWindow>(*form_, desktop_, clock_);
     return *form_;
 }
 
-app::TForm1& HeadlessProgram::start() {
-    app::TForm1& form = create();
+app::MainWindow& HeadlessProgram::start() {
+    app::MainWindow& form = create();
     window_->show();
     return form;
 }

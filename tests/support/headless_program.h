@@ -31,9 +31,9 @@ public:
 
     // Creates the main window (its creation handler reads the current
     // directory then) without showing it.
-    app::TForm1& create();
+    app::MainWindow& create();
     // Creates the main window and shows it.
-    app::TForm1& start();
+    app::MainWindow& start();
     // The close box; once the window has closed, it is gone.
     void close();
     // The program ends at once, as a killed process: no handler runs and
@@ -50,7 +50,7 @@ public:
     // Lets the prompt time pass, types the password and presses Enter.
     void logIn(const std::u16string& password);
 
-    app::TForm1& form() const { return *form_; }
+    app::MainWindow& form() const { return *form_; }
     ui::headless::HeadlessWindow& window() const { return *window_; }
     ui::headless::HeadlessDesktop& desktop() const { return desktop_; }
     ui::headless::VirtualClock& clock() { return clock_; }
@@ -63,7 +63,7 @@ private:
     ui::headless::HeadlessDesktop& desktop_;
     app::Settings settings_;
     ui::headless::VirtualClock clock_;
-    std::unique_ptr<app::TForm1> form_;
+    std::unique_ptr<app::MainWindow> form_;
     std::unique_ptr<ui::headless::HeadlessWindow> window_;
 };
 

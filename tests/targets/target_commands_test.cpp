@@ -18,7 +18,7 @@ namespace {
 using ui::headless::HeadlessDesktop;
 // A plain function, not a pointer to member: GCC's UBSan at -O0 reports calls
 // through member pointers to functions at unaligned addresses as misaligned.
-using Command = void (*)(app::TForm1&);
+using Command = void (*)(app::MainWindow&);
 
 const std::u16string kKept = support::NativePath(u"/data/kept");
 const std::u16string kGone = support::NativePath(u"/data/gone");
@@ -48,8 +48,8 @@ private:
 class TargetCommandsTest : public testing::Test {
 protected:
     void setLines(std::vector<std::u16string> lines, int selected) {
-        form.ListBox1.setLines(std::move(lines));
-        form.ListBox1.select(selected);
+        form.entryList.setLines(std::move(lines));
+        form.entryList.select(selected);
     }
     std::vector<HeadlessDesktop::Event> takeEvents() {
         std::vector<HeadlessDesktop::Event> events(desktop.events().begin(), desktop.events().end());
@@ -61,7 +61,7 @@ protected:
     CursorWatchingFileSystem files{desktop};
     support::TrivialCrypto crypto;
     support::HeadlessProgram program{files, crypto, desktop};
-    app::TForm1& form = program.create();
+    app::MainWindow& form = program.create();
     ui::headless::HeadlessWindow& window = program.window();
 };
 
@@ -85,27 +85,27 @@ TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Message);
     EXPECT_EQ(events[0].text, GetParam().message);
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{*GetParam().tag});
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{*GetParam().tag});
     EXPECT_FALSE(form.state().ListModified);
     EXPECT_TRUE(files.writes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, TagOnlyLineTest,
-    testing::Values(TagOnlyCase{"HideFolder", &list::TagFolderShown, [](app::TForm1& f) { f.mmcClick(); }, u"Этой папки нет"},
-                    TagOnlyCase{"HideFile", &list::TagFileShown, [](app::TForm1& f) { f.mmcClick(); }, u"Этого файла нет"},
-                    TagOnlyCase{"ShowFolder", &list::TagFolderHidden, [](app::TForm1& f) { f.mmpClick(); }, u"Этой папки нет"},
-                    TagOnlyCase{"ShowFile", &list::TagFileHidden, [](app::TForm1& f) { f.mmpClick(); }, u"Этого файла нет"},
-                    TagOnlyCase{"OpenEntry", &list::TagFolderShown, [](app::TForm1& f) { f.OpenSelectedEntry(); }, u"Нечего нет"},
-                    TagOnlyCase{"OpenFile", &list::TagFileShown, [](app::TForm1& f) { f.mmb1Click(); }, u"Этого файла нет"},
-                    TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, [](app::TForm1& f) { f.mmn1Click(); }, u"Этого файла нет"},
-                    TagOnlyCase{"OpenFolder", &list::TagFolderShown, [](app::TForm1& f) { f.mmm1Click(); }, u"Этой папки нет."}),
+    testing::Values(TagOnlyCase{"HideFolder", &list::TagFolderShown, [](app::MainWindow& f) { f.hideSelected(); }, u"Этой папки нет"},
+                    TagOnlyCase{"HideFile", &list::TagFileShown, [](app::MainWindow& f) { f.hideSelected(); }, u"Этого файла нет"},
+                    TagOnlyCase{"ShowFolder", &list::TagFolderHidden, [](app::MainWindow& f) { f.showSelected(); }, u"Этой папки нет"},
+                    TagOnlyCase{"ShowFile", &list::TagFileHidden, [](app::MainWindow& f) { f.showSelected(); }, u"Этого файла нет"},
+                    TagOnlyCase{"OpenEntry", &list::TagFolderShown, [](app::MainWindow& f) { f.openSelected(); }, u"Нечего нет"},
+                    TagOnlyCase{"OpenFile", &list::TagFileShown, [](app::MainWindow& f) { f.openSelectedFile(); }, u"Этого файла нет"},
+                    TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, [](app::MainWindow& f) { f.openFileFolder(); }, u"Этого файла нет"},
+                    TagOnlyCase{"OpenFolder", &list::TagFolderShown, [](app::MainWindow& f) { f.openSelectedFolder(); }, u"Этой папки нет."}),
     [](const testing::TestParamInfo<TagOnlyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TargetCommandsTest, AFileInTheRootOpensTheRootFolder) {
     files.addFile(kRootFile, 0x06);
     setLines({kRootFile + list::TagFileHidden}, 0);
-    form.mmn1Click();
+    form.openFileFolder();
     const std::vector<HeadlessDesktop::Event> events = takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, HeadlessDesktop::EventKind::Opened);
@@ -116,38 +116,38 @@ TEST_F(TargetCommandsTest, AFileInTheRootOpensTheRootFolder) {
 TEST_F(TargetCommandsTest, TheReconcilePassRunsUnderTheHourglass) {
     files.addFolder(kKept);
     setLines({kKept + list::TagFolderShown, kGone + list::TagFileShown}, 1);
-    form.ReconcileEntries(app::ReconcileVariant::Login);
+    form.reconcileEntries(app::ReconcileVariant::Login);
 
     ASSERT_FALSE(files.cursorsSeen.empty());
     for (ui::Cursor seen : files.cursorsSeen) EXPECT_EQ(seen, ui::Cursor::Hourglass);
     EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{kKept + list::TagFolderShown});
-    EXPECT_EQ(form.ListBox1.selectedIndex(), 0);
-    EXPECT_EQ(form.focused(), &form.ListBox1);
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{kKept + list::TagFolderShown});
+    EXPECT_EQ(form.entryList.selectedIndex(), 0);
+    EXPECT_EQ(form.focused(), &form.entryList);
 }
 
 TEST_F(TargetCommandsTest, TheReconcilePassGivesBackTheCursorItFound) {
     files.addFolder(kKept);
     setLines({kKept + list::TagFolderShown}, 0);
     desktop.setCursor(ui::Cursor::Hourglass);  // a caller that is busy itself
-    form.ReconcileEntries(app::ReconcileVariant::Undo);
+    form.reconcileEntries(app::ReconcileVariant::Undo);
     EXPECT_EQ(desktop.cursor(), ui::Cursor::Hourglass);
 }
 
 TEST_F(TargetCommandsTest, AnEmptyListIsNotTouchedAtAll) {
-    form.setFocus(&form.Edit1);
-    form.ReconcileEntries(app::ReconcileVariant::Login);
+    form.setFocus(&form.passwordField);
+    form.reconcileEntries(app::ReconcileVariant::Login);
     EXPECT_TRUE(desktop.cursorHistory().empty());
-    EXPECT_EQ(form.focused(), &form.Edit1);
+    EXPECT_EQ(form.focused(), &form.passwordField);
     EXPECT_FALSE(form.state().ListModified);
 }
 
 TEST_F(TargetCommandsTest, OnlyTheLoginPassTakesTheFocus) {
     files.addFolder(kKept);
     setLines({kKept + list::TagFolderShown}, 0);
-    form.setFocus(&form.Edit1);
-    form.ReconcileEntries(app::ReconcileVariant::Undo);
-    EXPECT_EQ(form.focused(), &form.Edit1);
+    form.setFocus(&form.passwordField);
+    form.reconcileEntries(app::ReconcileVariant::Undo);
+    EXPECT_EQ(form.focused(), &form.passwordField);
 }
 
 // The login pass reads lines as the list file stores them: a character the
@@ -158,12 +158,12 @@ TEST_F(TargetCommandsTest, APathTheCodePageCannotHoldIsLostOnlyAtLogin) {
     const std::u16string line = kForeignName + list::TagFolderShown;
 
     setLines({line}, 0);
-    form.ReconcileEntries(app::ReconcileVariant::Undo);
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{line});
+    form.reconcileEntries(app::ReconcileVariant::Undo);
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{line});
     EXPECT_FALSE(form.state().ListModified);
 
-    form.ReconcileEntries(app::ReconcileVariant::Login);
-    EXPECT_TRUE(form.ListBox1.lines().empty());
+    form.reconcileEntries(app::ReconcileVariant::Login);
+    EXPECT_TRUE(form.entryList.lines().empty());
     EXPECT_TRUE(form.state().ListModified);
 }
 
@@ -172,13 +172,13 @@ TEST_F(TargetCommandsTest, UndoShowsThenRehidesWhatTheSavedLinesRecordHidden) {
     form.state().SavedListText = kHiddenFolder + list::TagFolderHidden + u"\r\n";
     form.state().SavedWidth = 120;
     form.state().ListModified = true;
-    form.mmoClick();
+    form.undoChanges();
     using Write = support::MemoryFileSystem::Write;
     EXPECT_EQ(files.writes(), (std::vector<Write>{{kHiddenFolder, 0x20}, {kHiddenFolder, 0x06}}));
     EXPECT_EQ(files.attributes(kHiddenFolder), 0x16u);
     EXPECT_EQ(form.state().MaxItemWidth, 120);
-    EXPECT_EQ(form.ListBox1.horizontalExtent(), 130);
-    EXPECT_EQ(form.ListBox1.selectedIndex(), 0);
+    EXPECT_EQ(form.entryList.horizontalExtent(), 130);
+    EXPECT_EQ(form.entryList.selectedIndex(), 0);
     EXPECT_TRUE(form.state().ListModified);
 }
 

@@ -11,7 +11,7 @@ namespace scenario {
 void Player::typeStep(const Step& step) { window().type(wide(step.args[1])); }
 
 void Player::settextStep(const Step& step) {
-    ui::Edit& edit = form().Edit1;
+    ui::Edit& edit = form().passwordField;
     if (!edit.showing()) failStep("expected the password field to be showing, found it hidden");
     edit.userEdited(wide(step.args[1]));
 }
@@ -100,7 +100,7 @@ void Player::pressStep(const Step& step) {
 void Player::releaseStep(const Step& step) { buttonPanel(step.args[1]).release(mouseButton(step), false); }
 
 void Player::selectStep(const Step& step) {
-    ui::ListBox& list = form().ListBox1;
+    ui::ListBox& list = form().entryList;
     if (step.args[1] == "none") {
         list.userSelected(-1);
         return;

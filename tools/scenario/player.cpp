@@ -165,7 +165,7 @@ std::u16string Player::widePath(const std::string& argument) const { return sys:
 
 std::int64_t Player::number(const std::string& argument) const { return evaluateNumber(argument, variables_); }
 
-app::TForm1& Player::form() const {
+app::MainWindow& Player::form() const {
     if (!program_.created()) failStep("the main window is not open");
     return program_.form();
 }

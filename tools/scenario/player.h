@@ -66,7 +66,7 @@ private:
     std::string pathText(const std::string& argument) const;
     std::u16string widePath(const std::string& argument) const;
     std::int64_t number(const std::string& argument) const;
-    app::TForm1& form() const;  // the open main window; fails the step otherwise
+    app::MainWindow& form() const;  // the open main window; fails the step otherwise
     ui::headless::HeadlessWindow& window() const;
     ui::Panel& buttonPanel(const std::string& name) const;  // Panel3..Panel9, or the step fails
     std::vector<std::string> expandedBlock(const Step& step) const;  // "| TEXT" lines: paths, with the host's separators

@@ -35,20 +35,20 @@ void Player::expectState(const Step& step) {
 
 void Player::expectLines(const Step& step) {
     std::vector<std::string> found;
-    for (const std::u16string& line : form().ListBox1.lines()) found.push_back(sys::utf16ToUtf8(line));
+    for (const std::u16string& line : form().entryList.lines()) found.push_back(sys::utf16ToUtf8(line));
     const std::vector<std::string> expected = expandedBlock(step);
     if (expected != found) failStep("expected " + describeLines(expected) + "; found " + describeLines(found));
 }
 
 void Player::expectSelected(const Step& step) {
-    const int selected = form().ListBox1.selectedIndex();
+    const int selected = form().entryList.selectedIndex();
     const std::string found = selected < 0 ? "none" : std::to_string(selected);
     const std::string expected = step.args[2] == "none" ? "none" : std::to_string(number(step.args[2]));
     compare("selected", expected, found);
 }
 
 void Player::expectExtent(const Step& step) {
-    compareNumber("extent", number(step.args[2]), form().ListBox1.horizontalExtent());
+    compareNumber("extent", number(step.args[2]), form().entryList.horizontalExtent());
 }
 
 void Player::expectMaxwidth(const Step& step) {
@@ -61,7 +61,7 @@ void Player::expectModified(const Step& step) {
 }
 
 void Player::expectEdit(const Step& step) {
-    const ui::Edit& edit = form().Edit1;
+    const ui::Edit& edit = form().passwordField;
     const std::string& property = step.args[2];
     const std::string& value = step.args[3];
     if (property == "text") {

@@ -7,12 +7,12 @@
 
 namespace app {
 
-void TForm1::N1Click() {
+void MainWindow::showHelp() {
     // A new window every time; it is gone once the modal display has ended.
-    auto Form2 = std::make_unique<help::TForm2>(services_.desktop, services_.settings.siteUrl);
-    services_.desktop.showModal(*Form2);
+    auto helpWindow = std::make_unique<help::HelpWindow>(services_.desktop, services_.settings.siteUrl);
+    services_.desktop.showModal(*helpWindow);
 }
 
-void TForm1::N2Click() { services_.desktop.openUrl(services_.settings.siteUrl); }
+void MainWindow::openSite() { services_.desktop.openUrl(services_.settings.siteUrl); }
 
 }  // namespace app

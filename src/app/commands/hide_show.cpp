@@ -21,10 +21,10 @@ struct SelectedTarget {
 // a kind, and a folder or a file is at its path, whatever the line's kind.
 // When nothing is there, the message of the line's kind; when the system
 // cannot tell, nothing at all, as when a write fails.
-std::optional<SelectedTarget> SelectedExistingTarget(TForm1& form) {
-    const int index = form.RequireSelectedLine();
+std::optional<SelectedTarget> SelectedExistingTarget(MainWindow& form) {
+    const int index = form.requireSelectedLine();
     if (index < 0) return std::nullopt;
-    const std::u16string& line = form.ListBox1.line(index);
+    const std::u16string& line = form.entryList.line(index);
     const list::EntryKindValue kind = list::EntryKind(line);
     if (kind == list::EntryKindValue::Neither) return std::nullopt;
     std::u16string path = list::EntryPath(line);
@@ -40,29 +40,29 @@ std::optional<SelectedTarget> SelectedExistingTarget(TForm1& form) {
 
 }  // namespace
 
-void TForm1::mmcClick() {
+void MainWindow::hideSelected() {
     const std::optional<SelectedTarget> target = SelectedExistingTarget(*this);
     if (!target) return;
     // Written down first: should the program end before the list is saved,
     // the next login still finds what it hid. Without that, no hide.
-    if (!RecordHide(target->path, target->kind)) return;
+    if (!dataFolder_.recordHide(target->path, target->kind)) return;
     // Written even when the target is hidden already: the tag follows the disk.
     if (!services_.files.setAttributes(target->path, targets::kHideWord)) return;
 
     std::u16string hiddenLine = list::BuildEntryLine(target->path, target->kind, true);
-    ListBox1.replace(target->index, hiddenLine);
-    WidenForLine(hiddenLine);
+    entryList.replace(target->index, hiddenLine);
+    widenForLine(hiddenLine);
     state_.ListModified = true;
 }
 
-void TForm1::mmpClick() {
+void MainWindow::showSelected() {
     const std::optional<SelectedTarget> target = SelectedExistingTarget(*this);
     if (!target) return;
     if (!targets::IsHiddenWord(target->word)) return;
     if (!services_.files.setAttributes(target->path, targets::kShowWord)) return;
 
     // Showing never widens the list: the extent stays as it is.
-    ListBox1.replace(target->index, list::BuildEntryLine(target->path, target->kind, false));
+    entryList.replace(target->index, list::BuildEntryLine(target->path, target->kind, false));
     state_.ListModified = true;
 }
 

@@ -13,36 +13,36 @@ namespace {
 constexpr int kExtentMargin = 10;
 }  // namespace
 
-void TForm1::SetHorizontalExtentForWidth(int width) {
-    if (ListBox1.count() == 0) {
-        ListBox1.setHorizontalExtent(0);
+void MainWindow::setExtentForWidth(int width) {
+    if (entryList.count() == 0) {
+        entryList.setHorizontalExtent(0);
         return;
     }
     // A width read from the list file is taken as it stands; the range it
     // gives still has to be a valid one.
     const std::int64_t extent = std::int64_t{width} + kExtentMargin;
-    ListBox1.setHorizontalExtent(static_cast<int>(std::clamp<std::int64_t>(extent, 0, std::numeric_limits<int>::max())));
+    entryList.setHorizontalExtent(static_cast<int>(std::clamp<std::int64_t>(extent, 0, std::numeric_limits<int>::max())));
 }
 
-void TForm1::WidenForLine(const std::u16string& line) {
-    const int width = ListBox1.textWidth(line);
+void MainWindow::widenForLine(const std::u16string& line) {
+    const int width = entryList.textWidth(line);
     if (width <= state_.MaxItemWidth) return;  // never narrows
     state_.MaxItemWidth = width;
-    SetHorizontalExtentForWidth(width);
+    setExtentForWidth(width);
 }
 
-void TForm1::RecalcMaxWidth() {
+void MainWindow::measureWidestLine() {
     state_.MaxItemWidth = 0;
-    for (const std::u16string& line : ListBox1.lines()) state_.MaxItemWidth = std::max(state_.MaxItemWidth, ListBox1.textWidth(line));
-    SetHorizontalExtentForWidth(state_.MaxItemWidth);
+    for (const std::u16string& line : entryList.lines()) state_.MaxItemWidth = std::max(state_.MaxItemWidth, entryList.textWidth(line));
+    setExtentForWidth(state_.MaxItemWidth);
 }
 
-int TForm1::RequireSelectedLine() {
-    if (ListBox1.count() == 0) {
+int MainWindow::requireSelectedLine() {
+    if (entryList.count() == 0) {
         services_.desktop.showMessage(kNoList);
         return -1;
     }
-    const int selected = ListBox1.selectedIndex();
+    const int selected = entryList.selectedIndex();
     if (selected < 0) {
         services_.desktop.showMessage(kSelectALine);
         return -1;

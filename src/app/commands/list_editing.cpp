@@ -13,69 +13,64 @@ namespace {
 const std::u16string kFolderBrowserTitle = u"Выберите папку";
 }  // namespace
 
-void TForm1::mmopClick() {
-    std::u16string path;
-    if (state_.DropKind != DropKind::None) {
-        // The drop handler has just found an existing folder here.
-        state_.DropKind = DropKind::None;
-        path = state_.DroppedPath;
-    } else {
-        std::optional<std::u16string> chosen = services_.desktop.browseForFolder(kFolderBrowserTitle);
-        if (!chosen) return;
-        if (!list::IsStorablePath(*chosen)) {
-            services_.desktop.showMessage(list::kUnstorablePathMessage);
-            return;
-        }
-        if (!services_.files.directoryExists(*chosen)) {
-            services_.desktop.showMessage(kNoSuchFolderFullStop);
-            return;
-        }
-        path = std::move(*chosen);
+// The program's own executable is never listed: hiding it would hide the way
+// back to everything else. Letter case counts.
+bool MainWindow::isOwnProgram(const std::u16string& path) const { return path == state_.OwnExePath; }
+
+void MainWindow::addFolder() {
+    std::optional<std::u16string> chosen = services_.desktop.browseForFolder(kFolderBrowserTitle);
+    if (!chosen) return;
+    if (!list::IsStorablePath(*chosen)) {
+        services_.desktop.showMessage(list::kUnstorablePathMessage);
+        return;
     }
+    if (!services_.files.directoryExists(*chosen)) {
+        services_.desktop.showMessage(kNoSuchFolderFullStop);
+        return;
+    }
+    addFolder(*chosen);
+}
+
+void MainWindow::addFolder(const std::u16string& path) {
     const std::u16string line = list::BuildEntryLine(path, list::EntryKindValue::Folder, false);
-    ListBox1.append(line);
-    ListBox1.select(ListBox1.count() - 1);
-    WidenForLine(line);
+    entryList.append(line);
+    entryList.select(entryList.count() - 1);
+    widenForLine(line);
     state_.ListModified = true;
 }
 
-void TForm1::mmofClick() {
+void MainWindow::addFiles() {
+    std::optional<std::vector<std::u16string>> chosen = services_.desktop.chooseFiles();
+    if (!chosen) return;
     bool refused = false;
-    const auto addFile = [this](const std::u16string& path) {
-        const std::u16string line = list::BuildEntryLine(path, list::EntryKindValue::File, false);
-        ListBox1.append(line);
-        WidenForLine(line);
-    };
-
-    if (state_.DropKind != DropKind::None) {
-        // The drop handler has just found an existing file here.
-        state_.DropKind = DropKind::None;
-        if (state_.DroppedPath == state_.OwnExePath) return;
-        addFile(state_.DroppedPath);
-    } else {
-        std::optional<std::vector<std::u16string>> chosen = services_.desktop.chooseFiles();
-        if (!chosen) return;
-        for (const std::u16string& path : *chosen) {
-            if (!list::IsStorablePath(path)) {
-                refused = true;
-                continue;
-            }
-            if (!services_.files.fileExists(path)) continue;
-            if (path == state_.OwnExePath) continue;  // letter case counts
-            addFile(path);
+    std::vector<std::u16string> found;
+    for (std::u16string& path : *chosen) {
+        if (!list::IsStorablePath(path)) {
+            refused = true;
+            continue;
         }
+        if (services_.files.fileExists(path)) found.push_back(std::move(path));
     }
-
-    // A confirmed dialog counts as a change even when every path was skipped,
-    // unless the list is still empty.
-    if (ListBox1.count() > 0) {
-        ListBox1.select(ListBox1.count() - 1);
-        state_.ListModified = true;
-    }
+    addFiles(found);
     if (refused) services_.desktop.showMessage(list::kUnstorablePathMessage);
 }
 
-void TForm1::WMDropFiles(const ui::DroppedItems& drop) {
+void MainWindow::addFiles(const std::vector<std::u16string>& paths) {
+    for (const std::u16string& path : paths) {
+        if (isOwnProgram(path)) continue;
+        const std::u16string line = list::BuildEntryLine(path, list::EntryKindValue::File, false);
+        entryList.append(line);
+        widenForLine(line);
+    }
+    // A confirmed dialog counts as a change even when every path was skipped,
+    // unless the list is still empty.
+    if (entryList.count() > 0) {
+        entryList.select(entryList.count() - 1);
+        state_.ListModified = true;
+    }
+}
+
+void MainWindow::dropItems(const ui::DroppedItems& drop) {
     if (locked()) return;  // released unread
     services_.desktop.activate(*this);
     const std::vector<std::u16string>& droppedItems = drop.read();
@@ -87,32 +82,28 @@ void TForm1::WMDropFiles(const ui::DroppedItems& drop) {
         services_.desktop.showMessage(list::kUnstorablePathMessage);
         return;
     }
-    state_.DroppedPath = path;
     // A folder is never taken for a file: it is tested first.
     if (services_.files.directoryExists(path)) {
-        state_.DropKind = DropKind::FolderPending;
-        mmopClick();
+        addFolder(path);
         return;
     }
-    if (services_.files.fileExists(path)) {
-        state_.DropKind = DropKind::FilePending;
-        mmofClick();
-    }
+    // The program itself dropped on its window is no change at all.
+    if (services_.files.fileExists(path) && !isOwnProgram(path)) addFiles({path});
 }
 
-void TForm1::mmuClick() {
-    const int selected = RequireSelectedLine();
+void MainWindow::deleteSelected() {
+    const int selected = requireSelectedLine();
     if (selected < 0) return;
-    ListBox1.remove(selected);
-    RecalcMaxWidth();
+    entryList.remove(selected);
+    measureWidestLine();
     state_.ListModified = true;
 }
 
-void TForm1::mmuvClick() {
-    ListBox1.clear();
+void MainWindow::deleteAll() {
+    entryList.clear();
     state_.ListModified = true;
     state_.MaxItemWidth = 0;
-    SetHorizontalExtentForWidth(0);
+    setExtentForWidth(0);
 }
 
 }  // namespace app

@@ -2,51 +2,31 @@
 // widest line, and read back at the login.
 #include "app/main_window.h"
 
-#include "app/data_file_read.h"
 #include "storage/list_file_format.h"
 #include "storage/list_text.h"
-#include "sys/cp1251.h"
-#include "sys/error_text.h"
-#include "sys/system_error.h"
 
 namespace app {
 
-void TForm1::mmsClick() { SaveListFile(); }
-
-void TForm1::SaveListFile() {
+void MainWindow::saveList() {
     if (!state_.ListModified) return;
-    if (ListBox1.count() == 0) {
+    if (entryList.count() == 0) {
         // An empty list is kept as no file. The flag stays set, so that every
         // later save or close repeats the deletion, and undo still returns to
         // the last list that was written.
-        if (services_.files.fileExists(state_.ListFilePath)) services_.files.deleteFile(state_.ListFilePath);
-        ForgetSavedHides();
+        dataFolder_.saveEmptyList();
         return;
     }
-    const storage::EncodedListFile file = storage::EncodeListFile(state_.MaxItemWidth, ListBox1.lines());
     // Throws with the old file whole; then nothing here claims the save happened.
-    services_.files.replaceFile(state_.ListFilePath, file.bytes);
-    // The snapshot is the text as the file now reads back: the lines
-    // themselves unless some character became '?'.
-    if (file.exact) {
-        storage::JoinListText(ListBox1.lines(), state_.SavedListText);
-    } else {
-        state_.SavedListText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
-    }
+    dataFolder_.saveList(state_.MaxItemWidth, entryList.lines(), state_.SavedListText);
     state_.SavedWidth = state_.MaxItemWidth;
     state_.ListModified = false;
-    ForgetSavedHides();
 }
 
-std::optional<std::string> TForm1::ReadListFile() {
-    return readDataFile(services_.files, state_.ListFilePath, storage::kMaxListFileBytes);
+void MainWindow::loadListFile() {
+    if (const std::optional<std::string> bytes = dataFolder_.readList()) loadList(*bytes);
 }
 
-void TForm1::LoadListFile() {
-    if (const std::optional<std::string> bytes = ReadListFile()) LoadListFileBytes(*bytes);
-}
-
-void TForm1::LoadListFileBytes(std::string_view bytes) {
+void MainWindow::loadList(std::string_view bytes) {
     const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
     if (!file) return;
 
@@ -54,12 +34,24 @@ void TForm1::LoadListFileBytes(std::string_view bytes) {
     std::u16string text = storage::DecodeListText(file->text);
     std::vector<std::u16string> lines = storage::SplitListText(text);
     const bool empty = lines.empty();
-    ListBox1.setLines(std::move(lines));
-    if (!empty) ListBox1.select(0);
+    entryList.setLines(std::move(lines));
+    if (!empty) entryList.select(0);
     // The stored width stands for the lines; they are not measured again.
     state_.MaxItemWidth = empty ? 0 : state_.SavedWidth;
-    SetHorizontalExtentForWidth(state_.MaxItemWidth);
+    setExtentForWidth(state_.MaxItemWidth);
     state_.SavedListText = std::move(text);
+}
+
+void MainWindow::loadList(const DataFolder::Login& login) {
+    if (login.listBytes) loadList(*login.listBytes);
+    // A hidden item whose line never reached the list file (a kill, a crash,
+    // the end of the session) gets its line back, unsaved.
+    for (const std::u16string& line : dataFolder_.recoverHides(login.recorded, login.recordedTargets, entryList.lines())) {
+        entryList.append(line);
+        widenForLine(line);
+        state_.ListModified = true;
+    }
+    if (entryList.count() > 0) reconcileEntries(ReconcileVariant::Login);
 }
 
 }  // namespace app

@@ -27,10 +27,10 @@ bool Accepted(sys::FileSystem& files, Accepts accepts, const std::u16string& pat
     return false;
 }
 
-void OpenSelected(TForm1& form, const OpenRule& rule) {
-    const int index = form.RequireSelectedLine();
+void OpenSelected(MainWindow& form, const OpenRule& rule) {
+    const int index = form.requireSelectedLine();
     if (index < 0) return;
-    const std::u16string path = list::EntryPath(form.ListBox1.line(index));
+    const std::u16string path = list::EntryPath(form.entryList.line(index));
     Services& services = form.services();
     if (!Accepted(services.files, rule.accepts, path)) {
         services.desktop.showMessage(rule.refusal);
@@ -41,12 +41,12 @@ void OpenSelected(TForm1& form, const OpenRule& rule) {
 
 }  // namespace
 
-void TForm1::OpenSelectedEntry() { OpenSelected(*this, {Accepts::FileOrFolder, kNothingThere, false}); }
+void MainWindow::openSelected() { OpenSelected(*this, {Accepts::FileOrFolder, kNothingThere, false}); }
 
-void TForm1::mmb1Click() { OpenSelected(*this, {Accepts::File, kNoSuchFile, false}); }
+void MainWindow::openSelectedFile() { OpenSelected(*this, {Accepts::File, kNoSuchFile, false}); }
 
-void TForm1::mmn1Click() { OpenSelected(*this, {Accepts::File, kNoSuchFile, true}); }
+void MainWindow::openFileFolder() { OpenSelected(*this, {Accepts::File, kNoSuchFile, true}); }
 
-void TForm1::mmm1Click() { OpenSelected(*this, {Accepts::Folder, kNoSuchFolderFullStop, false}); }
+void MainWindow::openSelectedFolder() { OpenSelected(*this, {Accepts::Folder, kNoSuchFolderFullStop, false}); }
 
 }  // namespace app

@@ -3,41 +3,37 @@
 #include "app/main_window.h"
 #include "targets/reconcile.h"
 #include "targets/reconcile_pass.h"
-#include "ui/busy_cursor.h"
 
 namespace app {
 
-void TForm1::ReconcileEntries(ReconcileVariant variant) {
-    if (ListBox1.count() == 0) return;
-    {
-        ui::BusyCursor busy(services_.desktop);
-        const std::vector<std::u16string>& lines = ListBox1.lines();
-        std::vector<targets::RecordedEntry> entries;
-        entries.reserve(lines.size());
-        for (const std::u16string& line : lines)
-            entries.push_back(variant == ReconcileVariant::Login ? targets::ReadRecordedEntryCp1251(line)
-                                                                 : targets::ReadRecordedEntry(line));
-        // The disk is waited for off the window's thread; the list box
-        // changes here, once every line's outcome is known.
-        std::vector<targets::LineOutcome> outcomes;
-        RunOffWindowThread([&] { outcomes = targets::ReconcileTargets(services_.files, entries); });
-        std::size_t lostCount = 0;
-        for (const targets::LineOutcome outcome : outcomes)
-            if (outcome == targets::LineOutcome::Remove) ++lostCount;
-        if (lostCount > 0) {
-            // The kept lines go back at once: removing lines one at a time
-            // from a long list would move every later line each time.
-            std::vector<std::u16string> kept;
-            kept.reserve(lines.size() - lostCount);
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                if (outcomes[i] == targets::LineOutcome::Keep) kept.push_back(lines[i]);
-            ListBox1.setLines(std::move(kept));
-            RecalcMaxWidth();
-            state_.ListModified = true;
-        }
-        if (ListBox1.count() > 0) ListBox1.select(0);
+void MainWindow::reconcileEntries(ReconcileVariant variant) {
+    if (entryList.count() == 0) return;
+    const std::vector<std::u16string>& lines = entryList.lines();
+    std::vector<targets::RecordedEntry> entries;
+    entries.reserve(lines.size());
+    for (const std::u16string& line : lines)
+        entries.push_back(variant == ReconcileVariant::Login ? targets::ReadRecordedEntryCp1251(line)
+                                                             : targets::ReadRecordedEntry(line));
+    // The disk is waited for off the window's thread; the list box changes
+    // here, once every line's outcome is known.
+    std::vector<targets::LineOutcome> outcomes;
+    runDiskWork([&] { outcomes = targets::ReconcileTargets(services_.files, entries); });
+    std::size_t lostCount = 0;
+    for (const targets::LineOutcome outcome : outcomes)
+        if (outcome == targets::LineOutcome::Remove) ++lostCount;
+    if (lostCount > 0) {
+        // The kept lines go back at once: removing lines one at a time from a
+        // long list would move every later line each time.
+        std::vector<std::u16string> kept;
+        kept.reserve(lines.size() - lostCount);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (outcomes[i] == targets::LineOutcome::Keep) kept.push_back(lines[i]);
+        entryList.setLines(std::move(kept));
+        measureWidestLine();
+        state_.ListModified = true;
     }
-    if (variant == ReconcileVariant::Login) setFocus(&ListBox1);
+    if (entryList.count() > 0) entryList.select(0);
+    if (variant == ReconcileVariant::Login) setFocus(&entryList);
 }
 
 }  // namespace app

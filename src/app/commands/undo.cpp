@@ -4,30 +4,26 @@
 #include "list/entry_line.h"
 #include "storage/list_text.h"
 #include "targets/reconcile_pass.h"
-#include "ui/busy_cursor.h"
 
 namespace app {
 
-void TForm1::mmoClick() {
+void MainWindow::undoChanges() {
     if (!state_.ListModified) return;
-    ListBox1.setLines(storage::SplitListText(state_.SavedListText));
+    entryList.setLines(storage::SplitListText(state_.SavedListText));
     // Hides since the save whose lines the saved list does not hold are
     // undone too; before, they stayed hidden with no line to find them by.
-    UndoRecordedHides();
-    if (ListBox1.count() == 0) return;
+    dataFolder_.undoHides(entryList.lines());
+    if (entryList.count() == 0) return;
 
-    {
-        // Everything the saved lines name is shown first, whatever the line's
-        // kind; the reconcile pass below hides again what they record hidden.
-        ui::BusyCursor busy(services_.desktop);
-        std::vector<std::u16string> paths;
-        paths.reserve(ListBox1.lines().size());
-        for (const std::u16string& line : ListBox1.lines()) paths.push_back(list::EntryPath(line));
-        RunOffWindowThread([&] { targets::ShowHiddenTargets(services_.files, paths); });
-    }
+    // Everything the saved lines name is shown first, whatever the line's
+    // kind; the reconcile pass below hides again what they record hidden.
+    std::vector<std::u16string> paths;
+    paths.reserve(entryList.lines().size());
+    for (const std::u16string& line : entryList.lines()) paths.push_back(list::EntryPath(line));
+    runDiskWork([&] { targets::ShowHiddenTargets(services_.files, paths); });
     state_.MaxItemWidth = state_.SavedWidth;
-    SetHorizontalExtentForWidth(state_.SavedWidth);
-    ReconcileEntries(ReconcileVariant::Undo);
+    setExtentForWidth(state_.SavedWidth);
+    reconcileEntries(ReconcileVariant::Undo);
 }
 
 }  // namespace app

@@ -17,7 +17,7 @@
 #include "ui/qt/window_icons.h"
 
 namespace programs::linux_desktop {
-int runProgram(int argc, char** argv, const std::function<void(app::TForm1&, ui::qt::FormWindow&)>& configure) {
+int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&, ui::qt::FormWindow&)>& configure) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deduvuvu"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
@@ -29,7 +29,7 @@ int runProgram(int argc, char** argv, const std::function<void(app::TForm1&, ui:
         sys::posix::PosixFileSystem files;
         sys::posix::OpenSslCrypto crypto;
         ui::qt::QtDesktop desktop;
-        app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
+        app::MainWindow form(app::Services{files, crypto, desktop, app::buildSettings()});
         const std::unique_ptr<ui::qt::FormWindow> window = desktop.createWindow(form);
         // Log-off, shutdown and a polite kill save as a close does.
         ui::qt::SessionEndWatcher sessionEnd(*window);

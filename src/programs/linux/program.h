@@ -2,7 +2,7 @@
 #include <functional>
 
 namespace app {
-class TForm1;
+class MainWindow;
 }
 namespace ui::qt {
 class FormWindow;
@@ -14,6 +14,6 @@ namespace programs::linux_desktop {
 // window, the end of the desktop session, the event loop. configure, when
 // given, sees the main window once it shows (tests hook into it there).
 // Answers the process's exit code.
-int runProgram(int argc, char** argv, const std::function<void(app::TForm1&, ui::qt::FormWindow&)>& configure = {});
+int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&, ui::qt::FormWindow&)>& configure = {});
 
 }  // namespace programs::linux_desktop

@@ -40,7 +40,7 @@ int runProgram() {
     sys::win32::Win32FileSystem files;
     sys::win32::BCryptCrypto crypto;
     ui::win32::Win32Desktop desktop;
-    app::TForm1 form(app::Services{files, crypto, desktop, app::buildSettings()});
+    app::MainWindow form(app::Services{files, crypto, desktop, app::buildSettings()});
     const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
     window->setEndsProgram(true);
     window->show();

@@ -38,14 +38,14 @@ void dropFolder(QWidget& window, const QString& folder) {
     QApplication::sendEvent(&window, &drop);
 }
 
-void script(app::TForm1& form, ui::qt::FormWindow& window, const QString& password, const QString& folder) {
-    form.Timer1.fire();  // the prompt's three seconds, passed at once
+void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password, const QString& folder) {
+    form.promptTimer.fire();  // the prompt's three seconds, passed at once
     for (const QChar c : password) sendKey(window, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
     sendKey(window, Qt::Key_Return);
     dropFolder(window, folder);
     sendKey(window, Qt::Key_X, QStringLiteral("x"));
-    const bool hidden = form.ListBox1.count() == 1 &&
-                        form.ListBox1.line(0) == folder.toStdU16String() + list::TagFolderHidden;
+    const bool hidden = form.entryList.count() == 1 &&
+                        form.entryList.line(0) == folder.toStdU16String() + list::TagFolderHidden;
     std::printf(hidden ? "ready\n" : "not ready: the folder is not listed hidden\n");
     std::fflush(stdout);
 }
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     const QString password = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    return programs::linux_desktop::runProgram(argc, argv, [password, folder](app::TForm1& form, ui::qt::FormWindow& window) {
+    return programs::linux_desktop::runProgram(argc, argv, [password, folder](app::MainWindow& form, ui::qt::FormWindow& window) {
         QTimer::singleShot(0, &window, [&form, &window, password, folder] { script(form, window, password, folder); });
     });
 }

@@ -97,17 +97,17 @@ protected:
     support::TrivialCrypto crypto;
     ui::win32::Win32Desktop desktop;
     const app::Settings settings = support::quickSettings();  // the services hold it by reference
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    app::MainWindow form{app::Services{files, crypto, desktop, settings}};
     std::unique_ptr<ui::win32::FormWindow> window;
 };
 
 TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     HWND main = window->hwnd();
-    HWND list = window->controlWindow(form.ListBox1);
-    HWND deleteButton = window->controlWindow(form.Panel5);
+    HWND list = window->controlWindow(form.entryList);
+    HWND deleteButton = window->controlWindow(form.deleteButton);
     std::atomic<int> paints{0};
-    form.Timer1.fire();
-    form.Edit1.userEdited(u"secret");
+    form.promptTimer.fire();
+    form.passwordField.userEdited(u"secret");
 
     std::atomic<bool> held{false}, answered{false}, hung{true}, repainted{false}, closeHandled{false}, openWhileHeld{false};
     std::atomic<bool> windowGone{false};
@@ -161,7 +161,7 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
             std::this_thread::sleep_for(10ms);
         }
     });
-    form.Panel3.click();
+    form.loginButton.click();
     const ::testing::AssertionResult closed =
         testing_win32::pumpUntil([&] { return !::IsWindow(main); }, "the window closed after the login", &desktop);
     windowGone = true;
@@ -179,7 +179,7 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     EXPECT_TRUE(openWhileHeld) << "the window closed in the middle of the login";
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(form.locked());
-    EXPECT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{kept});
+    EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{kept});
     // The close came once the login was done, with the save it makes.
     EXPECT_FALSE(::IsWindow(main));
     EXPECT_FALSE(form.state().ListModified);
@@ -190,12 +190,12 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
 // window that has changed since: it goes with the period's end, unplayed.
 TEST_F(BusyLoginTest, DropQueuedDuringABusyPeriodGoesWithItsEnd) {
     files.letGo();
-    form.Timer1.fire();
-    form.Edit1.userEdited(u"secret");
-    form.Panel3.click();
+    form.promptTimer.fire();
+    form.passwordField.userEdited(u"secret");
+    form.loginButton.click();
     ASSERT_FALSE(form.locked());
     pumpPending(&desktop);
-    ASSERT_EQ(form.ListBox1.lines(), std::vector<std::u16string>{kept});
+    ASSERT_EQ(form.entryList.lines(), std::vector<std::u16string>{kept});
 
     const std::wstring elsewhere = folder.path().wstring() + L"\\elsewhere";
     ::PostMessageW(window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
@@ -203,12 +203,12 @@ TEST_F(BusyLoginTest, DropQueuedDuringABusyPeriodGoesWithItsEnd) {
         const ui::BusyPeriod busy(form);  // work on this thread: the queue waits
     }
     pumpPending(&desktop);
-    EXPECT_EQ(form.ListBox1.count(), 1);
+    EXPECT_EQ(form.entryList.count(), 1);
 
     // The same drop after the period adds its folder.
     ::PostMessageW(window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
     pumpPending(&desktop);
-    EXPECT_EQ(form.ListBox1.count(), 2);
+    EXPECT_EQ(form.entryList.count(), 2);
 }
 
 }  // namespace

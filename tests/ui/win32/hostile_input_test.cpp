@@ -74,7 +74,7 @@ protected:
     sys::win32::BCryptCrypto crypto;
     ui::win32::Win32Desktop desktop;
     const app::Settings settings = support::quickSettings();  // the services hold it by reference
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    app::MainWindow form{app::Services{files, crypto, desktop, settings}};
     std::unique_ptr<ui::win32::FormWindow> window;
 };
 
@@ -82,22 +82,22 @@ protected:
 // The same message once the menu is enabled does run, so it is the lock that
 // stops it and not the way it came.
 TEST_F(HostileInputTest, MenuCommandPostedToTheLockedWindowRunsNothing) {
-    const UINT deleteAll = commandIdOf(::GetMenu(hwnd()), form.mmuv.caption());
-    const UINT changePassword = commandIdOf(::GetMenu(hwnd()), form.mmi.caption());
+    const UINT deleteAll = commandIdOf(::GetMenu(hwnd()), form.deleteAllItem.caption());
+    const UINT changePassword = commandIdOf(::GetMenu(hwnd()), form.changePasswordItem.caption());
     ASSERT_NE(deleteAll, 0u);
     ASSERT_NE(changePassword, 0u);
-    form.ListBox1.append(u"line");
+    form.entryList.append(u"line");
     ::PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(deleteAll, 0), 0);
     ::PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(changePassword, 0), 0);
     pumpPending();
-    EXPECT_EQ(form.ListBox1.count(), 1);
+    EXPECT_EQ(form.entryList.count(), 1);
     EXPECT_FALSE(form.state().ListModified);
     EXPECT_FALSE(form.state().PasswordChangePending);
 
-    form.mmc2.setEnabled(true);
+    form.listMenu.setEnabled(true);
     ::PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(deleteAll, 0), 0);
     pumpPending();
-    EXPECT_EQ(form.ListBox1.count(), 0);
+    EXPECT_EQ(form.entryList.count(), 0);
     EXPECT_TRUE(form.state().ListModified);
 }
 
@@ -105,24 +105,24 @@ TEST_F(HostileInputTest, MenuCommandPostedToTheLockedWindowRunsNothing) {
 // first line of the list it loads; it goes with the login's end instead.
 TEST_F(HostileInputTest, KeysQueuedDuringTheLoginAreDropped) {
     writeList({makeFolder(u"a") + list::TagFolderShown, makeFolder(u"b") + list::TagFolderShown});
-    form.Timer1.fire();
-    form.Edit1.userEdited(u"secret");
+    form.promptTimer.fire();
+    form.passwordField.userEdited(u"secret");
     // Queued now, handled only when the loop next runs: after the login, as
     // keys typed during it would be.
-    ::PostMessageW(of(form.Edit1), WM_KEYDOWN, VK_DELETE, 0);
-    ::PostMessageW(of(form.Edit1), WM_KEYUP, VK_DELETE, 0xC0000001);
-    form.Panel3.click();
+    ::PostMessageW(of(form.passwordField), WM_KEYDOWN, VK_DELETE, 0);
+    ::PostMessageW(of(form.passwordField), WM_KEYUP, VK_DELETE, 0xC0000001);
+    form.loginButton.click();
     ASSERT_FALSE(form.locked());
     pumpPending(&desktop);
     // (A failure ends the test here: a second Delete would find no line
     // selected and wait on its message box.)
-    ASSERT_EQ(form.ListBox1.count(), 2);
+    ASSERT_EQ(form.entryList.count(), 2);
     ASSERT_FALSE(form.state().ListModified);
 
     // Once the login is done, the same key deletes the selected line.
-    ::PostMessageW(of(form.ListBox1), WM_KEYDOWN, VK_DELETE, 0);
+    ::PostMessageW(of(form.entryList), WM_KEYDOWN, VK_DELETE, 0);
     pumpPending(&desktop);
-    EXPECT_EQ(form.ListBox1.count(), 1);
+    EXPECT_EQ(form.entryList.count(), 1);
 }
 
 // Answers the dialog that the code under test opens on this thread, one step

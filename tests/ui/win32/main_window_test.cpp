@@ -94,7 +94,7 @@ protected:
     sys::win32::Win32FileSystem files;
     sys::win32::BCryptCrypto crypto;
     ui::win32::Win32Desktop desktop;
-    app::TForm1 form{app::Services{files, crypto, desktop, app::buildSettings()}};
+    app::MainWindow form{app::Services{files, crypto, desktop, app::buildSettings()}};
     std::unique_ptr<ui::win32::FormWindow> window;
 };
 
@@ -130,15 +130,15 @@ TEST_F(MainWindowTest, PasswordBarCoversEveryButtonWhileLocked) {
     // At the designed size and at a larger one: the bar covers the buttons at every width.
     for (int grown : {0, 200}) {
         testing_win32::setClientSize(hwnd(), px(form.clientWidth) + grown, px(form.clientHeight) + grown / 2);
-        for (ui::Panel* button : {&form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8, &form.Panel9}) {
+        for (ui::Panel* button : {&form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton, &form.openButton}) {
             const POINT centre = centreOf(*button);
-            EXPECT_EQ(childAt(centre.x, centre.y), of(form.Panel2)) << button->name() << " grown by " << grown;
+            EXPECT_EQ(childAt(centre.x, centre.y), of(form.passwordBar)) << button->name() << " grown by " << grown;
         }
     }
-    form.Panel2.setVisible(false);
-    for (ui::Panel* button : {&form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8, &form.Panel9}) {
+    form.passwordBar.setVisible(false);
+    for (ui::Panel* button : {&form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton, &form.openButton}) {
         const POINT centre = centreOf(*button);
-        EXPECT_EQ(childAt(centre.x, centre.y), of(form.Panel1)) << button->name();
+        EXPECT_EQ(childAt(centre.x, centre.y), of(form.buttonBar)) << button->name();
     }
 }
 
@@ -146,18 +146,18 @@ TEST_F(MainWindowTest, ListAndBarsKeepClearOfBothSides) {
     for (int grown : {0, 150}) {
         testing_win32::setClientSize(hwnd(), px(form.clientWidth) + grown, px(form.clientHeight) + grown / 2);
         const int width = clientSize(hwnd()).width;
-        for (const ui::Control* control : {static_cast<const ui::Control*>(&form.ListBox1),
-                                           static_cast<const ui::Control*>(&form.Panel1),
-                                           static_cast<const ui::Control*>(&form.Panel2)}) {
+        for (const ui::Control* control : {static_cast<const ui::Control*>(&form.entryList),
+                                           static_cast<const ui::Control*>(&form.buttonBar),
+                                           static_cast<const ui::Control*>(&form.passwordBar)}) {
             const ui::Rect placed = testing_win32::boundsInParent(of(*control));
             EXPECT_EQ(placed.left + placed.width, width - px(4)) << control->name() << " grown by " << grown;
-            if (control != &form.Panel1) {
+            if (control != &form.buttonBar) {
                 EXPECT_EQ(placed.left, px(4)) << control->name();
             }
         }
         // Each button lies whole inside its bar and inside the window.
-        for (ui::Panel* button : {&form.Panel3, &form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8,
-                                  &form.Panel9}) {
+        for (ui::Panel* button : {&form.loginButton, &form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton,
+                                  &form.openButton}) {
             RECT inBar;
             ::GetClientRect(::GetParent(of(*button)), &inBar);
             const ui::Rect placed = testing_win32::boundsInParent(of(*button));
@@ -200,12 +200,12 @@ std::pair<int, int> navyInkRows(HWND window) {
 TEST_F(MainWindowTest, MaskCharactersAreCentredInThePasswordField) {
     window->show();
     ASSERT_TRUE(testing_win32::bringToFront(hwnd(), &desktop));
-    form.Timer1.fire();  // the prompt gives way to the masked field
-    form.Edit1.userEdited(u"secret");
+    form.promptTimer.fire();  // the prompt gives way to the masked field
+    form.passwordField.userEdited(u"secret");
     form.setFocus(nullptr);  // no caret in the picture
     testing_win32::pumpPending(&desktop);
     ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HWND field = of(form.Edit1);
+    HWND field = of(form.passwordField);
     const auto [top, bottom] = navyInkRows(field);
     ASSERT_GE(top, 0) << "no mask drawn";
     const int height = clientSize(field).height;
@@ -215,16 +215,16 @@ TEST_F(MainWindowTest, MaskCharactersAreCentredInThePasswordField) {
 // What a screen reader asks of the controls, as it asks: through the system.
 TEST_F(MainWindowTest, ButtonsAreAnnouncedAsPushButtonsAndTheFieldsByName) {
     ComScope com;
-    for (ui::Panel* button : {&form.Panel3, &form.Panel4, &form.Panel5, &form.Panel6, &form.Panel7, &form.Panel8,
-                              &form.Panel9}) {
+    for (ui::Panel* button : {&form.loginButton, &form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton,
+                              &form.openButton}) {
         const Announced announced = announcedAs(of(*button));
         EXPECT_EQ(announced.role, ROLE_SYSTEM_PUSHBUTTON) << button->name();
         EXPECT_EQ(announced.name, button->caption) << button->name();
         EXPECT_EQ(announced.description, button->hint) << button->name();
     }
     // Their roles are the system's own (a list, a text).
-    EXPECT_EQ(announcedAs(of(form.ListBox1)).name, u"Список");
-    EXPECT_EQ(announcedAs(of(form.Edit1)).name, u"Пароль");
+    EXPECT_EQ(announcedAs(of(form.entryList)).name, u"Список");
+    EXPECT_EQ(announcedAs(of(form.passwordField)).name, u"Пароль");
 }
 
 // The real help window, opened as the menu opens it, and closed by Escape.
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, HelpWindowOpensWithItsTextFocusedAndEscapeClosesIt) {
     HWND focusedAtEscape = nullptr;
     HWND memo = nullptr;
     bool closedByEscape = false;
-    help::TForm2 help(desktop, app::buildSettings().siteUrl);
+    help::HelpWindow help(desktop, app::buildSettings().siteUrl);
     const auto closeOnEscape = help.onShortCut;
     help.onShortCut = [&](int key, bool& handled) {
         if (key == VK_ESCAPE) focusedAtEscape = ::GetFocus();
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, HelpWindowOpensWithItsTextFocusedAndEscapeClosesIt) {
     static HWND helpWindow = nullptr;
     help.onShow = [&] {
         helpWindow = desktop.windowFor(help)->hwnd();
-        memo = desktop.windowFor(help)->controlWindow(help.Memo1);
+        memo = desktop.windowFor(help)->controlWindow(help.textArea);
         ::PostMessageW(memo, WM_KEYDOWN, VK_ESCAPE, 1);
     };
     // Should Escape not close it, the test still ends.

@@ -37,13 +37,13 @@ protected:
         window = desktop.createWindow(form);
         window->setEndsProgram(true);
         window->show();
-        form.Timer1Timer();
-        form.Edit1.userEdited(u"secret");
-        form.Panel3Click();
+        form.endPrompt();
+        form.passwordField.userEdited(u"secret");
+        form.logIn();
         ASSERT_FALSE(form.locked());
         ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.u16(u"photos").c_str()), nullptr);
-        form.WMDropFiles({folder.u16(u"photos")});
-        form.mmcClick();
+        form.dropItems({folder.u16(u"photos")});
+        form.hideSelected();
         ASSERT_TRUE(form.state().ListModified);
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
     sys::win32::BCryptCrypto crypto;
     CountingDesktop desktop;
     const app::Settings settings = support::quickSettings();
-    app::TForm1 form{app::Services{files, crypto, desktop, settings}};
+    app::MainWindow form{app::Services{files, crypto, desktop, settings}};
     std::unique_ptr<ui::win32::FormWindow> window;
 };
 

@@ -1,0 +1,283 @@
+#include "app/data_folder.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "access/secret_bytes.h"
+#include "app/data_paths.h"
+#include "storage/list_file_format.h"
+#include "storage/list_text.h"
+#include "storage/recovery_record.h"
+#include "sys/cp1251.h"
+#include "sys/error_text.h"
+#include "sys/system_error.h"
+#include "targets/recorded_hide.h"
+#include "targets/reconcile.h"
+#include "targets/target_attributes.h"
+
+namespace app {
+namespace {
+
+using access_control::PasswordVerdict;
+
+// A data folder that already reads exactly like this is left untouched.
+constexpr sys::AttributeWord kHiddenFolderWord = sys::kAttributeDirectory | sys::kAttributeSystem | sys::kAttributeHidden;
+constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kAttributeHidden;
+
+[[noreturn]] void throwFileError(sys::FileOperation operation, const std::u16string& path, const std::string& reason) {
+    throw sys::SystemError(sys::fileErrorText(operation, path, reason));
+}
+
+// Creation failures throw and end the attempt; the attribute write may fail quietly.
+void prepareFolder(sys::FileSystem& files, const std::u16string& folder) {
+    const sys::ItemStatus item = files.status(folder);
+    if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, folder, item.reason);
+    if (!item.isFolder()) files.createDirectory(folder);
+    const sys::AttributeWord word = item.isFolder() ? item.word : files.attributes(folder);
+    if (word != kHiddenFolderWord)
+        files.setAttributes(folder, kSystemHiddenWord);
+    else
+        files.noteAttributes(folder, word);
+}
+
+// A data file of ours read whole: nothing when it is not there. One that is
+// there but cannot be read (or is over maxBytes) throws SystemError naming it,
+// and is never taken for an empty one: the next save would write over it.
+std::optional<std::string> readWhole(sys::FileSystem& files, const std::u16string& path, std::size_t maxBytes) {
+    const sys::ItemStatus item = files.status(path);
+    if (item.isNotFound()) return std::nullopt;
+    if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, path, item.reason);
+    std::optional<std::string> bytes = files.readFile(path, maxBytes);
+    if (!bytes) throwFileError(sys::FileOperation::ReadFile, path, sys::kFileTooLargeReason);
+    return bytes;
+}
+
+// The paths that the lines name, to tell a recorded hide that has a line.
+std::unordered_set<std::u16string> pathsOnLines(const std::vector<std::u16string>& lines) {
+    std::unordered_set<std::u16string> paths;
+    paths.reserve(lines.size());
+    for (const std::u16string& line : lines) paths.insert(list::EntryPath(line));
+    return paths;
+}
+
+bool contains(const std::vector<std::u16string>& lines, const std::u16string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool namesATarget(const targets::RecordedEntry& entry) {
+    return entry.kind != list::EntryKindValue::Neither && !entry.path.empty();
+}
+
+std::u16string withoutTrailingSeparator(std::u16string path) {
+    if (!path.empty() && path.back() == sys::kPathSeparator) path.pop_back();
+    return path;
+}
+
+std::u16string inFolder(const std::u16string& folder, const std::u16string& name) {
+    return folder + sys::kPathSeparator + name;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(sys::FileSystem& files, sys::Crypto& crypto, std::u16string workDir)
+    : files_(files),
+      crypto_(crypto),
+      folder_(dataFolderPath(withoutTrailingSeparator(std::move(workDir)))),
+      passwordFile_(inFolder(folder_, kPasswordFileName)),
+      listFile_(inFolder(folder_, kListFileName)),
+      recoveryFile_(inFolder(folder_, kRecoveryFileName)),
+      lockFile_(inFolder(folder_, kLockFileName)) {}
+
+DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits,
+                                    unsigned iterations) {
+    Login login;
+    prepareFolder(files_, folder_);
+    // Two programs on one data folder would write over each other's list.
+    login.heldElsewhere = !takeLock();
+    if (login.heldElsewhere) return login;
+
+    const sys::ItemStatus item = files_.status(passwordFile_);
+    // Storing a new password over a file that may be there would replace the
+    // user's password behind their back.
+    if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, passwordFile_, item.reason);
+    if (item.isNotFound()) {
+        files_.replaceFile(passwordFile_, access_control::MakePasswordFile(entry, crypto_, iterations));
+        login.verdict = PasswordVerdict::Accepted;
+    } else if (std::optional<std::string> stored = files_.readFile(passwordFile_, access_control::kMaxPasswordFileBytes)) {
+        const access_control::WipeOnExit wipeStored(*stored);
+        const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(*stored, entry, keyDigits, crypto_);
+        login.verdict = check.verdict;
+        if (check.verdict == PasswordVerdict::Accepted && check.legacyForm) {
+            try {
+                files_.replaceFile(passwordFile_, access_control::MakePasswordFile(entry, crypto_, iterations));
+            } catch (const sys::SystemError&) {
+                // The legacy file stays whole and still opens with this
+                // password; the next login tries the rewrite again.
+            }
+        }
+    } else {
+        login.verdict = PasswordVerdict::Damaged;
+    }
+    if (login.verdict != PasswordVerdict::Accepted) return login;
+
+    // Both files are read whole before the window changes: one that cannot be
+    // read keeps it locked, so no save can ever write over it.
+    try {
+        login.listBytes = readList();
+        login.recorded = readRecoveryRecord();
+        login.recordedTargets = readRecordedTargets(login.recorded);
+    } catch (const sys::SystemError&) {
+        login.unreadable = std::current_exception();
+    }
+    return login;
+}
+
+bool DataFolder::takeLock() {
+    if (lock_) return true;
+    sys::LockAttempt attempt = files_.lockFile(lockFile_);
+    if (attempt.heldElsewhere) return false;
+    // A folder where not even a lock file can be made takes no write of ours
+    // either: another program there cannot lose anything to this one.
+    lock_ = std::move(attempt.lock);
+    return true;
+}
+
+void DataFolder::deleteDamagedPassword() {
+    const sys::Outcome deleted = files_.deleteFile(passwordFile_);
+    if (!deleted) throwFileError(sys::FileOperation::DeleteFile, passwordFile_, deleted.reason);
+}
+
+bool DataFolder::forgetPassword() { return !files_.fileExists(passwordFile_) || files_.deleteFile(passwordFile_); }
+
+std::optional<std::string> DataFolder::readList() { return readWhole(files_, listFile_, storage::kMaxListFileBytes); }
+
+void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::u16string& savedText) {
+    const storage::EncodedListFile file = storage::EncodeListFile(width, lines);
+    // Throws with the old file whole; then nothing here claims the save happened.
+    files_.replaceFile(listFile_, file.bytes);
+    if (file.exact)
+        storage::JoinListText(lines, savedText);
+    else
+        savedText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
+    forgetSavedHides();
+}
+
+void DataFolder::saveEmptyList() {
+    if (files_.fileExists(listFile_)) files_.deleteFile(listFile_);
+    forgetSavedHides();
+}
+
+// Every hide is written down, durably, before the target gets its hidden
+// word, and a save forgets it again: so a hidden item whose line never
+// reached the list file (a kill, a crash, the end of the session, an undo) is
+// found again at the next login, or shown again by the undo.
+bool DataFolder::recordHide(const std::u16string& path, list::EntryKindValue kind) {
+    std::u16string line = list::BuildEntryLine(path, kind, true);
+    if (contains(pendingHides_, line) || contains(undecidedHides_, line)) return true;
+    pendingHides_.push_back(std::move(line));
+    try {
+        writeRecoveryRecord();
+    } catch (const sys::SystemError&) {
+        pendingHides_.pop_back();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::u16string> DataFolder::readRecoveryRecord() {
+    // Unread, the record would be deleted by the next save with the hides it
+    // keeps: this is refused as an unreadable list is.
+    const std::optional<std::string> bytes = readWhole(files_, recoveryFile_, storage::kMaxRecoveryFileBytes);
+    if (!bytes) return {};
+    return storage::DecodeRecoveryRecord(*bytes);
+}
+
+std::vector<sys::ItemStatus> DataFolder::readRecordedTargets(const std::vector<std::u16string>& recorded) {
+    std::vector<sys::ItemStatus> statuses;
+    statuses.reserve(recorded.size());
+    for (const std::u16string& line : recorded) {
+        const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
+        statuses.push_back(namesATarget(entry) ? files_.status(entry.path) : sys::ItemStatus::notFound());
+    }
+    return statuses;
+}
+
+std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16string>& recorded,
+                                                     const std::vector<sys::ItemStatus>& recordedTargets,
+                                                     const std::vector<std::u16string>& lines) {
+    pendingHides_.clear();
+    undecidedHides_.clear();
+    // What is settled stays in the file until the next save rewrites it.
+    recordInStep_ = recorded.empty();
+    std::vector<std::u16string> recovered;
+    if (recorded.empty()) return recovered;
+    std::unordered_set<std::u16string> listed = pathsOnLines(lines);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        const targets::RecordedEntry entry = targets::ReadRecordedEntry(recorded[i]);
+        if (!namesATarget(entry)) continue;
+        switch (targets::JudgeRecordedHide(listed.contains(entry.path), recordedTargets.at(i))) {
+            case targets::RecordedHide::Settled: break;
+            case targets::RecordedHide::HiddenWithoutLine:
+                // Until the list is saved the record keeps it, against another kill.
+                recovered.push_back(list::BuildEntryLine(entry.path, entry.kind, true));
+                pendingHides_.push_back(recovered.back());
+                listed.insert(entry.path);
+                break;
+            case targets::RecordedHide::Undecided: undecidedHides_.push_back(recorded[i]); break;
+        }
+    }
+    return recovered;
+}
+
+void DataFolder::undoHides(const std::vector<std::u16string>& lines) {
+    std::vector<std::u16string> recorded = std::move(undecidedHides_);
+    recorded.insert(recorded.end(), pendingHides_.begin(), pendingHides_.end());
+    pendingHides_.clear();
+    undecidedHides_.clear();
+    if (recorded.empty() && recordInStep_) return;
+
+    const std::unordered_set<std::u16string> listed = pathsOnLines(lines);
+    for (const std::u16string& line : recorded) {
+        const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
+        switch (targets::JudgeRecordedHide(listed.contains(entry.path), files_.status(entry.path))) {
+            case targets::RecordedHide::Settled: break;
+            case targets::RecordedHide::HiddenWithoutLine:
+                // A target that stays hidden stays on record, for the next login to list.
+                if (!files_.setAttributes(entry.path, targets::kShowWord)) undecidedHides_.push_back(line);
+                break;
+            case targets::RecordedHide::Undecided: undecidedHides_.push_back(line); break;
+        }
+    }
+    try {
+        writeRecoveryRecord();
+    } catch (const sys::SystemError&) {
+        // The old record stays: a superset, whose settled hides the next login passes over.
+    }
+}
+
+void DataFolder::forgetSavedHides() {
+    if (pendingHides_.empty() && recordInStep_) return;
+    pendingHides_.clear();
+    try {
+        writeRecoveryRecord();
+    } catch (const sys::SystemError&) {
+        // The old record stays. Its hides are on the saved list now, or their
+        // lines were deleted: it can bring back a deleted line, never lose one.
+    }
+}
+
+void DataFolder::writeRecoveryRecord() {
+    std::vector<std::u16string> lines = undecidedHides_;
+    lines.insert(lines.end(), pendingHides_.begin(), pendingHides_.end());
+    recordInStep_ = false;
+    if (lines.empty()) {
+        const sys::Outcome deleted = files_.deleteFile(recoveryFile_);
+        if (!deleted && !files_.status(recoveryFile_).isNotFound())
+            throwFileError(sys::FileOperation::DeleteFile, recoveryFile_, deleted.reason);
+    } else {
+        files_.replaceFile(recoveryFile_, storage::EncodeRecoveryRecord(lines));
+    }
+    recordInStep_ = true;
+}
+
+}  // namespace app

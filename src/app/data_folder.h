@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/password_file.h"
+#include "list/entry_line.h"
+#include "sys/crypto.h"
+#include "sys/file_system.h"
+
+namespace app {
+
+// The data folder, "Vevuzo rovi" in the directory the program started in, and
+// the files of ours in it: the password, the list, the recovery record of
+// hides not yet saved, and the lock that keeps a second program out. It
+// reaches the disk and the crypto port only, never a window, so a window may
+// run its calls off its own thread; one call at a time.
+class DataFolder {
+public:
+    // workDir: the directory the program started in.
+    DataFolder(sys::FileSystem& files, sys::Crypto& crypto, std::u16string workDir);
+
+    const std::u16string& passwordFilePath() const { return passwordFile_; }
+    const std::u16string& listFilePath() const { return listFile_; }
+    const std::u16string& recoveryFilePath() const { return recoveryFile_; }
+
+    // What a login found.
+    struct Login {
+        access_control::PasswordVerdict verdict = access_control::PasswordVerdict::Wrong;
+        // Another program works in the folder: the password was not looked at.
+        bool heldElsewhere = false;
+        // Read once the password is accepted. No list bytes: there is no list file.
+        std::optional<std::string> listBytes;
+        std::vector<std::u16string> recorded;          // the recovery record's lines
+        std::vector<sys::ItemStatus> recordedTargets;  // each recorded line's target as it reads now
+        // The list file or the record is there but cannot be read whole: the
+        // window must stay locked, or its next save would write over it.
+        std::exception_ptr unreadable;
+    };
+    // Makes the folder if need be (SYSTEM + HIDDEN), takes its lock, and
+    // stores the entry as the password when there is no password file, else
+    // checks it; a legacy file it opens is rewritten as a hash. Once the entry
+    // is accepted, both files are read whole. Throws SystemError when the
+    // folder or the password file can be neither made nor told apart.
+    Login logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits, unsigned iterations);
+
+    // After "damaged": the next entry becomes the password, once the file is
+    // gone. Throws SystemError naming the reason when it cannot be deleted.
+    void deleteDamagedPassword();
+    // Change password: false when a password file stays, which would keep
+    // the old password in force.
+    bool forgetPassword();
+
+    // The list file's bytes, or none when there is no list file. Throws
+    // SystemError when there is one that cannot be read whole: any read
+    // error, no regular file, or more than the size bound.
+    std::optional<std::string> readList();
+    // Writes the list behind its width and forgets the recorded hides, which
+    // the list now holds. savedText becomes the text as the file reads back:
+    // the lines, unless some character became '?'. Throws SystemError with
+    // the old file whole.
+    void saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::u16string& savedText);
+    // An empty list is kept as no file.
+    void saveEmptyList();
+
+    // The list on the disk holds what the record was kept for: the record is
+    // emptied of the hides since the save (the saves above do this).
+    void forgetSavedHides();
+    // Writes down a hide of the target before it happens; false when it
+    // could not be written, and then the hide must not happen.
+    bool recordHide(const std::u16string& path, list::EntryKindValue kind);
+    // At login, with what logIn read and the lines loaded: the lines of
+    // recorded targets that still read hidden and that no line names. They
+    // stay on record until the list is saved.
+    std::vector<std::u16string> recoverHides(const std::vector<std::u16string>& recorded,
+                                             const std::vector<sys::ItemStatus>& recordedTargets,
+                                             const std::vector<std::u16string>& lines);
+    // At undo, with the restored lines: a recorded target that no line names
+    // and that still reads hidden is shown, as the hide it came from is undone.
+    void undoHides(const std::vector<std::u16string>& lines);
+
+private:
+    bool takeLock();
+    std::vector<std::u16string> readRecoveryRecord();
+    std::vector<sys::ItemStatus> readRecordedTargets(const std::vector<std::u16string>& recorded);
+    // Writes the record's lines, or deletes the file when there are none;
+    // throws SystemError when the write fails.
+    void writeRecoveryRecord();
+
+    sys::FileSystem& files_;
+    sys::Crypto& crypto_;
+    const std::u16string folder_;
+    const std::u16string passwordFile_;
+    const std::u16string listFile_;
+    const std::u16string recoveryFile_;
+    const std::u16string lockFile_;
+    // Held from the first login to the end of the run.
+    std::unique_ptr<sys::FileLock> lock_;
+
+    // The recovery record as this run keeps it.
+    std::vector<std::u16string> pendingHides_;    // hides since the last save
+    std::vector<std::u16string> undecidedHides_;  // targets the system could not tell when last looked at
+    bool recordInStep_ = false;                   // the file holds just these (no file when there are none)
+};
+
+}  // namespace app

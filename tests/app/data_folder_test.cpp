@@ -1,0 +1,375 @@
+// The data folder on an in-memory disk: the login's disk work, the password
+// file's fates, the list file and the recovery record, with the failures that
+// must leave what is on the disk whole.
+#include "app/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "access/password_file.h"
+#include "access/scrambler.h"
+#include "list/entry_line.h"
+#include "storage/list_file_format.h"
+#include "storage/recovery_record.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/memory_file_system.h"
+#include "support/trivial_crypto.h"
+#include "sys/attributes.h"
+#include "sys/system_error.h"
+#include "sys/unicode.h"
+
+namespace {
+
+using access_control::PasswordVerdict;
+using app::DataFolder;
+using support::FaultOperation;
+using support::NativePath;
+using Lines = std::vector<std::u16string>;
+
+constexpr unsigned kIterations = 1000;
+const char* const kScrambleKey =
+    "2718281828459045235360287471352662497757247093699959574966967627724076630353547594571382178525166427";
+
+const std::u16string kWork = NativePath(u"/work");
+const std::u16string kDataFolder = NativePath(u"/work/Vevuzo rovi");
+
+constexpr sys::AttributeWord kHiddenWord = sys::kAttributeSystem | sys::kAttributeHidden;
+
+std::u16string folderLine(const std::u16string& path, bool hidden) {
+    return list::BuildEntryLine(path, list::EntryKindValue::Folder, hidden);
+}
+
+// The same every time: the trivial crypto's salt is fixed.
+std::string hashPasswordFile(std::u16string_view password) {
+    support::TrivialCrypto crypto;
+    return access_control::MakePasswordFile(password, crypto, kIterations);
+}
+
+std::string legacyPasswordFile(std::string candidate) {
+    access_control::ScramblePassword(access_control::BuildKeyDigits(kScrambleKey),
+                                     reinterpret_cast<unsigned char*>(candidate.data()), candidate.size());
+    return candidate;
+}
+
+class DataFolderTest : public testing::Test {
+protected:
+    DataFolderTest() { disk.addFolder(kWork); }
+
+    DataFolder::Login logIn(std::u16string_view entry) { return logIn(folder, entry); }
+    DataFolder::Login logIn(DataFolder& someFolder, std::u16string_view entry) {
+        return someFolder.logIn(entry, keyDigits, kIterations);
+    }
+    std::optional<std::string> contentOf(const std::u16string& path) {
+        if (!disk.fileExists(path)) return std::nullopt;
+        return disk.readFile(path, std::numeric_limits<std::size_t>::max());
+    }
+    void putFile(const std::u16string& path, const std::string& bytes) { disk.addFile(path, sys::kAttributeArchive, bytes); }
+    std::optional<Lines> recordOnDisk() {
+        const std::optional<std::string> bytes = contentOf(folder.recoveryFilePath());
+        if (!bytes) return std::nullopt;
+        return storage::DecodeRecoveryRecord(*bytes);
+    }
+    // Logged in, so that the folder is there and the lock held.
+    void loggedIn() { ASSERT_EQ(logIn(u"secret").verdict, PasswordVerdict::Accepted); }
+
+    support::MemoryFileSystem disk;
+    support::FaultInjectingFileSystem files{disk};
+    support::TrivialCrypto crypto;
+    const access_control::KeyDigits keyDigits = access_control::BuildKeyDigits(kScrambleKey);
+    DataFolder folder{files, crypto, kWork};
+};
+
+TEST_F(DataFolderTest, TheFirstLoginMakesTheHiddenFolderAndStoresTheEntryAsThePassword) {
+    const DataFolder::Login login = logIn(u"secret");
+    EXPECT_EQ(login.verdict, PasswordVerdict::Accepted);
+    EXPECT_FALSE(login.heldElsewhere);
+    EXPECT_FALSE(login.listBytes);
+    EXPECT_TRUE(login.recorded.empty());
+    EXPECT_FALSE(login.unreadable);
+    EXPECT_EQ(disk.attributes(kDataFolder), sys::kAttributeDirectory | kHiddenWord);
+    ASSERT_TRUE(contentOf(folder.passwordFilePath()));
+    EXPECT_TRUE(contentOf(folder.passwordFilePath())->starts_with("$pbkdf2-sha256$i=1000$"));
+
+    // The stored password opens it from now on, and only it.
+    EXPECT_EQ(logIn(u"secret").verdict, PasswordVerdict::Accepted);
+    EXPECT_EQ(logIn(u"Secret").verdict, PasswordVerdict::Wrong);
+}
+
+TEST_F(DataFolderTest, AFolderThatIsHiddenAlreadyGetsNoWrite) {
+    disk.addFolder(kDataFolder, sys::kAttributeDirectory | kHiddenWord);
+    loggedIn();
+    EXPECT_FALSE(disk.wroteTo(kDataFolder));
+}
+
+struct PasswordFileCase {
+    const char* name;
+    std::string file;
+    const char16_t* entry;
+    PasswordVerdict verdict;
+    bool rewrittenAsHash;
+    friend void PrintTo(const PasswordFileCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PasswordFileTest : public DataFolderTest, public testing::WithParamInterface<PasswordFileCase> {};
+
+// The list is read only once the entry is accepted; the password file is
+// rewritten only from the legacy form it opened.
+TEST_P(PasswordFileTest, DecidesTheLoginAndReadsTheListOnlyWhenAccepted) {
+    const PasswordFileCase& c = GetParam();
+    const std::string& stored = c.file;
+    putFile(folder.passwordFilePath(), stored);
+    const std::string list = storage::EncodeListFile(70, {folderLine(NativePath(u"/a"), false)}).bytes;
+    putFile(folder.listFilePath(), list);
+
+    const DataFolder::Login login = logIn(c.entry);
+    EXPECT_EQ(login.verdict, c.verdict);
+    EXPECT_EQ(login.listBytes, c.verdict == PasswordVerdict::Accepted ? std::optional<std::string>(list) : std::nullopt);
+    const std::string after = contentOf(folder.passwordFilePath()).value();
+    if (c.rewrittenAsHash) {
+        EXPECT_TRUE(after.starts_with("$pbkdf2-sha256$i=1000$")) << after;
+        EXPECT_EQ(logIn(c.entry).verdict, PasswordVerdict::Accepted);
+    } else {
+        EXPECT_EQ(after, stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsFound, PasswordFileTest,
+    testing::Values(PasswordFileCase{"HashOfTheEntry", hashPasswordFile(u"secret"), u"secret", PasswordVerdict::Accepted, false},
+                    PasswordFileCase{"HashOfAnother", hashPasswordFile(u"secret"), u"other", PasswordVerdict::Wrong, false},
+                    PasswordFileCase{"LegacyOfTheEntry", legacyPasswordFile("secret"), u"secret", PasswordVerdict::Accepted, true},
+                    PasswordFileCase{"LegacyOfAnother", legacyPasswordFile("secret"), u"secreT", PasswordVerdict::Wrong, false},
+                    PasswordFileCase{"Empty", "", u"secret", PasswordVerdict::Damaged, false},
+                    PasswordFileCase{"OverTheBound", std::string(access_control::kMaxPasswordFileBytes + 1, 'x'), u"secret",
+                                     PasswordVerdict::Damaged, false},
+                    PasswordFileCase{"BadHashLine", "$pbkdf2-sha256$i=5$AAAA$AAAA", u"secret", PasswordVerdict::Damaged, false}),
+    [](const testing::TestParamInfo<PasswordFileCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DataFolderTest, ALegacyFileThatCannotBeRewrittenStillOpens) {
+    const std::string legacy = legacyPasswordFile("secret");
+    putFile(folder.passwordFilePath(), legacy);
+    files.fail(FaultOperation::Write, folder.passwordFilePath());
+    EXPECT_EQ(logIn(u"secret").verdict, PasswordVerdict::Accepted);
+    EXPECT_EQ(contentOf(folder.passwordFilePath()), legacy);
+}
+
+TEST_F(DataFolderTest, ASecondProgramIsHeldOffBeforeItLooksAtThePassword) {
+    // A wrong entry takes the lock too: the folder is this program's from its first try.
+    putFile(folder.passwordFilePath(), "");
+    ASSERT_EQ(logIn(u"secret").verdict, PasswordVerdict::Damaged);
+    DataFolder second{files, crypto, kWork};
+    const DataFolder::Login login = logIn(second, u"secret");
+    EXPECT_TRUE(login.heldElsewhere);
+    EXPECT_EQ(login.verdict, PasswordVerdict::Wrong);
+    EXPECT_EQ(contentOf(folder.passwordFilePath()), "");  // neither judged damaged nor replaced
+}
+
+TEST_F(DataFolderTest, WhatCannotBeMadeOrToldEndsTheLoginWithNothingWritten) {
+    files.fail(FaultOperation::CreateFolder, kDataFolder);
+    EXPECT_THROW(logIn(u"secret"), sys::SystemError);
+    files.heal(FaultOperation::CreateFolder, kDataFolder);
+
+    // A password file that may be there is never replaced by a new password.
+    files.fail(FaultOperation::Stat, folder.passwordFilePath());
+    EXPECT_THROW(logIn(u"secret"), sys::SystemError);
+    EXPECT_FALSE(contentOf(folder.passwordFilePath()));
+}
+
+TEST_F(DataFolderTest, AListOrRecordThatCannotBeReadIsHandedBackUnread) {
+    for (const std::u16string& path : {folder.listFilePath(), folder.recoveryFilePath()}) {
+        SCOPED_TRACE(testing::PrintToString(sys::utf16ToUtf8(path)));
+        putFile(path, "x");
+        files.fail(FaultOperation::Read, path);
+        const DataFolder::Login login = logIn(u"secret");
+        EXPECT_EQ(login.verdict, PasswordVerdict::Accepted);
+        ASSERT_TRUE(login.unreadable);
+        EXPECT_THROW(std::rethrow_exception(login.unreadable), sys::SystemError);
+        EXPECT_EQ(contentOf(path), "x");
+        files.heal(FaultOperation::Read, path);
+        disk.remove(path);
+    }
+}
+
+TEST_F(DataFolderTest, TheLoginReadsTheListAndTheRecordWithTheirTargetsAsTheyReadNow) {
+    const std::u16string hidden = NativePath(u"/hidden");
+    const std::u16string gone = NativePath(u"/gone");
+    disk.addFolder(hidden, kHiddenWord);
+    const Lines recorded = {folderLine(hidden, true), folderLine(gone, true), u"no tag"};
+    disk.addFolder(kDataFolder);
+    putFile(folder.recoveryFilePath(), storage::EncodeRecoveryRecord(recorded));
+    const std::string list = storage::EncodeListFile(0, Lines{}).bytes;
+    putFile(folder.listFilePath(), list);
+
+    const DataFolder::Login login = logIn(u"secret");
+    EXPECT_EQ(login.listBytes, list);
+    EXPECT_EQ(login.recorded, recorded);
+    ASSERT_EQ(login.recordedTargets.size(), 3u);
+    EXPECT_TRUE(login.recordedTargets[0].isFolder());
+    EXPECT_EQ(login.recordedTargets[0].word, sys::kAttributeDirectory | kHiddenWord);
+    EXPECT_TRUE(login.recordedTargets[1].isNotFound());
+    EXPECT_TRUE(login.recordedTargets[2].isNotFound());  // names no target: not looked up
+}
+
+TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
+    loggedIn();
+    const std::u16string a = NativePath(u"/a");
+    const std::u16string b = NativePath(u"/b");
+    ASSERT_TRUE(folder.recordHide(a, list::EntryKindValue::Folder));
+    ASSERT_TRUE(folder.recordHide(a, list::EntryKindValue::Folder));
+    ASSERT_TRUE(folder.recordHide(b, list::EntryKindValue::File));
+    EXPECT_EQ(recordOnDisk(), (Lines{folderLine(a, true), b + list::TagFileHidden}));
+
+    std::u16string savedText;
+    folder.saveList(70, {folderLine(a, true)}, savedText);
+    EXPECT_EQ(contentOf(folder.listFilePath()), storage::EncodeListFile(70, {folderLine(a, true)}).bytes);
+    EXPECT_EQ(savedText, folderLine(a, true) + u"\r\n");
+    EXPECT_FALSE(recordOnDisk());
+}
+
+TEST_F(DataFolderTest, AHideThatCannotBeWrittenDownIsRefusedAndForgotten) {
+    loggedIn();
+    files.fail(FaultOperation::Write, folder.recoveryFilePath());
+    EXPECT_FALSE(folder.recordHide(NativePath(u"/a"), list::EntryKindValue::Folder));
+    files.heal(FaultOperation::Write, folder.recoveryFilePath());
+    ASSERT_TRUE(folder.recordHide(NativePath(u"/b"), list::EntryKindValue::Folder));
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(NativePath(u"/b"), true)});
+}
+
+TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
+    loggedIn();
+    const std::string old = storage::EncodeListFile(7, {u"old"}).bytes;
+    putFile(folder.listFilePath(), old);
+    ASSERT_TRUE(folder.recordHide(NativePath(u"/a"), list::EntryKindValue::Folder));
+    files.fail(FaultOperation::Write, folder.listFilePath());
+    std::u16string savedText = u"old\r\n";
+    EXPECT_THROW(folder.saveList(70, {folderLine(NativePath(u"/a"), true)}, savedText), sys::SystemError);
+    EXPECT_EQ(contentOf(folder.listFilePath()), old);
+    EXPECT_EQ(savedText, u"old\r\n");
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(NativePath(u"/a"), true)});
+}
+
+TEST_F(DataFolderTest, AnEmptyListIsNoFileAndForgetsTheRecordToo) {
+    loggedIn();
+    putFile(folder.listFilePath(), storage::EncodeListFile(7, {u"old"}).bytes);
+    ASSERT_TRUE(folder.recordHide(NativePath(u"/a"), list::EntryKindValue::Folder));
+    folder.saveEmptyList();
+    EXPECT_FALSE(contentOf(folder.listFilePath()));
+    EXPECT_FALSE(recordOnDisk());
+    folder.saveEmptyList();  // nothing left to delete: no error
+}
+
+struct RecordedTargetCase {
+    const char* name;
+    std::optional<sys::AttributeWord> target;  // none: not there
+    bool onALine;
+    bool cannotTell;
+    bool recovered;       // its line comes back
+    bool keptAfterASave;  // still on record once the list is saved
+    friend void PrintTo(const RecordedTargetCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RecoverHidesTest : public DataFolderTest, public testing::WithParamInterface<RecordedTargetCase> {};
+
+TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
+    const RecordedTargetCase& c = GetParam();
+    const std::u16string path = NativePath(u"/target");
+    if (c.target) disk.addFolder(path, *c.target);
+    if (c.cannotTell) files.fail(FaultOperation::Stat, path);
+    disk.addFolder(kDataFolder);
+    putFile(folder.recoveryFilePath(), storage::EncodeRecoveryRecord({folderLine(path, true)}));
+    const DataFolder::Login login = logIn(u"secret");
+    const Lines lines = c.onALine ? Lines{folderLine(path, false)} : Lines{folderLine(NativePath(u"/other"), false)};
+
+    const Lines recovered = folder.recoverHides(login.recorded, login.recordedTargets, lines);
+    EXPECT_EQ(recovered, c.recovered ? Lines{folderLine(path, true)} : Lines{});
+    // Settled or not, the record is left as it is until it is written again.
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(path, true)});
+    // A hide before the save writes it again: an unsettled hide stays on it,
+    // against a kill before the save.
+    const std::u16string another = NativePath(u"/another");
+    ASSERT_TRUE(folder.recordHide(another, list::EntryKindValue::Folder));
+    const bool unsettled = c.recovered || c.keptAfterASave;
+    const Lines afterAnotherHide =
+        unsettled ? Lines{folderLine(path, true), folderLine(another, true)} : Lines{folderLine(another, true)};
+    EXPECT_EQ(recordOnDisk(), afterAnotherHide);
+
+    std::u16string savedText;
+    Lines saved = lines;
+    saved.insert(saved.end(), recovered.begin(), recovered.end());
+    folder.saveList(100, saved, savedText);
+    EXPECT_EQ(recordOnDisk(), c.keptAfterASave ? std::optional<Lines>(Lines{folderLine(path, true)}) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, RecoverHidesTest,
+    testing::Values(RecordedTargetCase{"HiddenWithoutLine", kHiddenWord, false, false, true, false},
+                    RecordedTargetCase{"HiddenOnALine", kHiddenWord, true, false, false, false},
+                    RecordedTargetCase{"ShownAgain", sys::kAttributeArchive, false, false, false, false},
+                    RecordedTargetCase{"Gone", std::nullopt, false, false, false, false},
+                    RecordedTargetCase{"CannotTell", kHiddenWord, false, true, false, true}),
+    [](const testing::TestParamInfo<RecordedTargetCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
+    loggedIn();
+    const std::u16string unlisted = NativePath(u"/unlisted");
+    const std::u16string listed = NativePath(u"/listed");
+    disk.addFolder(unlisted, kHiddenWord);
+    disk.addFolder(listed, kHiddenWord);
+    ASSERT_TRUE(folder.recordHide(unlisted, list::EntryKindValue::Folder));
+    ASSERT_TRUE(folder.recordHide(listed, list::EntryKindValue::Folder));
+
+    folder.undoHides({folderLine(listed, true)});
+    EXPECT_EQ(disk.attributes(unlisted), sys::kAttributeDirectory | sys::kAttributeArchive);
+    EXPECT_EQ(disk.attributes(listed), sys::kAttributeDirectory | kHiddenWord);  // the pass decides for lines
+    EXPECT_FALSE(recordOnDisk());
+}
+
+TEST_F(DataFolderTest, UndoKeepsOnRecordAHideItCannotShow) {
+    loggedIn();
+    const std::u16string stuck = NativePath(u"/stuck");
+    disk.addFolder(stuck, kHiddenWord);
+    ASSERT_TRUE(folder.recordHide(stuck, list::EntryKindValue::Folder));
+    files.fail(FaultOperation::SetAttributes, stuck);
+
+    folder.undoHides({});
+    EXPECT_EQ(disk.attributes(stuck), sys::kAttributeDirectory | kHiddenWord);
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(stuck, true)});
+    // A save does not forget it either: only a later look can settle it.
+    folder.saveEmptyList();
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(stuck, true)});
+}
+
+TEST_F(DataFolderTest, ForgettingThePasswordFailsOnlyWhileItsFileStays) {
+    loggedIn();
+    EXPECT_TRUE(folder.forgetPassword());
+    EXPECT_FALSE(contentOf(folder.passwordFilePath()));
+    EXPECT_TRUE(folder.forgetPassword());  // none to delete
+
+    putFile(folder.passwordFilePath(), "x");
+    files.fail(FaultOperation::Delete, folder.passwordFilePath());
+    EXPECT_FALSE(folder.forgetPassword());
+    EXPECT_EQ(contentOf(folder.passwordFilePath()), "x");
+}
+
+TEST_F(DataFolderTest, ADamagedPasswordThatCannotBeDeletedIsReportedWithTheReason) {
+    putFile(folder.passwordFilePath(), "");
+    ASSERT_EQ(logIn(u"secret").verdict, PasswordVerdict::Damaged);
+    files.fail(FaultOperation::Delete, folder.passwordFilePath());
+    try {
+        folder.deleteDamagedPassword();
+        ADD_FAILURE() << "no error";
+    } catch (const sys::SystemError& error) {
+        EXPECT_NE(std::string(error.what()).find("Отказано в доступе."), std::string::npos) << error.what();
+    }
+    files.heal(FaultOperation::Delete, folder.passwordFilePath());
+    folder.deleteDamagedPassword();
+    EXPECT_EQ(logIn(u"new").verdict, PasswordVerdict::Accepted);
+}
+
+}  // namespace
