@@ -34,6 +34,8 @@ public:
     // Posted by the window to itself: a close asked for while the form was
     // busy may be acted on now, if nothing holds the window any more.
     static constexpr UINT kCloseWhenIdle = WM_APP + 2;
+    // Posted to itself and taken back at once: its stamp is the queue's "now".
+    static constexpr UINT kQueueClock = WM_APP + 3;
     // The id of the window's system timer for the form's timer at this index.
     static constexpr UINT_PTR timerId(std::size_t index) { return index + 1; }
 

@@ -202,7 +202,16 @@ void FormWindow::discardQueuedInput() {
         {WM_LBUTTONDOWN, WM_MOUSELAST},
         {WM_NCLBUTTONDOWN, WM_NCXBUTTONDBLCLK},
     };
-    const DWORD now = ::GetTickCount();
+    // Now by the queue's own clock: a message posted now is stamped later
+    // than anything queued before it. GetTickCount alone can lag that stamp
+    // (Wine reads it from a copy the server refreshes), which would let a
+    // drop posted a moment ago through.
+    DWORD now = ::GetTickCount();
+    MSG clock;
+    if (::PostMessageW(hwnd_, kQueueClock, 0, 0) &&
+        ::PeekMessageW(&clock, hwnd_, kQueueClock, kQueueClock, PM_REMOVE | PM_NOYIELD) &&
+        static_cast<LONG>(clock.time - now) > 0)
+        now = clock.time;
     for (const Range& range : kInput) {
         MSG message;
         while (::PeekMessageW(&message, nullptr, range.first, range.last, PM_NOREMOVE | PM_NOYIELD) &&
