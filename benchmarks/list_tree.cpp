@@ -64,8 +64,8 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
             desktopList.clear();
         }
         targets_.push_back(path);
-        lines_.push_back(list::BuildEntryLine(sys::utf8ToUtf16(path),
-                                              isFolder ? list::EntryKindValue::Folder : list::EntryKindValue::File, true));
+        lines_.push_back(list::BuildEntryLine(
+            sys::utf8ToUtf16(path), isFolder ? list::EntryKindValue::Folder : list::EntryKindValue::File, true));
         widest = std::max(widest, lines_.back().size());
     }
     const std::string text = storage::EncodeListText(lines_);

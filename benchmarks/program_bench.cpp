@@ -19,7 +19,9 @@ std::size_t entriesOf(const benchmark::State& state) { return static_cast<std::s
 // that costs nothing, so that the list work is what gets measured.
 class HeadlessProgram {
 public:
-    explicit HeadlessProgram(const std::u16string& workDir) : files_(workDir), program_(files_, crypto_) { program_.start(); }
+    explicit HeadlessProgram(const std::u16string& workDir) : files_(workDir), program_(files_, crypto_) {
+        program_.start();
+    }
 
     // Logs in: the list file is loaded and reconciled with the disk.
     void login() {

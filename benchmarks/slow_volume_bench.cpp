@@ -89,8 +89,10 @@ void logIn(sys::FileSystem& files, std::size_t lines) {
     support::HeadlessProgram program(files, crypto);
     program.start();
     program.logIn(u"secret");
-    if (program.form().locked() || !program.desktop().events().empty()) throw std::runtime_error("the login was refused");
-    if (static_cast<std::size_t>(program.form().entryList.count()) != lines) throw std::runtime_error("the login lost lines");
+    if (program.form().locked() || !program.desktop().events().empty())
+        throw std::runtime_error("the login was refused");
+    if (static_cast<std::size_t>(program.form().entryList.count()) != lines)
+        throw std::runtime_error("the login lost lines");
 }
 
 // The floor today's line-after-line pass cannot beat: one attribute read per

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Linux build (logic, scenario runner, desktop program) and all its tests,
+# The formatting check, the Linux build (logic, scenario runner, desktop program) and all its tests,
 # warnings as errors; the README's pictures of the Linux windows, refreshed
 # from the tests' screenshots when the look has changed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/screenshots.sh
+scripts/check-format.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"

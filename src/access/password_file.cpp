@@ -28,7 +28,8 @@ PasswordFileCheck checkHashLine(std::string_view fileBytes, std::u16string_view 
     const auto record = ParsePasswordHash(fileBytes);
     if (!record) return {PasswordVerdict::Damaged, false};
     const SecretBytes password = HashedPasswordBytes(entry);
-    std::vector<unsigned char> derived = crypto.pbkdf2Sha256(password.span(), record->salt, record->iterations, kHashLength);
+    std::vector<unsigned char> derived =
+        crypto.pbkdf2Sha256(password.span(), record->salt, record->iterations, kHashLength);
     const bool equal = ConstantTimeEqual(derived, record->hash);
     sys::secureWipe(derived);
     return {equal ? PasswordVerdict::Accepted : PasswordVerdict::Wrong, false};
@@ -59,7 +60,8 @@ SecretBytes LegacyCandidate(std::u16string_view entry) {
     // Character by character straight into the wiped buffer: the whole
     // entry's encoding would leave copies in the encoder's own buffers.
     std::size_t length = 0;
-    for (std::size_t i = 0; i < entry.size() && length < kMaxScrambledLength; ++length) sys::cp1251::encodeNext(entry, i);
+    for (std::size_t i = 0; i < entry.size() && length < kMaxScrambledLength; ++length)
+        sys::cp1251::encodeNext(entry, i);
     SecretBytes candidate(length);
     std::size_t i = 0;
     for (unsigned char& byte : candidate.span()) byte = static_cast<unsigned char>(sys::cp1251::encodeNext(entry, i));
@@ -80,8 +82,8 @@ std::string MakePasswordFile(std::u16string_view entry, sys::Crypto& crypto, uns
     return line;
 }
 
-PasswordFileCheck CheckPasswordFile(std::string_view fileBytes, std::u16string_view entry,
-                                    const KeyDigits& keyDigits, sys::Crypto& crypto) {
+PasswordFileCheck CheckPasswordFile(std::string_view fileBytes, std::u16string_view entry, const KeyDigits& keyDigits,
+                                    sys::Crypto& crypto) {
     if (HasPhcPrefix(fileBytes)) return checkHashLine(fileBytes, entry, crypto);
     return checkLegacy(fileBytes, entry, keyDigits);
 }

@@ -41,8 +41,8 @@ std::string MakePasswordFile(std::u16string_view entry, sys::Crypto& crypto, uns
 // starts as a PHC line is damaged unless it parses with sane parameters; any
 // other file is legacy: empty or over 100 bytes is damaged, another length
 // than the candidate's is wrong, else it unscrambles to the candidate or not.
-PasswordFileCheck CheckPasswordFile(std::string_view fileBytes, std::u16string_view entry,
-                                    const KeyDigits& keyDigits, sys::Crypto& crypto);
+PasswordFileCheck CheckPasswordFile(std::string_view fileBytes, std::u16string_view entry, const KeyDigits& keyDigits,
+                                    sys::Crypto& crypto);
 
 // Equality whose time depends on the lengths only, not on where bytes differ.
 bool ConstantTimeEqual(std::span<const unsigned char> a, std::span<const unsigned char> b);

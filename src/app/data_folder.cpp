@@ -21,7 +21,8 @@ namespace {
 using access_control::PasswordVerdict;
 
 // A data folder that already reads exactly like this is left untouched.
-constexpr sys::AttributeWord kHiddenFolderWord = sys::kAttributeDirectory | sys::kAttributeSystem | sys::kAttributeHidden;
+constexpr sys::AttributeWord kHiddenFolderWord =
+    sys::kAttributeDirectory | sys::kAttributeSystem | sys::kAttributeHidden;
 constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kAttributeHidden;
 
 [[noreturn]] void throwFileError(sys::FileOperation operation, const std::u16string& path, const std::string& reason) {
@@ -103,9 +104,11 @@ DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_cont
     if (item.isNotFound()) {
         files_.replaceFile(passwordFile_, access_control::MakePasswordFile(entry, crypto_, iterations));
         login.verdict = PasswordVerdict::Accepted;
-    } else if (std::optional<std::string> stored = files_.readFile(passwordFile_, access_control::kMaxPasswordFileBytes)) {
+    } else if (std::optional<std::string> stored =
+                   files_.readFile(passwordFile_, access_control::kMaxPasswordFileBytes)) {
         const access_control::WipeOnExit wipeStored(*stored);
-        const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(*stored, entry, keyDigits, crypto_);
+        const access_control::PasswordFileCheck check =
+            access_control::CheckPasswordFile(*stored, entry, keyDigits, crypto_);
         login.verdict = check.verdict;
         if (check.verdict == PasswordVerdict::Accepted && check.legacyForm) {
             try {

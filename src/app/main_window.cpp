@@ -27,7 +27,8 @@ void MainWindow::routeEvents() {
     hideButton.onClick = [this] { hideSelected(); };
     undoButton.onClick = [this] { undoChanges(); };
     openButton.onClick = [this] { openSelected(); };
-    for (ui::Panel* button : {&loginButton, &saveButton, &deleteButton, &showButton, &hideButton, &undoButton, &openButton}) {
+    for (ui::Panel* button :
+         {&loginButton, &saveButton, &deleteButton, &showButton, &hideButton, &undoButton, &openButton}) {
         button->onMouseDown = [this, button](ui::MouseButton) { pressButton(*button); };
         button->onMouseUp = [this, button](ui::MouseButton) { releaseButton(*button); };
     }

@@ -38,31 +38,31 @@ public:
     ui::Panel& openButton;    // ОТКРЫТЬ
     ui::Panel& passwordBar;   // shows while the window is locked
     ui::Edit& passwordField;
-    ui::Panel& loginButton;   // Открыть
-    ui::ListBox& entryList;   // one entry line per managed folder or file
-    ui::Timer& promptTimer;   // ends the password prompt after 3 s
+    ui::Panel& loginButton;  // Открыть
+    ui::ListBox& entryList;  // one entry line per managed folder or file
+    ui::Timer& promptTimer;  // ends the password prompt after 3 s
 
     // Menu items, in menu order, built from the menu's design table.
-    ui::MenuItem& fileMenu = menuItem("mmf");                  // Файл
-    ui::MenuItem& addFolderItem = menuItem("mmop");            // Открыть папку
-    ui::MenuItem& addFilesItem = menuItem("mmof");             // Открыть файл
-    ui::MenuItem& hideItem = menuItem("mmc");                  // Скрыть - X
-    ui::MenuItem& showItem = menuItem("mmp");                  // Показать - Z
-    ui::MenuItem& exitItem = menuItem("mmv");                  // Выход
-    ui::MenuItem& listMenu = menuItem("mmc2");                 // Список
-    ui::MenuItem& saveItem = menuItem("mms");                  // Сохранить
-    ui::MenuItem& deleteItem = menuItem("mmu");                // Удалить - Delete
-    ui::MenuItem& deleteAllItem = menuItem("mmuv");            // Удалить всё
-    ui::MenuItem& undoItem = menuItem("mmo");                  // Отменить изменения
-    ui::MenuItem& changePasswordItem = menuItem("mmi");        // Изменить пароль
-    ui::MenuItem& helpMenu = menuItem("mmc3");                 // Справка
-    ui::MenuItem& helpItem = menuItem("N1");                   // Справка
-    ui::MenuItem& siteItem = menuItem("N2");                   // Сайт программы
-    ui::MenuItem& openMenu = menuItem("mmo2");                 // Открыть
-    ui::MenuItem& openFileItem = menuItem("mmb1");             // Открыть файл - B, Enter
-    ui::MenuItem& openFileFolderItem = menuItem("mmn1");       // Открыть папку с файлом - N
+    ui::MenuItem& fileMenu = menuItem("mmf");             // Файл
+    ui::MenuItem& addFolderItem = menuItem("mmop");       // Открыть папку
+    ui::MenuItem& addFilesItem = menuItem("mmof");        // Открыть файл
+    ui::MenuItem& hideItem = menuItem("mmc");             // Скрыть - X
+    ui::MenuItem& showItem = menuItem("mmp");             // Показать - Z
+    ui::MenuItem& exitItem = menuItem("mmv");             // Выход
+    ui::MenuItem& listMenu = menuItem("mmc2");            // Список
+    ui::MenuItem& saveItem = menuItem("mms");             // Сохранить
+    ui::MenuItem& deleteItem = menuItem("mmu");           // Удалить - Delete
+    ui::MenuItem& deleteAllItem = menuItem("mmuv");       // Удалить всё
+    ui::MenuItem& undoItem = menuItem("mmo");             // Отменить изменения
+    ui::MenuItem& changePasswordItem = menuItem("mmi");   // Изменить пароль
+    ui::MenuItem& helpMenu = menuItem("mmc3");            // Справка
+    ui::MenuItem& helpItem = menuItem("N1");              // Справка
+    ui::MenuItem& siteItem = menuItem("N2");              // Сайт программы
+    ui::MenuItem& openMenu = menuItem("mmo2");            // Открыть
+    ui::MenuItem& openFileItem = menuItem("mmb1");        // Открыть файл - B, Enter
+    ui::MenuItem& openFileFolderItem = menuItem("mmn1");  // Открыть папку с файлом - N
     ui::MenuItem& openMenuSeparator = menuItem("N4");
-    ui::MenuItem& openFolderItem = menuItem("mmm1");           // Открыть папку - M, Enter
+    ui::MenuItem& openFolderItem = menuItem("mmm1");  // Открыть папку - M, Enter
 
     bool locked() const { return passwordBar.visible(); }
 

@@ -6,7 +6,9 @@ namespace {
 
 constexpr ui::Colour kFormColour = ui::colourFromValue(0xD9D900);
 
-ui::Font sansSerif(int heightPixels) { return ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, heightPixels, true, {}}; }
+ui::Font sansSerif(int heightPixels) {
+    return ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, heightPixels, true, {}};
+}
 
 // A hint: the text, then the key name in straight double quotes.
 std::u16string composeHint(const std::u16string& text, const std::u16string& keyName) {
@@ -90,7 +92,8 @@ void MainWindow::buildDesign() {
     buttonBar.setBevels(ui::Bevel::None, ui::Bevel::Raised);
     buttonBar.tabOrder = 0;
 
-    for (ui::Panel* button : {&saveButton, &deleteButton, &showButton, &hideButton, &undoButton, &openButton}) button->font = font;
+    for (ui::Panel* button : {&saveButton, &deleteButton, &showButton, &hideButton, &undoButton, &openButton})
+        button->font = font;
     designButton(showButton, {112, 4, 80, 25}, u"ПОКАЗАТЬ", composeHint(u"Отменить скрытие ", u"Z"), 2);
     designButton(hideButton, {200, 4, 80, 25}, u"СКРЫТЬ", composeHint(u"Скрыть папку, файл ", u"X"), 3);
     designButton(openButton, {298, 4, 80, 25}, u"ОТКРЫТЬ", composeHint(u"Открыть папку, файл ", u"Enter"), 5);

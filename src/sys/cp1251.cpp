@@ -77,7 +77,8 @@ bool narrowPlainRun(const char16_t* units, char* out) {
     __m128i lowPlain;
     __m128i highPlain;
     const __m128i low = narrowPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)), lowPlain);
-    const __m128i high = narrowPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + kRun / 2)), highPlain);
+    const __m128i high =
+        narrowPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + kRun / 2)), highPlain);
     if (_mm_movemask_epi8(_mm_and_si128(lowPlain, highPlain)) != 0xFFFF) return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
     return true;

@@ -21,7 +21,9 @@ struct ItemStatus {
 
     static ItemStatus present(AttributeWord word) { return {Presence::Present, word, {}}; }
     static ItemStatus notFound() { return {}; }
-    static ItemStatus cannotTell(std::string reason) { return {Presence::CannotTell, kInvalidAttributes, std::move(reason)}; }
+    static ItemStatus cannotTell(std::string reason) {
+        return {Presence::CannotTell, kInvalidAttributes, std::move(reason)};
+    }
 
     bool isPresent() const { return presence == Presence::Present; }
     bool isNotFound() const { return presence == Presence::NotFound; }

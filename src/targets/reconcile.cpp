@@ -43,8 +43,9 @@ LineAction DecideLine(const RecordedEntry& entry, const sys::ItemStatus& target)
 LineOutcome ReconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) {
     // One status read answers both the existence test and the hidden rule,
     // which keeps a pass over a long list at one status read per line.
-    const sys::ItemStatus target =
-        entry.kind == list::EntryKindValue::Neither || entry.path.empty() ? sys::ItemStatus::notFound() : files.status(entry.path);
+    const sys::ItemStatus target = entry.kind == list::EntryKindValue::Neither || entry.path.empty()
+                                       ? sys::ItemStatus::notFound()
+                                       : files.status(entry.path);
     // Where no word is written (or the write fails), the word read is the
     // one that stays, and any second record of it is brought in step.
     switch (DecideLine(entry, target)) {

@@ -16,8 +16,8 @@ constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 char16_t foldCase(char16_t c) {
     if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
     if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) return static_cast<char16_t>(c + 0x20);  // Latin-1 capitals
-    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);                  // А..Я
-    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);                  // Ѐ..Џ, Ё among them
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);                 // А..Я
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);                 // Ѐ..Џ, Ё among them
     if (c == u'\\') return u'/';
     return c;
 }

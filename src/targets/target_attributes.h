@@ -9,7 +9,7 @@
 namespace targets {
 
 inline constexpr sys::AttributeWord kHideWord = sys::kAttributeSystem | sys::kAttributeHidden;  // 0x06
-inline constexpr sys::AttributeWord kShowWord = sys::kAttributeArchive;                          // 0x20
+inline constexpr sys::AttributeWord kShowWord = sys::kAttributeArchive;                         // 0x20
 
 // Hidden means exactly SYSTEM and HIDDEN, with the directory bit for a
 // folder: any further bit (READONLY, ARCHIVE...) or an unreadable path reads

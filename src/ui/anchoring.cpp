@@ -30,10 +30,10 @@ Span anchoredSpan(Span design, bool nearAnchored, bool farAnchored, int designEx
 }  // namespace
 
 Rect anchoredBounds(const Rect& bounds, Anchors anchors, Size parentDesign, Size parentNow) {
-    const Span x = anchoredSpan({bounds.left, bounds.width}, (anchors & kAnchorLeft) != 0, (anchors & kAnchorRight) != 0,
-                                parentDesign.width, parentNow.width);
-    const Span y = anchoredSpan({bounds.top, bounds.height}, (anchors & kAnchorTop) != 0, (anchors & kAnchorBottom) != 0,
-                                parentDesign.height, parentNow.height);
+    const Span x = anchoredSpan({bounds.left, bounds.width}, (anchors & kAnchorLeft) != 0,
+                                (anchors & kAnchorRight) != 0, parentDesign.width, parentNow.width);
+    const Span y = anchoredSpan({bounds.top, bounds.height}, (anchors & kAnchorTop) != 0,
+                                (anchors & kAnchorBottom) != 0, parentDesign.height, parentNow.height);
     return Rect{x.start, y.start, x.length, y.length};
 }
 

@@ -32,9 +32,7 @@ bool Control::contains(const Control* other) const {
     return false;
 }
 
-void Control::notify(Property property, int index) {
-    form_.notify({&form_, this, nullptr, nullptr, property, index});
-}
+void Control::notify(Property property, int index) { form_.notify({&form_, this, nullptr, nullptr, property, index}); }
 
 void Panel::setBevels(Bevel inner, Bevel outer) {
     if (inner == bevelInner_ && outer == bevelOuter_) return;
@@ -89,7 +87,8 @@ Rect clientRect(const Control& control) {
 }
 
 bool covers(const Rect& cover, const Rect& target) {
-    return cover.left <= target.left && cover.top <= target.top && cover.left + cover.width >= target.left + target.width &&
+    return cover.left <= target.left && cover.top <= target.top &&
+           cover.left + cover.width >= target.left + target.width &&
            cover.top + cover.height >= target.top + target.height;
 }
 

@@ -139,7 +139,8 @@ private:
 
 class ListBox : public Control {
 public:
-    ListBox(Form& form, std::string name, Control* parent) : Control(form, ControlKind::ListBox, std::move(name), parent) {}
+    ListBox(Form& form, std::string name, Control* parent)
+        : Control(form, ControlKind::ListBox, std::move(name), parent) {}
 
     // Pixel width of a text on the list box's canvas at its canvas font size.
     using Measurer = std::function<int(const std::u16string& text, int pointSize)>;
@@ -222,7 +223,8 @@ private:
 
 class Timer {
 public:
-    Timer(Form& form, std::string name, int intervalMs) : form_(form), name_(std::move(name)), intervalMs_(intervalMs) {}
+    Timer(Form& form, std::string name, int intervalMs)
+        : form_(form), name_(std::move(name)), intervalMs_(intervalMs) {}
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 

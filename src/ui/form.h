@@ -24,10 +24,10 @@ enum class Property {
     ReadOnly,
     PasswordChar,
     FontSize,
-    LinesReset,     // the whole list replaced or cleared
-    LineInserted,   // index: where
-    LineRemoved,    // index: where
-    LineReplaced,   // index: which
+    LinesReset,    // the whole list replaced or cleared
+    LineInserted,  // index: where
+    LineRemoved,   // index: where
+    LineReplaced,  // index: which
     Selection,
     HorizontalExtent,
     TimerState,
@@ -65,7 +65,7 @@ public:
     std::u16string caption;
     int clientWidth = 0;
     int clientHeight = 0;
-    int minOuterWidth = 0;   // 0: no minimum
+    int minOuterWidth = 0;  // 0: no minimum
     int minOuterHeight = 0;
     bool resizable = true;
     bool minimizeBox = true;
@@ -121,9 +121,7 @@ public:
     void show();
     bool keyDown(int virtualKey);  // true: consumed, the focused control never sees it
     void dropFiles(const DroppedItems& items);
-    void setErrorReporter(std::function<void(const std::u16string&)> reporter) {
-        errorReporter_ = std::move(reporter);
-    }
+    void setErrorReporter(std::function<void(const std::u16string&)> reporter) { errorReporter_ = std::move(reporter); }
 
 protected:
     template <class T, class... Args>

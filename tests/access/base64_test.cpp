@@ -12,7 +12,7 @@ std::vector<unsigned char> bytesOf(std::string_view text) { return {text.begin()
 
 TEST(Base64, EncodesTheStandardVectorsWithoutPadding) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""}, {"f", "Zg"}, {"fo", "Zm8"}, {"foo", "Zm9v"},
+        {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
         {"foob", "Zm9vYg"}, {"fooba", "Zm9vYmE"}, {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
@@ -35,15 +35,15 @@ TEST(Base64, UsesPlusAndSlashAndRoundTripsEveryByte) {
 
 TEST(Base64, RefusesWhatIsNotCanonicalUnpaddedBase64) {
     const char* refused[] = {
-        "Zg==",       // padding
-        "Zm8=",       // padding
-        "Z",          // a length of 1 mod 4 holds no whole byte
-        "Zm9vY",      // the same after a full group
-        "Zh",         // leftover bits not zero: a second spelling of "f"
-        "Zm9",        // likewise for "fo"
-        "Zm9v\n",     // line break
-        "Zm9v Yg",    // space
-        "Zm-v",       // the URL-safe alphabet
+        "Zg==",     // padding
+        "Zm8=",     // padding
+        "Z",        // a length of 1 mod 4 holds no whole byte
+        "Zm9vY",    // the same after a full group
+        "Zh",       // leftover bits not zero: a second spelling of "f"
+        "Zm9",      // likewise for "fo"
+        "Zm9v\n",   // line break
+        "Zm9v Yg",  // space
+        "Zm-v",     // the URL-safe alphabet
         "Zm_v",
         "Zm9v\xD0\x90",  // a non-ASCII byte
     };

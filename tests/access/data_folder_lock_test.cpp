@@ -29,7 +29,8 @@ std::map<std::string, std::string> contentsOf(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& item : fs::directory_iterator(folder)) {
         std::ifstream in(item.path(), std::ios::binary);
-        contents[item.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        contents[item.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return contents;
 }
@@ -90,7 +91,8 @@ TEST_F(TwoProgramsTest, TheLockGoesWithTheFirstProgramAndTheNextEnterGetsIn) {
     ASSERT_FALSE(first.running());
     second.window().keyDown(ui::vk::kReturn);
     EXPECT_FALSE(second.form().locked());
-    EXPECT_EQ(second.form().entryList.lines(), std::vector<std::u16string>{folder.u16(u"photos") + list::TagFolderShown});
+    EXPECT_EQ(second.form().entryList.lines(),
+              std::vector<std::u16string>{folder.u16(u"photos") + list::TagFolderShown});
 }
 
 TEST_F(TwoProgramsTest, TheLockIsKeptThroughAChangeOfPasswordAndLetGoByAKill) {

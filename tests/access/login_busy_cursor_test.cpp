@@ -22,8 +22,9 @@ namespace {
 class CursorWatchingCrypto : public sys::SystemCrypto {
 public:
     explicit CursorWatchingCrypto(ui::Desktop& desktop) : desktop_(desktop) {}
-    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
-                                            unsigned iterations, std::size_t keyLength) override {
+    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password,
+                                            std::span<const unsigned char> salt, unsigned iterations,
+                                            std::size_t keyLength) override {
         cursorsSeen.push_back(desktop_.cursor());
         if (fail) throw sys::SystemError("Ключ не получен");
         return sys::SystemCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
@@ -63,7 +64,8 @@ TEST_F(LoginFixture, HashesUnderTheHourglassThenRestoresTheCursor) {
 
 TEST_F(LoginFixture, ChecksAnExistingFileUnderTheHourglass) {
     std::filesystem::create_directory(folder.path() / "Vevuzo rovi");
-    files.replaceFile(folder.u16(u"Vevuzo rovi/Password KZ.ini"), access_control::MakePasswordFile(u"abc", crypto, 1000));
+    files.replaceFile(folder.u16(u"Vevuzo rovi/Password KZ.ini"),
+                      access_control::MakePasswordFile(u"abc", crypto, 1000));
     crypto.cursorsSeen.clear();
     window.show();
     window.wait(3000);

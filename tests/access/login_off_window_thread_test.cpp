@@ -66,8 +66,9 @@ private:
 
 class ThreadNotingCrypto : public support::TrivialCrypto {
 public:
-    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
-                                            unsigned iterations, std::size_t keyLength) override {
+    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password,
+                                            std::span<const unsigned char> salt, unsigned iterations,
+                                            std::size_t keyLength) override {
         threads.push_back(std::this_thread::get_id());
         return TrivialCrypto::pbkdf2Sha256(password, salt, iterations, keyLength);
     }

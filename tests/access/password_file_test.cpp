@@ -58,7 +58,8 @@ PasswordFileCheck check(const std::string& file, std::u16string_view entry, sys:
 }
 
 // Computed independently with a standard PBKDF2-HMAC-SHA256, salt 00..0F.
-const std::string kParolAt1000 = "$pbkdf2-sha256$i=1000$AAECAwQFBgcICQoLDA0ODw$3Dy7ewgJq0t8GTF1b1KpW0nVdEyuhilLF0xWEH7VwqA";
+const std::string kParolAt1000 =
+    "$pbkdf2-sha256$i=1000$AAECAwQFBgcICQoLDA0ODw$3Dy7ewgJq0t8GTF1b1KpW0nVdEyuhilLF0xWEH7VwqA";
 const std::string kHorseAt1000 =
     "$pbkdf2-sha256$i=1000$AAECAwQFBgcICQoLDA0ODw$yRTMTwbMbo9G0VfjobWqerzuuxe7BETNTErBbKKumGQ";
 const std::string kAbcAt600000 =
@@ -146,9 +147,9 @@ TEST(CheckPasswordFile, HashLineAcceptsOnlyTheRightPassword) {
 TEST(CheckPasswordFile, DamagedHashLineIsRefusedWithoutDerivingAKey) {
     NoDerivationCrypto crypto;
     const std::string tail = "$AAECAwQFBgcICQoLDA0ODw$3Dy7ewgJq0t8GTF1b1KpW0nVdEyuhilLF0xWEH7VwqA";
-    for (const std::string& file : {"$pbkdf2-sha256$i=999" + tail, "$pbkdf2-sha256$i=10000001" + tail,
-                                    "$pbkdf2-sha256$i=4000000000" + tail, kParolAt1000 + "\n",
-                                    kParolAt1000.substr(0, 60), std::string("$pbkdf2-sha256$")}) {
+    for (const std::string& file :
+         {"$pbkdf2-sha256$i=999" + tail, "$pbkdf2-sha256$i=10000001" + tail, "$pbkdf2-sha256$i=4000000000" + tail,
+          kParolAt1000 + "\n", kParolAt1000.substr(0, 60), std::string("$pbkdf2-sha256$")}) {
         const PasswordFileCheck result = check(file, u"пароль", crypto);
         EXPECT_EQ(result.verdict, PasswordVerdict::Damaged) << file;
     }

@@ -38,7 +38,8 @@ struct FreedBlockWatch {
 
 FreedBlockWatch watch;
 
-constexpr std::size_t kHeader = alignof(std::max_align_t) > sizeof(std::size_t) ? alignof(std::max_align_t) : sizeof(std::size_t);
+constexpr std::size_t kHeader = alignof(std::max_align_t) > sizeof(std::size_t) ? alignof(std::max_align_t)
+                                                                                : sizeof(std::size_t);
 
 void inspectFreedBlock(const unsigned char* block, std::size_t size) {
     for (std::size_t p = 0; p < watch.count; ++p) {
@@ -116,8 +117,8 @@ struct PasswordTraces : ::testing::Test {
     support::MemoryFileSystem files;
     sys::SystemCrypto crypto;
     support::HeadlessProgram program{files, crypto};
-    std::u16string passwordFile = files.currentDirectory() + sys::kPathSeparator + u"Vevuzo rovi" +
-                                  sys::kPathSeparator + u"Password KZ.ini";
+    std::u16string passwordFile =
+        files.currentDirectory() + sys::kPathSeparator + u"Vevuzo rovi" + sys::kPathSeparator + u"Password KZ.ini";
 
     void SetUp() override { files.addFolder(files.currentDirectory()); }
 
@@ -133,10 +134,10 @@ TEST_F(PasswordTraces, TypingPastingAndClearingTheField) {
     program.window().wait(3000);
     {
         const PasswordWatch watching;
-        program.window().type(kPassword);               // grows the text a key at a time
-        form.passwordField.userEdited(form.passwordField.text());       // the same text again
-        form.passwordField.userEdited(kPassword.substr(0, 12)); // shortened
-        form.passwordField.userEdited(kPassword);               // pasted whole
+        program.window().type(kPassword);                          // grows the text a key at a time
+        form.passwordField.userEdited(form.passwordField.text());  // the same text again
+        form.passwordField.userEdited(kPassword.substr(0, 12));    // shortened
+        form.passwordField.userEdited(kPassword);                  // pasted whole
         form.passwordField.setText(u"");
         program.window().type(kPassword);
         program.close();  // the window goes with the password in its field
@@ -197,7 +198,8 @@ TEST_F(PasswordTraces, EachKindOfLoginLeavesNoCopyAndTheUnlockClearsTheField) {
         EXPECT_EQ(legacyLogin.passwordField.text(), u"");
         EXPECT_EQ(watching.blocksWithPassword(), 0u) << "checking a legacy file";
     }
-    EXPECT_TRUE(files.readFile(passwordFile, access_control::kMaxPasswordFileBytes).value().starts_with("$pbkdf2-sha256$"));
+    EXPECT_TRUE(
+        files.readFile(passwordFile, access_control::kMaxPasswordFileBytes).value().starts_with("$pbkdf2-sha256$"));
 }
 
 }  // namespace

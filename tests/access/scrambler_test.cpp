@@ -67,11 +67,11 @@ TEST(ScramblePassword, SingleByteTakesTheFirstFiveDigits) {
         unsigned mask;
     };
     const Case cases[] = {
-        {"01234", 0x1F},  // five different bits
-        {"00000", 0x01},  // five flips of one bit are one flip
-        {"33770", 0x01},  // pairs cancel
-        {"88889", 0x00},  // 8 and 9 flip nothing
-        {"7", 0x80},      // the highest bit; digits 1..4 are 9s
+        {"01234", 0x1F},      // five different bits
+        {"00000", 0x01},      // five flips of one bit are one flip
+        {"33770", 0x01},      // pairs cancel
+        {"88889", 0x00},      // 8 and 9 flip nothing
+        {"7", 0x80},          // the highest bit; digits 1..4 are 9s
         {"999990123", 0x00},  // digits beyond the fifth are not reached
     };
     for (const Case& c : cases) {

@@ -69,7 +69,9 @@ protected:
         if (!disk.fileExists(path)) return std::nullopt;
         return disk.readFile(path, std::numeric_limits<std::size_t>::max());
     }
-    void putFile(const std::u16string& path, const std::string& bytes) { disk.addFile(path, sys::kAttributeArchive, bytes); }
+    void putFile(const std::u16string& path, const std::string& bytes) {
+        disk.addFile(path, sys::kAttributeArchive, bytes);
+    }
     std::optional<Lines> recordOnDisk() {
         const std::optional<std::string> bytes = contentOf(folder.recoveryFilePath());
         if (!bytes) return std::nullopt;
@@ -129,7 +131,8 @@ TEST_P(PasswordFileTest, DecidesTheLoginAndReadsTheListOnlyWhenAccepted) {
 
     const DataFolder::Login login = logIn(c.entry);
     EXPECT_EQ(login.verdict, c.verdict);
-    EXPECT_EQ(login.listBytes, c.verdict == PasswordVerdict::Accepted ? std::optional<std::string>(list) : std::nullopt);
+    EXPECT_EQ(login.listBytes,
+              c.verdict == PasswordVerdict::Accepted ? std::optional<std::string>(list) : std::nullopt);
     const std::string after = contentOf(folder.passwordFilePath()).value();
     if (c.rewrittenAsHash) {
         EXPECT_TRUE(after.starts_with("$pbkdf2-sha256$i=1000$")) << after;
@@ -141,14 +144,15 @@ TEST_P(PasswordFileTest, DecidesTheLoginAndReadsTheListOnlyWhenAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     AsFound, PasswordFileTest,
-    testing::Values(PasswordFileCase{"HashOfTheEntry", hashPasswordFile(u"secret"), u"secret", PasswordVerdict::Accepted, false},
-                    PasswordFileCase{"HashOfAnother", hashPasswordFile(u"secret"), u"other", PasswordVerdict::Wrong, false},
-                    PasswordFileCase{"LegacyOfTheEntry", legacyPasswordFile("secret"), u"secret", PasswordVerdict::Accepted, true},
-                    PasswordFileCase{"LegacyOfAnother", legacyPasswordFile("secret"), u"secreT", PasswordVerdict::Wrong, false},
-                    PasswordFileCase{"Empty", "", u"secret", PasswordVerdict::Damaged, false},
-                    PasswordFileCase{"OverTheBound", std::string(access_control::kMaxPasswordFileBytes + 1, 'x'), u"secret",
-                                     PasswordVerdict::Damaged, false},
-                    PasswordFileCase{"BadHashLine", "$pbkdf2-sha256$i=5$AAAA$AAAA", u"secret", PasswordVerdict::Damaged, false}),
+    testing::Values(
+        PasswordFileCase{"HashOfTheEntry", hashPasswordFile(u"secret"), u"secret", PasswordVerdict::Accepted, false},
+        PasswordFileCase{"HashOfAnother", hashPasswordFile(u"secret"), u"other", PasswordVerdict::Wrong, false},
+        PasswordFileCase{"LegacyOfTheEntry", legacyPasswordFile("secret"), u"secret", PasswordVerdict::Accepted, true},
+        PasswordFileCase{"LegacyOfAnother", legacyPasswordFile("secret"), u"secreT", PasswordVerdict::Wrong, false},
+        PasswordFileCase{"Empty", "", u"secret", PasswordVerdict::Damaged, false},
+        PasswordFileCase{"OverTheBound", std::string(access_control::kMaxPasswordFileBytes + 1, 'x'), u"secret",
+                         PasswordVerdict::Damaged, false},
+        PasswordFileCase{"BadHashLine", "$pbkdf2-sha256$i=5$AAAA$AAAA", u"secret", PasswordVerdict::Damaged, false}),
     [](const testing::TestParamInfo<PasswordFileCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DataFolderTest, ALegacyFileThatCannotBeRewrittenStillOpens) {

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (word) FUZZ_CHECK(sys::posix::decodeDosAttrib(sys::posix::encodeDosAttrib(*word)) == word);
 
     if (size >= 4) {
-        const sys::AttributeWord written = static_cast<sys::AttributeWord>(data[0]) | (static_cast<sys::AttributeWord>(data[1]) << 8) |
-                                           (static_cast<sys::AttributeWord>(data[2]) << 16) |
-                                           (static_cast<sys::AttributeWord>(data[3]) << 24);
+        const sys::AttributeWord written =
+            static_cast<sys::AttributeWord>(data[0]) | (static_cast<sys::AttributeWord>(data[1]) << 8) |
+            (static_cast<sys::AttributeWord>(data[2]) << 16) | (static_cast<sys::AttributeWord>(data[3]) << 24);
         FUZZ_CHECK(sys::posix::decodeDosAttrib(sys::posix::encodeDosAttrib(written)) == written);
 
         const std::optional<std::string> rewritten = sys::posix::rewriteDosAttribRecord(bytes, written);

@@ -29,7 +29,8 @@ void dropOneFile(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos || name.find('/') != std::string_view::npos) return;
     if (name == "." || name == "..") return;
     const std::string path = "/tmp/" + std::string(name);
-    const QByteArray uri = "file://" + QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/");
+    const QByteArray uri =
+        "file://" + QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/");
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), uri + "\r\n");
     const std::optional<std::u16string> item = ui::qt::firstDroppedPath(data);

@@ -53,8 +53,7 @@ void checkLine(const std::u16string& line) {
     FUZZ_CHECK(atLogin.path == path && atUndo.path == path);
 
     // A line that ends in one of the four tags is rebuilt from what it reads as.
-    if (kind != list::EntryKindValue::Neither && line.size() >= list::kTagLength &&
-        line.ends_with(tagOf(kind, hidden)))
+    if (kind != list::EntryKindValue::Neither && line.size() >= list::kTagLength && line.ends_with(tagOf(kind, hidden)))
         FUZZ_CHECK(list::BuildEntryLine(path, kind, hidden) == line);
 }
 

@@ -25,13 +25,16 @@ using access_control::PasswordVerdict;
 // that the count asked for is one the program allows.
 class OneRoundCrypto : public sys::posix::OpenSslCrypto {
 public:
-    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
-                                            unsigned iterations, std::size_t keyLength) override {
+    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password,
+                                            std::span<const unsigned char> salt, unsigned iterations,
+                                            std::size_t keyLength) override {
         FUZZ_CHECK(iterations >= access_control::kMinIterations && iterations <= access_control::kMaxIterations);
         return OpenSslCrypto::pbkdf2Sha256(password, salt, 1, keyLength);
     }
     // A fixed salt keeps every run of an input the same.
-    std::vector<unsigned char> randomBytes(std::size_t count) override { return std::vector<unsigned char>(count, 0xA5); }
+    std::vector<unsigned char> randomBytes(std::size_t count) override {
+        return std::vector<unsigned char>(count, 0xA5);
+    }
 };
 
 const access_control::KeyDigits& keyDigits() {
@@ -85,7 +88,8 @@ void checkMadeFiles(std::u16string_view entry, sys::Crypto& crypto) {
     std::string legacy = bytesOf(candidate);
     access_control::ScramblePassword(keyDigits(), reinterpret_cast<unsigned char*>(legacy.data()), legacy.size());
     if (access_control::HasPhcPrefix(legacy)) return;  // a scrambled file that happens to read as a hash line
-    const access_control::PasswordFileCheck legacyCheck = access_control::CheckPasswordFile(legacy, entry, keyDigits(), crypto);
+    const access_control::PasswordFileCheck legacyCheck =
+        access_control::CheckPasswordFile(legacy, entry, keyDigits(), crypto);
     FUZZ_CHECK(legacyCheck.verdict == PasswordVerdict::Accepted && legacyCheck.legacyForm);
 }
 

@@ -22,14 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < kNeeded) return 0;
     access_control::PasswordHashRecord made;
     made.salt.assign(data, data + access_control::kSaltLength);
-    made.hash.assign(data + access_control::kSaltLength, data + access_control::kSaltLength + access_control::kHashLength);
+    made.hash.assign(data + access_control::kSaltLength,
+                     data + access_control::kSaltLength + access_control::kHashLength);
     std::uint32_t word = 0;
     for (std::size_t i = 0; i < 4; ++i) word = (word << 8) | data[kNeeded - 4 + i];
-    made.iterations = access_control::kMinIterations +
-                      word % (access_control::kMaxIterations - access_control::kMinIterations + 1);
+    made.iterations =
+        access_control::kMinIterations + word % (access_control::kMaxIterations - access_control::kMinIterations + 1);
     const std::string formatted = access_control::FormatPasswordHash(made);
     const auto parsed = access_control::ParsePasswordHash(formatted);
-    FUZZ_CHECK(parsed && parsed->iterations == made.iterations && parsed->salt == made.salt && parsed->hash == made.hash);
+    FUZZ_CHECK(parsed && parsed->iterations == made.iterations && parsed->salt == made.salt &&
+               parsed->hash == made.hash);
     // Anything more after the line makes it no hash line.
     FUZZ_CHECK(!access_control::ParsePasswordHash(formatted + std::string(line.substr(0, 1))) || line.empty());
     return 0;

@@ -35,7 +35,8 @@ public:
         skip(size);
         if (!ok_) return 0;
         std::uint32_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at + i])) << (8 * i);
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at + i])) << (8 * i);
         return value;
     }
     std::uint32_t u16() { return scalar(2); }
@@ -90,31 +91,31 @@ inline std::optional<sys::AttributeWord> decodeDosAttrib(std::string_view bytes)
     switch (version) {
         case 1:
             attrib = pull.u32();
-            pull.u32();                                // ea_size
-            for (int i = 0; i < 4; ++i) pull.u64();    // size, alloc_size, create, change
+            pull.u32();                              // ea_size
+            for (int i = 0; i < 4; ++i) pull.u64();  // size, alloc_size, create, change
             break;
         case 2:
-            pull.u32();                                // flags
+            pull.u32();  // flags
             attrib = pull.u32();
-            pull.u32();                                // ea_size
-            for (int i = 0; i < 5; ++i) pull.u64();    // size, alloc_size, create, change, write
-            pull.nulTerminated();                      // name
+            pull.u32();                              // ea_size
+            for (int i = 0; i < 5; ++i) pull.u64();  // size, alloc_size, create, change, write
+            pull.nulTerminated();                    // name
             break;
         case 3:
             validFlags = pull.u32();
             attrib = pull.u32();
-            pull.u32();                                // ea_size
-            for (int i = 0; i < 4; ++i) pull.u64();    // size, alloc_size, create, change
+            pull.u32();                              // ea_size
+            for (int i = 0; i < 4; ++i) pull.u64();  // size, alloc_size, create, change
             break;
         case 4:
             validFlags = pull.u32();
             attrib = pull.u32();
-            for (int i = 0; i < 2; ++i) pull.u64();    // itime, create
+            for (int i = 0; i < 2; ++i) pull.u64();  // itime, create
             break;
         case 5:
             validFlags = pull.u32();
             attrib = pull.u32();
-            pull.u64();                                // create
+            pull.u64();  // create
             break;
         default: return std::nullopt;
     }

@@ -47,9 +47,11 @@ const std::vector<LineCase>& lineCases() {
         {"folder line with Ы", u"/d" + withCharacter(TagFolderHidden, 10, u'Ы'), u"/d", EntryKindValue::Folder, false},
         {"file line with Р", u"/f" + withCharacter(TagFileHidden, 10, u'Р'), u"/f", EntryKindValue::File, false},
         // Only the two letters count, the rest of the tag is not read.
-        {"kind letter alone decides", u"/p" + std::u16string(2, u'x') + u"П" + std::u16string(7, u'x') + u"Р" + std::u16string(3, u'x'),
-         u"/p", EntryKindValue::Folder, true},
-        {"lower-case kind letter", u"/p" + withCharacter(TagFolderHidden, 2, u'п'), u"/p", EntryKindValue::Neither, false},
+        {"kind letter alone decides",
+         u"/p" + std::u16string(2, u'x') + u"П" + std::u16string(7, u'x') + u"Р" + std::u16string(3, u'x'), u"/p",
+         EntryKindValue::Folder, true},
+        {"lower-case kind letter", u"/p" + withCharacter(TagFolderHidden, 2, u'п'), u"/p", EntryKindValue::Neither,
+         false},
         {"no tag", u"/home/user/documents/report", u"/home/user/do", EntryKindValue::Neither, false},
     };
     return cases;

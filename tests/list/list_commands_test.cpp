@@ -127,7 +127,9 @@ TEST_F(ListCommandsFixture, DropOnTheLockedWindowIsReleasedUnread) {
 }
 
 TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
-    makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
+    makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00"
+                                                            "abc\r\n",
+                                                            9));
     form.entryList.setLines({u"kept"});
     files.failReads = true;
     EXPECT_THROW(form.loadListFile(), sys::SystemError);
@@ -144,7 +146,9 @@ TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
 }
 
 TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysLocked) {
-    makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00" "abc\r\n", 9));
+    makeFile(u"Vevuzo rovi/Vevuzo rovi KZ.ini", std::string("\x80\x02\x00\x00"
+                                                            "abc\r\n",
+                                                            9));
     files.failReads = true;
     window.wait(3000);
     form.passwordField.userEdited(u"secret");

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.seedGiven) options.seed = std::random_device{}() * 4294967296ULL + std::random_device{}();
-    std::cout << "seed " << options.seed << ": " << options.steps << " steps in runs of " << options.runLength << std::endl;
+    std::cout << "seed " << options.seed << ": " << options.steps << " steps in runs of " << options.runLength
+              << std::endl;
 
     std::mt19937_64 random(options.seed);
     const auto began = std::chrono::steady_clock::now();
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
             std::cout << "FAIL seed " << options.seed << ", run " << run << ", after step " << failure->step + 1 << ": "
                       << failure->what << std::endl;
             const std::vector<model::Step> shortest = model::shrink(steps, *failure);
-            std::cout << "cut down to " << shortest.size() << " steps, failing after the last: " << failure->what << "\n";
+            std::cout << "cut down to " << shortest.size() << " steps, failing after the last: " << failure->what
+                      << "\n";
             for (std::size_t i = 0; i < shortest.size(); ++i)
                 std::cout << "  " << i + 1 << ". " << model::describe(shortest[i]) << "\n";
             return 1;

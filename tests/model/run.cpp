@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 // file that went through: the only contents the list file may ever hold.
 class SaveRecorder : public support::ForwardingFileSystem {
 public:
-    SaveRecorder(sys::FileSystem& inner, std::u16string listPath) : ForwardingFileSystem(inner), listPath_(std::move(listPath)) {}
+    SaveRecorder(sys::FileSystem& inner, std::u16string listPath)
+        : ForwardingFileSystem(inner), listPath_(std::move(listPath)) {}
 
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
         ForwardingFileSystem::replaceFile(path, bytes);
@@ -46,7 +47,8 @@ private:
 
 std::u16string placePath(const support::TempFolder& root, int place) {
     if (place < kFolders) return root.u16(u"tree/d" + std::u16string(1, static_cast<char16_t>(u'0' + place)));
-    if (place < kTargets) return root.u16(u"tree/f" + std::u16string(1, static_cast<char16_t>(u'0' + place - kFolders)) + u".txt");
+    if (place < kTargets)
+        return root.u16(u"tree/f" + std::u16string(1, static_cast<char16_t>(u'0' + place - kFolders)) + u".txt");
     switch (place) {
         case kListFile: return app::dataFilePath(root.u16(), app::kListFileName);
         case kPasswordFile: return app::dataFilePath(root.u16(), app::kPasswordFileName);
@@ -84,7 +86,8 @@ public:
         if (step.action == Action::Login && wasLocked && !unlocked) ++tally_->refusedLogins;
         if (wasLocked && unlocked) {
             if (step.action != Action::Login) return "the window unlocked without a login";
-            if (passwordFileBefore && (!password_ || entry_ != *password_)) return "the window unlocked with a wrong password";
+            if (passwordFileBefore && (!password_ || entry_ != *password_))
+                return "the window unlocked with a wrong password";
         }
         // A login that stored a password keeps it, whatever came after in it.
         if (step.action == Action::Login && !passwordFileBefore && fs::exists(support::fsPath(paths_[kPasswordFile])))
@@ -115,8 +118,10 @@ private:
         if (step.action == Action::Fail || step.action == Action::Heal) {
             FaultOperation operation{};
             support::parseFaultOperation(operationName(step.param), operation);
-            if (step.action == Action::Fail) faults_.fail(operation, paths_[step.place]);
-            else faults_.heal(operation, paths_[step.place]);
+            if (step.action == Action::Fail)
+                faults_.fail(operation, paths_[step.place]);
+            else
+                faults_.heal(operation, paths_[step.place]);
             return;
         }
         if (step.action == Action::HealAll) {
@@ -156,7 +161,8 @@ private:
             case Action::Show: click(f.showItem); return;
             case Action::DeleteLine:
                 // The user lets go of this line's target: it may stay hidden, unlisted, by design.
-                if (f.deleteItem.reachable() && f.entryList.selectedIndex() >= 0) forget(f.entryList.line(f.entryList.selectedIndex()));
+                if (f.deleteItem.reachable() && f.entryList.selectedIndex() >= 0)
+                    forget(f.entryList.line(f.entryList.selectedIndex()));
                 click(f.deleteItem);
                 return;
             case Action::DeleteAll:
@@ -218,7 +224,8 @@ private:
         }
         std::unordered_set<std::u16string> recorded;
         if (const std::optional<std::string> bytes = readWhole(kRecoveryFile))
-            for (const std::u16string& line : storage::DecodeRecoveryRecord(*bytes)) recorded.insert(list::EntryPath(line));
+            for (const std::u16string& line : storage::DecodeRecoveryRecord(*bytes))
+                recorded.insert(list::EntryPath(line));
         for (int target : owned_) {
             if (!targets::IsTargetHidden(disk_, paths_[target]) || listed.contains(paths_[target])) continue;
             if (!recorded.contains(paths_[target]))
@@ -237,9 +244,9 @@ private:
     support::TrivialCrypto crypto_;
     support::HeadlessProgram program_{recorder_, crypto_};
 
-    std::set<int> owned_;                 // hidden by the program, their lines not deleted by the user
+    std::set<int> owned_;                     // hidden by the program, their lines not deleted by the user
     std::optional<std::u16string> password_;  // the password in force, once one was stored
-    std::u16string entry_;                // the entry of the latest login
+    std::u16string entry_;                    // the entry of the latest login
     Tally ownTally_;
     Tally* tally_ = &ownTally_;
 };

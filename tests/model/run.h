@@ -27,10 +27,10 @@ std::optional<Failure> play(const std::vector<Step>& steps);
 
 // What the runs got up to, to show that they reach the interesting states.
 struct Tally {
-    std::size_t stepsUnlocked = 0;    // steps that ended with the window unlocked
-    std::size_t targetsHidden = 0;    // times a target turned hidden
+    std::size_t stepsUnlocked = 0;       // steps that ended with the window unlocked
+    std::size_t targetsHidden = 0;       // times a target turned hidden
     std::size_t hiddenOnRecordOnly = 0;  // checks where a hidden target was named by the recovery record alone
-    std::size_t refusedLogins = 0;    // logins that left the window locked
+    std::size_t refusedLogins = 0;       // logins that left the window locked
 };
 std::optional<Failure> play(const std::vector<Step>& steps, Tally& tally);
 

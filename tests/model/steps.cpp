@@ -14,14 +14,28 @@ struct Weighted {
 // Logins and the list commands most, so that most runs spend their time
 // unlocked; faults often enough that most commands meet one now and then.
 constexpr std::array<Weighted, 18> kWeights = {{
-    {Action::Login, 10},     {Action::AddFolder, 6}, {Action::AddFiles, 4},  {Action::Drop, 5},
-    {Action::Select, 8},     {Action::Hide, 12},     {Action::Show, 5},      {Action::DeleteLine, 3},
-    {Action::DeleteAll, 1},  {Action::Undo, 3},      {Action::Save, 5},      {Action::ChangePassword, 1},
-    {Action::CloseAndStart, 3}, {Action::Kill, 3},   {Action::EndSession, 2}, {Action::Fail, 8},
-    {Action::Heal, 5},       {Action::HealAll, 2},
+    {Action::Login, 10},
+    {Action::AddFolder, 6},
+    {Action::AddFiles, 4},
+    {Action::Drop, 5},
+    {Action::Select, 8},
+    {Action::Hide, 12},
+    {Action::Show, 5},
+    {Action::DeleteLine, 3},
+    {Action::DeleteAll, 1},
+    {Action::Undo, 3},
+    {Action::Save, 5},
+    {Action::ChangePassword, 1},
+    {Action::CloseAndStart, 3},
+    {Action::Kill, 3},
+    {Action::EndSession, 2},
+    {Action::Fail, 8},
+    {Action::Heal, 5},
+    {Action::HealAll, 2},
 }};
 
-const char* const kOperationNames[kOperations] = {"setattr", "mkdir", "create", "delete", "write", "read", "stat", "rename"};
+const char* const kOperationNames[kOperations] = {"setattr", "mkdir", "create", "delete",
+                                                  "write",   "read",  "stat",   "rename"};
 enum Operation { kSetattr, kMkdir, kCreate, kDelete, kWrite, kRead, kStat, kRename };
 
 // The faults that can touch each place: a fault the program never meets there
@@ -68,7 +82,9 @@ std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count) {
         }
         Step step{action, 0, 0};
         switch (action) {
-            case Action::Login: step.param = std::uniform_int_distribution<int>(0, 9)(random) < 8 ? 0 : 1 + any(random) % 2; break;
+            case Action::Login:
+                step.param = std::uniform_int_distribution<int>(0, 9)(random) < 8 ? 0 : 1 + any(random) % 2;
+                break;
             case Action::AddFolder: step.param = any(random) % kFolders; break;
             case Action::AddFiles: step.param = 1 + any(random) % ((1 << kFiles) - 1); break;
             case Action::Drop: step.param = any(random) % kTargets; break;
@@ -92,7 +108,8 @@ const char* operationName(int operation) { return kOperationNames[operation]; }
 std::string describe(const Step& step) {
     switch (step.action) {
         case Action::Login:
-            return step.param == 0 ? "log in with the password in force" : "log in with wrong entry " + std::to_string(step.param);
+            return step.param == 0 ? "log in with the password in force"
+                                   : "log in with wrong entry " + std::to_string(step.param);
         case Action::AddFolder: return "add " + placeName(step.param) + " through the folder browser";
         case Action::AddFiles: {
             std::string text = "add through the file dialog:";

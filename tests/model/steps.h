@@ -10,11 +10,11 @@
 namespace model {
 
 enum class Action {
-    Login,           // param: 0 the password in force (or the first one), 1 and 2 other entries
-    AddFolder,       // param: which folder, through the folder browser
-    AddFiles,        // param: which files (a bit each), through the file dialog
-    Drop,            // param: which target
-    Select,          // param: which line (one past the last: none)
+    Login,      // param: 0 the password in force (or the first one), 1 and 2 other entries
+    AddFolder,  // param: which folder, through the folder browser
+    AddFiles,   // param: which files (a bit each), through the file dialog
+    Drop,       // param: which target
+    Select,     // param: which line (one past the last: none)
     Hide,
     Show,
     DeleteLine,
@@ -23,10 +23,10 @@ enum class Action {
     Save,
     ChangePassword,
     CloseAndStart,
-    Kill,            // then start again
-    EndSession,      // then start again
-    Fail,            // param: operation, place: what
-    Heal,            // param: operation, place: what
+    Kill,        // then start again
+    EndSession,  // then start again
+    Fail,        // param: operation, place: what
+    Heal,        // param: operation, place: what
     HealAll,
 };
 

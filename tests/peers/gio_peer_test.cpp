@@ -21,7 +21,8 @@ protected:
 
     // Whether GLib reports the item hidden; "missing" when it cannot tell.
     std::string isHidden(const std::string& path) const {
-        const peers::Finished info = peers::runProgram({gio_, "info", "-a", "standard::is-hidden", path}, {{"LC_ALL", "C.UTF-8"}});
+        const peers::Finished info =
+            peers::runProgram({gio_, "info", "-a", "standard::is-hidden", path}, {{"LC_ALL", "C.UTF-8"}});
         if (info.exitCode != 0) return "missing: " + info.output;
         for (const std::string& line : peers::linesOf(info.output))
             if (line.find("standard::is-hidden: TRUE") != std::string::npos) return "TRUE";

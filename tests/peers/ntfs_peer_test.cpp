@@ -23,8 +23,10 @@ protected:
         ntfs3g_ = peers::findProgram("ntfs-3g");
         ntfsinfo_ = peers::findProgram("ntfsinfo");
         umount_ = peers::findProgram("umount");
-        if (mkntfs_.empty() || ntfs3g_.empty() || ntfsinfo_.empty()) GTEST_SKIP() << "ntfs-3g's tools are not installed (Debian: ntfs-3g)";
-        if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no usable /dev/fuse: FUSE mounts cannot be made here";
+        if (mkntfs_.empty() || ntfs3g_.empty() || ntfsinfo_.empty())
+            GTEST_SKIP() << "ntfs-3g's tools are not installed (Debian: ntfs-3g)";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no usable /dev/fuse: FUSE mounts cannot be made here";
         if (::geteuid() != 0) GTEST_SKIP() << "mounting through FUSE here needs root";
 
         image_ = (folder.path() / "volume.img").string();
@@ -36,19 +38,22 @@ protected:
         fs::create_directory(mountPoint_);
         // Not detached: the driver stays this test's child, stopped by its pid.
         driver_ = std::make_unique<peers::BackgroundProgram>(
-            std::vector<std::string>{ntfs3g_, "-o", "no_detach", image_, mountPoint_}, (folder.path() / "ntfs-3g.log").string());
+            std::vector<std::string>{ntfs3g_, "-o", "no_detach", image_, mountPoint_},
+            (folder.path() / "ntfs-3g.log").string());
         ASSERT_TRUE(driver_->started());
         // Mounted in well under a second when idle; a loaded machine gets 30 s.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!mounted() && driver_->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!mounted()) GTEST_SKIP() << "ntfs-3g could not mount the image (see " << folder.path().string() << "/ntfs-3g.log)";
+        if (!mounted())
+            GTEST_SKIP() << "ntfs-3g could not mount the image (see " << folder.path().string() << "/ntfs-3g.log)";
     }
 
     void TearDown() override { unmount(); }
 
     bool mounted() const {
-        struct stat mount {}, parent {};
+        struct stat mount {
+        }, parent{};
         return ::stat(mountPoint_.c_str(), &mount) == 0 && ::stat(folder.path().c_str(), &parent) == 0 &&
                mount.st_dev != parent.st_dev;
     }

@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         smbd_ = peers::findProgram("smbd");
         smbclient_ = peers::findProgram("smbclient");
-        if (smbd_.empty() || smbclient_.empty()) GTEST_SKIP() << "smbd or smbclient is not installed (Debian: samba, smbclient)";
+        if (smbd_.empty() || smbclient_.empty())
+            GTEST_SKIP() << "smbd or smbclient is not installed (Debian: samba, smbclient)";
         if (::geteuid() != 0) GTEST_SKIP() << "the throw-away share serves root's files: run as root";
 
         for (const char* name : {"share", "private", "lock", "state", "pid", "cache", "ncalrpc", "log"})
@@ -31,19 +32,21 @@ protected:
         ASSERT_GT(port_, 0);
         const std::string base = folder.path().string();
         const std::string config = base + "/smb.conf";
-        std::ofstream(config) << "[global]\n"
-                              << "  smb ports = " << port_ << "\n"
-                              << "  interfaces = 127.0.0.1\n  bind interfaces only = yes\n"
-                              << "  private dir = " << base << "/private\n  lock directory = " << base << "/lock\n"
-                              << "  state directory = " << base << "/state\n  pid directory = " << base << "/pid\n"
-                              << "  cache directory = " << base << "/cache\n  ncalrpc dir = " << base << "/ncalrpc\n"
-                              << "  log file = " << base << "/log/log.%m\n"
-                              << "  server role = standalone server\n  map to guest = Bad User\n  guest account = root\n"
-                              << "  load printers = no\n  printcap name = /dev/null\n  disable spoolss = yes\n"
-                              << "[share]\n  path = " << base << "/share\n"
-                              << "  guest ok = yes\n  read only = no\n  force user = root\n";
+        std::ofstream(config)
+            << "[global]\n"
+            << "  smb ports = " << port_ << "\n"
+            << "  interfaces = 127.0.0.1\n  bind interfaces only = yes\n"
+            << "  private dir = " << base << "/private\n  lock directory = " << base << "/lock\n"
+            << "  state directory = " << base << "/state\n  pid directory = " << base << "/pid\n"
+            << "  cache directory = " << base << "/cache\n  ncalrpc dir = " << base << "/ncalrpc\n"
+            << "  log file = " << base << "/log/log.%m\n"
+            << "  server role = standalone server\n  map to guest = Bad User\n  guest account = root\n"
+            << "  load printers = no\n  printcap name = /dev/null\n  disable spoolss = yes\n"
+            << "[share]\n  path = " << base << "/share\n"
+            << "  guest ok = yes\n  read only = no\n  force user = root\n";
         server_ = std::make_unique<peers::BackgroundProgram>(
-            std::vector<std::string>{smbd_, "-s", config, "-D", "--foreground", "--no-process-group"}, base + "/log/smbd.out");
+            std::vector<std::string>{smbd_, "-s", config, "-D", "--foreground", "--no-process-group"},
+            base + "/log/smbd.out");
         ASSERT_TRUE(server_->started());
         // Ready once a client gets an answer.
         // Answers in about a second when idle; a loaded machine gets 60 s.
@@ -129,7 +132,8 @@ mkdir $ROOT/shared/photos
     // Samba's own binary record, version 5, with the creation time it keeps.
     const std::string record = storedRecord("shared/photos");
     ASSERT_EQ(record.size(), 24u);
-    EXPECT_EQ(record.substr(0, 16), std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00", 16));
+    EXPECT_EQ(record.substr(0, 16),
+              std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00", 16));
     const std::string folderCreated = allinfo("shared/photos", "create_time");
     const std::string fileCreated = allinfo("shared/report.txt", "create_time");
     ASSERT_NE(folderCreated.find("2001"), std::string::npos) << folderCreated;

@@ -29,15 +29,16 @@ protected:
         const char* wine = std::getenv("WINE64");
         wine_ = wine && *wine ? wine : "/usr/lib/wine/wine64";
         if (!prefix || !fs::is_directory(fs::path(prefix) / "drive_c"))
-            GTEST_SKIP() << "no Wine session: the Windows test stage runs this test in its prefix (scripts/test.d/30-windows.sh)";
+            GTEST_SKIP() << "no Wine session: the Windows test stage runs this test in its prefix "
+                            "(scripts/test.d/30-windows.sh)";
         if (::access(wine_.c_str(), X_OK) != 0) GTEST_SKIP() << wine_ << " is not there (Debian: wine64)";
     }
 
     // The flag letters Wine's attrib prints before the path.
     std::string attribFlags(const std::string& path) const {
         const std::string target = windowsPath(path);
-        const peers::Finished listed = peers::runProgram({wine_, "cmd", "/c", "attrib", target},
-                                                        {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}});
+        const peers::Finished listed =
+            peers::runProgram({wine_, "cmd", "/c", "attrib", target}, {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}});
         for (const std::string& line : peers::linesOf(listed.output)) {
             const std::size_t at = line.find(target);
             if (at != std::string::npos) return line.substr(0, at);

@@ -94,7 +94,8 @@ private Q_SLOTS:
             // What a person might do meanwhile: pick the first line and delete
             // it, press the delete button, drop a folder, close the window.
             if (list->model()->rowCount() > 0)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(list->model()->index(0, 0)).center());
             pressKey(s.window(), Qt::Key_Delete);
             QWidget* deleteButton = s.window().widgetFor(s.form().deleteButton);
             QTest::mouseClick(deleteButton, Qt::LeftButton, {}, deleteButton->rect().center());

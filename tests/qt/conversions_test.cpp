@@ -74,7 +74,8 @@ private Q_SLOTS:
 
     void firstDroppedItemIsTakenWhenItIsALocalPath() {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/a/Папка с пробелом")), QUrl::fromLocalFile(QStringLiteral("/tmp/b%20c"))});
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/a/Папка с пробелом")),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/b%20c"))});
         QVERIFY(ui::qt::firstDroppedPath(data) == u"/home/a/Папка с пробелом");
         QMimeData encoded;
         encoded.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b%20c"))});

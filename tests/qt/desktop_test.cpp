@@ -53,7 +53,8 @@ bool chooseOnceListed(QFileDialog& dialog, const QString& folder, const QStringL
         [&] {
             const QModelIndex parent = model->index(folder);
             QStringList names;
-            for (int row = 0; row < model->rowCount(parent); ++row) names.append(model->index(row, 0, parent).data().toString());
+            for (int row = 0; row < model->rowCount(parent); ++row)
+                names.append(model->index(row, 0, parent).data().toString());
             for (const QString& one : listed)
                 if (!names.contains(one)) return false;
             return true;
@@ -95,7 +96,8 @@ private Q_SLOTS:
         QCOMPARE(modals.messages()[0].text, QStringLiteral("Не правильно ввели пароль"));
         QCOMPARE(modals.messages()[0].title, QStringLiteral("Deduvuvu"));
         QVERIFY(modals.messages()[1].error);
-        QCOMPARE(modals.messages()[1].text, QStringLiteral("<b>Не удалось</b> создать файл"));  // shown as written, no markup
+        QCOMPARE(modals.messages()[1].text,
+                 QStringLiteral("<b>Не удалось</b> создать файл"));  // shown as written, no markup
     }
 
     void folderBrowserOffersFoldersOnlyAndNoNewFolder() {
@@ -192,7 +194,7 @@ private Q_SLOTS:
         desktop.openUrl(u"https://deduvuvu.example.org/");
         desktop.openUrl(u"https://exa mple.org/");  // not an address: handed to no one
         QCOMPARE(opened.urls(), (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Папка с пробелом")),
-                                       QUrl(QStringLiteral("https://deduvuvu.example.org/"))}));
+                                             QUrl(QStringLiteral("https://deduvuvu.example.org/"))}));
     }
 
     void hourglassIsTheWaitCursorUntilRestored() {

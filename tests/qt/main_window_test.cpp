@@ -63,7 +63,8 @@ Qt::DropAction dropOn(QWidget& window, const QList<QUrl>& urls,
     if (!enter.isAccepted()) return Qt::IgnoreAction;
     QDropEvent drop(QPointF(centre), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-    if (!drop.isAccepted() || drop.dropAction() != enter.dropAction()) qFatal("a drop answered otherwise than its drag");
+    if (!drop.isAccepted() || drop.dropAction() != enter.dropAction())
+        qFatal("a drop answered otherwise than its drag");
     return drop.dropAction();
 }
 
@@ -95,8 +96,8 @@ void expectLaidOutAsTheModelSays(ui::qt::FormWindow& window) {
                                              : ui::Size{form.clientWidth, form.clientHeight};
         const QSize parentNow = widget->parentWidget()->size();
         QCOMPARE(widget->parentWidget(), parent ? window.widgetFor(*parent) : window.clientArea());
-        const ui::Rect expected =
-            ui::anchoredBounds(control->bounds, control->anchors, parentDesign, {parentNow.width(), parentNow.height()});
+        const ui::Rect expected = ui::anchoredBounds(control->bounds, control->anchors, parentDesign,
+                                                     {parentNow.width(), parentNow.height()});
         QVERIFY2(widget->geometry() == toQRect(expected), control->name().c_str());
     }
 }
@@ -131,7 +132,8 @@ private:
         return lines;
     }
     std::vector<ui::Panel*> buttonBar() {
-        return {&form().saveButton, &form().deleteButton, &form().showButton, &form().hideButton, &form().undoButton, &form().openButton};
+        return {&form().saveButton, &form().deleteButton, &form().showButton,
+                &form().hideButton, &form().undoButton,   &form().openButton};
     }
 
 private Q_SLOTS:
@@ -164,7 +166,8 @@ private Q_SLOTS:
             QCOMPARE(mirrored->toolTip(), toQString(panel.hint));
             QCOMPARE(mirrored->cursor().shape(), panel.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
             // The face, just inside the bevels.
-            const int bevels = panel.bevelWidth * ((panel.bevelOuter() != ui::Bevel::None) + (panel.bevelInner() != ui::Bevel::None));
+            const int bevels =
+                panel.bevelWidth * ((panel.bevelOuter() != ui::Bevel::None) + (panel.bevelInner() != ui::Bevel::None));
             QCOMPARE(pixelAt(*mirrored, {bevels, bevels}), toQColor(panel.colour));
         }
         for (const QWidget* child : window().findChildren<QWidget*>())
@@ -241,13 +244,14 @@ private Q_SLOTS:
         };
         QTest::keyClicks(edit(), QStringLiteral("a xb"));
         QCOMPARE(edit()->text(), QStringLiteral("ab"));  // what the form took never reached the field
-        pressKey(window(), Qt::Key_F5);                     // the field leaves it to its parents: still seen once
+        pressKey(window(), Qt::Key_F5);                  // the field leaves it to its parents: still seen once
         pressKey(window(), Qt::Key_X, Qt::ControlModifier);
         pressKey(window(), Qt::Key_Z, Qt::ShiftModifier);
         pressKey(window(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
         pressKey(window(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m"), true);  // held down
         pressKey(window(), Qt::Key_Return);
-        QCOMPARE(seen, (std::vector<int>{'A', ui::vk::kSpace, 'X', 'B', ui::vk::kF5, 'X', 'Z', 'M', 'M', ui::vk::kReturn}));
+        QCOMPARE(seen,
+                 (std::vector<int>{'A', ui::vk::kSpace, 'X', 'B', ui::vk::kF5, 'X', 'Z', 'M', 'M', ui::vk::kReturn}));
     }
 
     void focusFollowsTheModelAndTheWindowHoldsItWhenTheModelNamesNone() {
@@ -349,7 +353,8 @@ private Q_SLOTS:
         form().entryList.select(0);
         QWidget* remove = widget(form().deleteButton);
         // As the windowing system delivers them: two presses in quick succession.
-        QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, remove->mapTo(&window(), remove->rect().center()));
+        QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {},
+                           remove->mapTo(&window(), remove->rect().center()));
         QVERIFY(form().entryList.lines() == std::vector<std::u16string>{u"/b"});
         QVERIFY(s().modals().messages().empty());  // no second delete finding nothing selected
         QVERIFY(form().deleteButton.bevelInner() == ui::Bevel::Space);
@@ -409,8 +414,8 @@ private Q_SLOTS:
     }
 
     void controlsAreAnnouncedByRoleAndName() {
-        for (ui::Panel* button : {&form().loginButton, &form().saveButton, &form().deleteButton, &form().showButton, &form().hideButton,
-                                  &form().undoButton, &form().openButton}) {
+        for (ui::Panel* button : {&form().loginButton, &form().saveButton, &form().deleteButton, &form().showButton,
+                                  &form().hideButton, &form().undoButton, &form().openButton}) {
             QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(widget(*button));
             QVERIFY2(announced, button->name().c_str());
             QCOMPARE(announced->role(), QAccessible::Button);
@@ -433,8 +438,8 @@ private Q_SLOTS:
                 if (control != &form().buttonBar) QVERIFY2(placed.left() == 4, control->name().c_str());
             }
             // Each button of the bar and the login button lie whole inside their bars.
-            for (ui::Panel* button : {&form().loginButton, &form().saveButton, &form().deleteButton, &form().showButton, &form().hideButton,
-                                      &form().undoButton, &form().openButton}) {
+            for (ui::Panel* button : {&form().loginButton, &form().saveButton, &form().deleteButton, &form().showButton,
+                                      &form().hideButton, &form().undoButton, &form().openButton}) {
                 QWidget* face = widget(*button);
                 const QRect onClient(face->mapTo(window().clientArea(), QPoint(0, 0)), face->size());
                 QVERIFY2(onClient.left() >= 4 && onClient.right() <= width - 1 - 4, button->name().c_str());
@@ -522,10 +527,12 @@ private Q_SLOTS:
         QCoreApplication::postEvent(edit(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier));
         QWidget* deleteButton = widget(form().deleteButton);
         const QPointF centre = QRectF(deleteButton->rect()).center();
-        QCoreApplication::postEvent(deleteButton, new QMouseEvent(QEvent::MouseButtonPress, centre, deleteButton->mapToGlobal(centre),
-                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(deleteButton, new QMouseEvent(QEvent::MouseButtonRelease, centre, deleteButton->mapToGlobal(centre),
-                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(deleteButton,
+                                    new QMouseEvent(QEvent::MouseButtonPress, centre, deleteButton->mapToGlobal(centre),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            deleteButton, new QMouseEvent(QEvent::MouseButtonRelease, centre, deleteButton->mapToGlobal(centre),
+                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         form().loginButton.click();
         QVERIFY(!form().locked());
         QCoreApplication::processEvents();
@@ -596,7 +603,8 @@ private Q_SLOTS:
             QCOMPARE(QFontInfo(memo->font()).styleHint(), QFont::Serif);
             QCOMPARE(memo->palette().color(QPalette::Base), toQColor(memoControl.colour));
             qt_test::saveScreenshot(modal, QStringLiteral("help-window"));
-            QCOMPARE(modal.focusWidget(), static_cast<QWidget*>(memo));  // the text has the focus: it scrolls by keyboard at once
+            QCOMPARE(modal.focusWidget(),
+                     static_cast<QWidget*>(memo));  // the text has the focus: it scrolls by keyboard at once
             QVERIFY(helpWindow->form().focused() == &memoControl);
             auto* close = modal.findChild<QWidget*>(QStringLiteral("Panel1"));
             QTest::mousePress(close, Qt::LeftButton);

@@ -69,7 +69,8 @@ class MainWindowSession {
 public:
     // The program reaches the disk through what `wrap` makes of the real file
     // system and the work folder (none: the real file system itself).
-    using FileSystemWrapper = std::function<std::unique_ptr<sys::FileSystem>(sys::FileSystem& real, const QString& workDir)>;
+    using FileSystemWrapper =
+        std::function<std::unique_ptr<sys::FileSystem>(sys::FileSystem& real, const QString& workDir)>;
     explicit MainWindowSession(const FileSystemWrapper& wrap = {});
     ~MainWindowSession();
 
@@ -127,7 +128,7 @@ QString saveScreenshot(QWidget& widget, const QString& name);
 
 // Sends a key-down (and its key-up) to the focused widget of the window, as
 // the keyboard would; `autoRepeat` marks a key held down.
-void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-              const QString& text = {}, bool autoRepeat = false);
+void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
+              bool autoRepeat = false);
 
 }  // namespace qt_test

@@ -80,9 +80,9 @@ TEST(EvaluateNumber, NumbersAndSums) {
         {"$W(x{FILE})", 7 * 15},
         {"$W($ROOT)", 7 * 6},
         {"$W($DATA/a b)", 7 * 22},
-        {"$W(Путь)", 28},           // UTF-16 code units, not bytes
+        {"$W(Путь)", 28},              // UTF-16 code units, not bytes
         {"$W(\xF0\x9F\x98\x80)", 14},  // a surrogate pair counts twice
-        {"$W(f(x))+1", 7 * 4 + 1},  // a ")" inside the text
+        {"$W(f(x))+1", 7 * 4 + 1},     // a ")" inside the text
         {"$W(a+b)", 21},
     };
     for (const Case& c : cases) EXPECT_EQ(evaluateNumber(c.text, v), c.value) << c.text;
@@ -90,7 +90,8 @@ TEST(EvaluateNumber, NumbersAndSums) {
 
 TEST(EvaluateNumber, RejectsWhatIsNotASum) {
     const auto v = sample();
-    for (const char* text : {"", "x", "12a", "0x", "0xg", "1+", "+1", "1++2", "$W(abc", "$W(a)b", "$ROOT", "1 2", "3.5"})
+    for (const char* text :
+         {"", "x", "12a", "0x", "0xg", "1+", "+1", "1++2", "$W(abc", "$W(a)b", "$ROOT", "1 2", "3.5"})
         EXPECT_THROW(evaluateNumber(text, v), ScenarioError) << text;
 }
 

@@ -79,7 +79,8 @@ TEST_F(FaultInjectingFileSystemTest, FullDiskLeavesTheOldFileWhole) {
     EXPECT_EQ(errorOf([&] { files.replaceFile(at("f"), "new"); }),
               sys::fileErrorText(sys::FileOperation::WriteFile, at("f"), "Нет места на устройстве."));
     EXPECT_EQ(contentOf("f"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(support::diskPath(root.utf8())), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(support::diskPath(root.utf8())), {}),
+              1);  // no temporary left
 }
 
 TEST_F(FaultInjectingFileSystemTest, RefusedCreationCreatesNothing) {

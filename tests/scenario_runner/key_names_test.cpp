@@ -11,22 +11,10 @@ TEST(KeyNames, KeysAndTheCharactersTheyType) {
         char16_t character;
     };
     const Case cases[] = {
-        {"Enter", 0x0D, 0},
-        {"Space", 0x20, u' '},
-        {"Delete", 0x2E, 0},
-        {"F5", 0x74, 0},
-        {"F1", 0x70, 0},
-        {"F12", 0x7B, 0},
-        {"X", 'X', u'x'},
-        {"x", 'X', u'x'},
-        {"7", '7', u'7'},
-        {"Shift+X", 'X', u'X'},
-        {"Ctrl+X", 'X', 0},
-        {"Alt+F5", 0x74, 0},
-        {"Ctrl+Shift+Z", 'Z', 0},
-        {"shift+alt+m", 'M', 0},
-        {"Ctrl+Space", 0x20, 0},
-        {"Shift+Delete", 0x2E, 0},
+        {"Enter", 0x0D, 0},       {"Space", 0x20, u' '},   {"Delete", 0x2E, 0},     {"F5", 0x74, 0},
+        {"F1", 0x70, 0},          {"F12", 0x7B, 0},        {"X", 'X', u'x'},        {"x", 'X', u'x'},
+        {"7", '7', u'7'},         {"Shift+X", 'X', u'X'},  {"Ctrl+X", 'X', 0},      {"Alt+F5", 0x74, 0},
+        {"Ctrl+Shift+Z", 'Z', 0}, {"shift+alt+m", 'M', 0}, {"Ctrl+Space", 0x20, 0}, {"Shift+Delete", 0x2E, 0},
     };
     for (const Case& c : cases) {
         const auto key = scenario::parseKeyName(c.name);

@@ -58,14 +58,16 @@ TEST_F(RunnerTest, ReportsThePassOrTheFirstFailingLineWithWhatWasExpectedAndFoun
         {"start\nexpect menu mmc3 disabled\n", "FAIL t.scn:2: expected menu mmc3 disabled, found enabled"},
         {"start\nexpect panel Panel2 hidden\n", "FAIL t.scn:2: expected panel Panel2 hidden, found visible"},
         {"start\nexpect edit fontsize 18\n", "FAIL t.scn:2: expected edit fontsize 18, found 10"},
-        {"start\nwait 3000\nexpect edit passwordchar none\n", "FAIL t.scn:3: expected edit passwordchar none, found \"*\""},
+        {"start\nwait 3000\nexpect edit passwordchar none\n",
+         "FAIL t.scn:3: expected edit passwordchar none, found \"*\""},
         {"start\nexpect lines\n| a\nend\n", "FAIL t.scn:2: expected 1 line: \"a\"; found no lines"},
         {"start\nexpect selected 0\n", "FAIL t.scn:2: expected selected 0, found none"},
         {"start\nexpect modified true\n", "FAIL t.scn:2: expected modified true, found false"},
         {"start\nexpect running false\n", "FAIL t.scn:2: expected running false, found true"},
         {"start\nclose\nexpect running true\n", "FAIL t.scn:3: expected running true, found false"},
         {"start\nexpect bevel Panel3 lowered\n", "FAIL t.scn:2: expected bevel Panel3 lowered, found space"},
-        {"start\npress Panel3 right\nexpect bevel Panel3 space\n", "FAIL t.scn:3: expected bevel Panel3 space, found lowered"},
+        {"start\npress Panel3 right\nexpect bevel Panel3 space\n",
+         "FAIL t.scn:3: expected bevel Panel3 space, found lowered"},
         {"start\nexpect clickable Panel4 true\n", "FAIL t.scn:2: expected clickable Panel4 true, found false"},
         {"start\nexpect clickable mmc3 false\n", "FAIL t.scn:2: expected clickable mmc3 false, found true"},
     };
@@ -84,11 +86,13 @@ TEST_F(RunnerTest, EventsAreConsumedInOrderAndTheEndExpectsQuiet) {
     const Case cases[] = {
         {kLoginFails + "expect error\n", "ok t.scn"},
         {kLoginFails + "expect error \"\"\n", "ok t.scn"},
-        {kLoginFails + "expect error \"no such text\"\n", "FAIL t.scn:6: expected error \"no such text\", found error \""},
+        {kLoginFails + "expect error \"no such text\"\n",
+         "FAIL t.scn:6: expected error \"no such text\", found error \""},
         {kLoginFails + "expect message \"x\"\n", "FAIL t.scn:6: expected message \"x\", found error \""},
         {"start\nexpect error\n", "FAIL t.scn:2: expected error, found nothing"},
         {kLoginFails + "key Enter\nexpect error\n", "FAIL t.scn:8: expected quiet, found error \""},
-        {kLoginFails + "key Enter\nexpect quiet\nexpect error\nexpect error\n", "FAIL t.scn:7: expected quiet, found error \""},
+        {kLoginFails + "key Enter\nexpect quiet\nexpect error\nexpect error\n",
+         "FAIL t.scn:7: expected quiet, found error \""},
         {kLoginFails + "expect help\n", "FAIL t.scn:6: expected help, found error \""},
         {"start\nexpect opened $ROOT\n", "FAIL t.scn:2: expected opened \""},
     };
@@ -108,7 +112,8 @@ TEST_F(RunnerTest, RefusesWhatTheUserCouldNotDo) {
         {"start\nclick mmop\n", "FAIL t.scn:2: expected mmop to be reachable, found its menu mmf disabled"},
         {"start\nclick mmf\n", "FAIL t.scn:2: expected mmf to be reachable, found it disabled"},
         {"start\nclick Panel4\n", "FAIL t.scn:2: expected Panel4 to be clickable, found it covered"},
-        {"start\nclick Panel2\n", "FAIL t.scn:2: expected a button panel (Panel3..Panel9) or a menu item, found \"Panel2\""},
+        {"start\nclick Panel2\n",
+         "FAIL t.scn:2: expected a button panel (Panel3..Panel9) or a menu item, found \"Panel2\""},
         {"start\nclick mmc3\n", "ok t.scn"},
         {"click mmc3\n", "FAIL t.scn:1: the main window is not open"},
         {"start\nstart\n", "FAIL t.scn:2: the main window is already open"},
@@ -120,7 +125,8 @@ TEST_F(RunnerTest, RefusesWhatTheUserCouldNotDo) {
         {"cd $ROOT/nowhere\nstart\n", "FAIL t.scn:2: cannot make "},
         {"rm $ROOT/nothing\n", "FAIL t.scn:1: expected something to remove at "},
     };
-    for (const Case& c : cases) EXPECT_TRUE(play(c.scenario).starts_with(c.report)) << c.scenario << "\n" << play(c.scenario);
+    for (const Case& c : cases)
+        EXPECT_TRUE(play(c.scenario).starts_with(c.report)) << c.scenario << "\n" << play(c.scenario);
 }
 
 TEST_F(RunnerTest, RestartFailsWhenTheCloseCannotSave) {
@@ -128,7 +134,8 @@ TEST_F(RunnerTest, RestartFailsWhenTheCloseCannotSave) {
         "mkdir $ROOT/a\nmkdir $ROOT/b\nmkdir $DATA\nwritelist $LIST 0\n| $ROOT/a{FOLDER}\n| $ROOT/b{FOLDER}\nend\n"
         "start\nwait 3000\ntype s\nkey Enter\nselect 1\nkey Delete\nfail create $LIST\n";
     EXPECT_EQ(play(modifiedList + "restart\n"), "FAIL t.scn:15: expected the window to close, found it still open");
-    EXPECT_EQ(play(modifiedList + "close\nexpect error\nexpect running true\nheal create $LIST\nrestart\nexpect state locked\n"),
+    EXPECT_EQ(play(modifiedList +
+                   "close\nexpect error\nexpect running true\nheal create $LIST\nrestart\nexpect state locked\n"),
               "ok t.scn");
 }
 
@@ -144,7 +151,8 @@ TEST_F(RunnerTest, MalformedScenariosFailAtTheirLineBeforeAnythingRuns) {
         {"start\nexpect state locked now\n", "FAIL t.scn:2: wrong number of arguments for \"expect state\""},
         {"start\nwait soon\n", "FAIL t.scn:2: expected a number or a sum, found \"soon\""},
         {"start\nexpect state open\n", "FAIL t.scn:2: expected locked or unlocked, found \"open\""},
-        {"fail open $PASS\n", "FAIL t.scn:1: expected setattr, mkdir, create, delete, write, read, stat or rename, found \"open\""},
+        {"fail open $PASS\n",
+         "FAIL t.scn:1: expected setattr, mkdir, create, delete, write, read, stat or rename, found \"open\""},
         {"kill now\n", "FAIL t.scn:1: wrong number of arguments for \"kill\""},
         {"start\nendsession\nmkfifo\n", "FAIL t.scn:3: wrong number of arguments for \"mkfifo\""},
         {"writefile $ROOT/f 0\n", "FAIL t.scn:1: odd number of hex digits in \"0\""},
@@ -161,8 +169,10 @@ TEST_F(RunnerTest, AScenarioRequiringWhatTheHostLacksIsSkippedUnplayed) {
     // Played, this would fail at its second line.
     const std::string body = "mkdir $ROOT/x\nexpect missing $ROOT/x\n";
     EXPECT_EQ(play("requires " + other + "\n" + body), "skip t.scn: requires " + other);
-    EXPECT_TRUE(play("requires " + host + "\n" + body).starts_with("FAIL t.scn:3: expected ")) << play("requires " + host + "\n" + body);
-    EXPECT_TRUE(play(body + "requires " + other + "\n").starts_with("skip ")) << "a requirement counts wherever it stands";
+    EXPECT_TRUE(play("requires " + host + "\n" + body).starts_with("FAIL t.scn:3: expected "))
+        << play("requires " + host + "\n" + body);
+    EXPECT_TRUE(play(body + "requires " + other + "\n").starts_with("skip "))
+        << "a requirement counts wherever it stands";
     EXPECT_EQ(play("requires exact-attributes\n" + body).starts_with("skip t.scn: requires exact-attributes"),
               support::runningUnderWine());
 }
@@ -214,7 +224,8 @@ TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
               "FAIL t.scn:2: expected filehex 01 03, found 01 02");
     const std::string report = play("mkdir $DATA\nexpect missing $DATA\n");
     const std::string quotedRoots = scenario::quote(roots);
-    EXPECT_TRUE(report.starts_with("FAIL t.scn:2: expected " + quotedRoots.substr(0, quotedRoots.size() - 1))) << report;
+    EXPECT_TRUE(report.starts_with("FAIL t.scn:2: expected " + quotedRoots.substr(0, quotedRoots.size() - 1)))
+        << report;
     const std::string quotedData = scenario::quote(support::nativeSeparators("/Vevuzo rovi"));
     EXPECT_TRUE(report.ends_with(quotedData.substr(1) + " to be missing, found it")) << report;
 }

@@ -18,9 +18,9 @@ TEST(SplitArguments, SpacesSeparateAndQuotesHoldSpaces) {
         {"type \"\"", {"type", ""}},
         {R"(expect message "say \"hi\"")", {"expect", "message", "say \"hi\""}},
         {R"(mkdir "C:\\x")", {"mkdir", "C:\\x"}},
-        {R"(mkdir "a\nb")", {"mkdir", "a\\nb"}},         // other escapes stay as written
-        {R"(mkdir a\b)", {"mkdir", "a\\b"}},              // outside quotes a backslash is plain
-        {"mkdir $DATA/x", {"mkdir", "$DATA/x"}},          // split first: variables expand later
+        {R"(mkdir "a\nb")", {"mkdir", "a\\nb"}},  // other escapes stay as written
+        {R"(mkdir a\b)", {"mkdir", "a\\b"}},      // outside quotes a backslash is plain
+        {"mkdir $DATA/x", {"mkdir", "$DATA/x"}},  // split first: variables expand later
         {"mkdir \"$ROOT/a b\"/c", {"mkdir", "$ROOT/a b/c"}},
         {"cd\t$ROOT", {"cd", "$ROOT"}},
     };
@@ -45,8 +45,8 @@ TEST(ParseScript, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
 }
 
 TEST(ParseScript, BlockLinesKeepTrailingSpacesAndOnlyOneSpaceGoes) {
-    const auto script = scenario::parseScript(
-        "writelist $LIST 7\n| a  \n|  two leading\n|\n| \n| # not a comment\nend\n");
+    const auto script =
+        scenario::parseScript("writelist $LIST 7\n| a  \n|  two leading\n|\n| \n| # not a comment\nend\n");
     ASSERT_EQ(script.steps.size(), 1u);
     const auto& step = script.steps[0];
     EXPECT_TRUE(step.hasBlock);
@@ -66,11 +66,8 @@ TEST(ParseScript, MalformedLinesReportTheirLine) {
         int line;
     };
     const Case cases[] = {
-        {"start\n| stray\n", 2},
-        {"start\nend\n", 2},
-        {"expect lines\n| a\nstart\nend\n", 3},
-        {"start\nexpect lines\n| a\n", 2},
-        {"start\ntype \"open\n", 2},
+        {"start\n| stray\n", 2},           {"start\nend\n", 2},         {"expect lines\n| a\nstart\nend\n", 3},
+        {"start\nexpect lines\n| a\n", 2}, {"start\ntype \"open\n", 2},
     };
     for (const Case& c : cases) {
         try {

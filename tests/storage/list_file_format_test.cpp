@@ -57,10 +57,11 @@ TEST(EncodeListFile, WritesTheWidthAsSignedLittleEndian) {
         std::int32_t width;
         std::string header;
     };
-    for (const WidthCase& c : {WidthCase{0, std::string("\x00\x00\x00\x00", 4)}, WidthCase{640, std::string("\x80\x02\x00\x00", 4)},
-                               WidthCase{0x01020304, "\x04\x03\x02\x01"}, WidthCase{-1, "\xFF\xFF\xFF\xFF"},
-                               WidthCase{std::numeric_limits<std::int32_t>::min(), std::string("\x00\x00\x00\x80", 4)},
-                               WidthCase{std::numeric_limits<std::int32_t>::max(), "\xFF\xFF\xFF\x7F"}}) {
+    for (const WidthCase& c :
+         {WidthCase{0, std::string("\x00\x00\x00\x00", 4)}, WidthCase{640, std::string("\x80\x02\x00\x00", 4)},
+          WidthCase{0x01020304, "\x04\x03\x02\x01"}, WidthCase{-1, "\xFF\xFF\xFF\xFF"},
+          WidthCase{std::numeric_limits<std::int32_t>::min(), std::string("\x00\x00\x00\x80", 4)},
+          WidthCase{std::numeric_limits<std::int32_t>::max(), "\xFF\xFF\xFF\x7F"}}) {
         const std::string file = EncodeListFile(c.width, "a\r\n");
         EXPECT_EQ(file, c.header + "a\r\n") << c.width;
         const auto decoded = DecodeListFile(file);

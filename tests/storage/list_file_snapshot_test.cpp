@@ -31,7 +31,8 @@ protected:
     }
     // The text of the file on the disk, decoded as the login reads it, NULs kept.
     std::u16string textOnDisk() {
-        const std::string bytes = files.readFile(form().dataFolder().listFilePath(), storage::kMaxListFileBytes).value();
+        const std::string bytes =
+            files.readFile(form().dataFolder().listFilePath(), storage::kMaxListFileBytes).value();
         return sys::cp1251::decode(std::string_view(bytes).substr(storage::kListHeaderSize));
     }
 

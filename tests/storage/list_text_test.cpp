@@ -20,11 +20,16 @@ struct SplitCase {
 void PrintTo(const SplitCase& c, std::ostream* out) {
     if (c.text.empty()) *out << "(empty)";
     for (const char16_t ch : c.text) {
-        if (ch == u'\r') *out << "\\r";
-        else if (ch == u'\n') *out << "\\n";
-        else if (ch == u'\0') *out << "\\0";
-        else if (ch < 0x80) *out << static_cast<char>(ch);
-        else *out << "\\u" << std::hex << static_cast<unsigned>(ch) << std::dec;
+        if (ch == u'\r')
+            *out << "\\r";
+        else if (ch == u'\n')
+            *out << "\\n";
+        else if (ch == u'\0')
+            *out << "\\0";
+        else if (ch < 0x80)
+            *out << static_cast<char>(ch);
+        else
+            *out << "\\u" << std::hex << static_cast<unsigned>(ch) << std::dec;
     }
 }
 

@@ -13,15 +13,24 @@ const char* const kInputOutput = "Ошибка ввода-вывода.";
 }  // namespace
 
 bool parseFaultOperation(std::string_view name, FaultOperation& operation) {
-    if (name == "setattr") operation = FaultOperation::SetAttributes;
-    else if (name == "mkdir") operation = FaultOperation::CreateFolder;
-    else if (name == "create") operation = FaultOperation::CreateFile;
-    else if (name == "delete") operation = FaultOperation::Delete;
-    else if (name == "write") operation = FaultOperation::Write;
-    else if (name == "read") operation = FaultOperation::Read;
-    else if (name == "stat") operation = FaultOperation::Stat;
-    else if (name == "rename") operation = FaultOperation::Rename;
-    else return false;
+    if (name == "setattr")
+        operation = FaultOperation::SetAttributes;
+    else if (name == "mkdir")
+        operation = FaultOperation::CreateFolder;
+    else if (name == "create")
+        operation = FaultOperation::CreateFile;
+    else if (name == "delete")
+        operation = FaultOperation::Delete;
+    else if (name == "write")
+        operation = FaultOperation::Write;
+    else if (name == "read")
+        operation = FaultOperation::Read;
+    else if (name == "stat")
+        operation = FaultOperation::Stat;
+    else if (name == "rename")
+        operation = FaultOperation::Rename;
+    else
+        return false;
     return true;
 }
 

@@ -17,7 +17,9 @@ public:
     sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
         return inner_.setAttributes(path, word);
     }
-    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override { inner_.noteAttributes(path, word); }
+    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
+        inner_.noteAttributes(path, word);
+    }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
     sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {

@@ -47,7 +47,8 @@ public:
         items_[path] = Item{true, word | sys::kAttributeDirectory, {}};
     }
     // Adds a file, and every missing folder above it.
-    void addFile(const std::u16string& path, sys::AttributeWord word = sys::kAttributeArchive, std::string content = {}) {
+    void addFile(const std::u16string& path, sys::AttributeWord word = sys::kAttributeArchive,
+                 std::string content = {}) {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         addParents(path);
         items_[path] = Item{false, word & ~sys::kAttributeDirectory, std::move(content)};

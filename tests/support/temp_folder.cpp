@@ -54,8 +54,7 @@ std::u16string u16Path(const fs::path& path) {
 }
 
 TempFolder::TempFolder(const fs::path& base)
-    : path_(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : base))),
-      utf8_(utf8Of(path_)) {}
+    : path_(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : base))), utf8_(utf8Of(path_)) {}
 
 TempFolder::~TempFolder() { removeTree(utf8_); }
 
@@ -70,8 +69,8 @@ void removeTree(const std::string& path) {
     std::error_code error;
     if (fs::is_directory(fs::symlink_status(root, error))) {
         openUpForRemoval(root, true);
-        for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-             it.increment(error)) {
+        for (auto it = fs::recursive_directory_iterator(root, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
             const bool folder = it->is_directory(error) && !it->is_symlink(error);
             openUpForRemoval(it->path(), folder);
             error.clear();

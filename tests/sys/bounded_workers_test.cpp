@@ -25,7 +25,8 @@ public:
         if (arrived_ < until_) {
             ++arrived_;
             changed_.notify_all();
-            gathered_ = changed_.wait_for(hold, std::chrono::seconds(30), [&] { return arrived_ == until_; }) && gathered_;
+            gathered_ =
+                changed_.wait_for(hold, std::chrono::seconds(30), [&] { return arrived_ == until_; }) && gathered_;
         }
     }
     void leave() {

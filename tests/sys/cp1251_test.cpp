@@ -47,7 +47,7 @@ TEST(Cp1251, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach) {
     const Case cases[] = {
         {u"a中b", "a?b"},
         {u"é", "?"},
-        {u"a\U0001F600b", "a?b"},           // a surrogate pair is one character
+        {u"a\U0001F600b", "a?b"},  // a surrogate pair is one character
         {u"\U0001F600\U0001F600", "??"},
         {std::u16string(u"x\xD800y"), "x?y"},  // a lone surrogate
         {std::u16string(u"\xDC00"), "?"},
@@ -88,7 +88,8 @@ testing::AssertionResult encodesLikeReference(const std::u16string& text) {
     const std::string expected = referenceEncode(text, expectedExact);
     std::string out = "kept";
     const bool exact = appendEncoded(text, out);
-    if (out != "kept" + expected) return testing::AssertionFailure() << "appendEncoded gave " << testing::PrintToString(out);
+    if (out != "kept" + expected)
+        return testing::AssertionFailure() << "appendEncoded gave " << testing::PrintToString(out);
     if (exact != expectedExact) return testing::AssertionFailure() << "exact is " << exact;
     if (encode(text) != expected) return testing::AssertionFailure() << "encode differs";
     return testing::AssertionSuccess();
@@ -103,7 +104,8 @@ TEST(Cp1251, EveryCodeUnitEncodesAsThePlainEncoderDoes) {
         const std::u16string one(1, static_cast<char16_t>(unit));
         ASSERT_TRUE(encodesLikeReference(one)) << "unit " << unit;
         for (const std::size_t at : {15u, 16u}) {
-            ASSERT_TRUE(encodesLikeReference(ascii.substr(0, at) + one + ascii.substr(at))) << unit << " in ASCII at " << at;
+            ASSERT_TRUE(encodesLikeReference(ascii.substr(0, at) + one + ascii.substr(at)))
+                << unit << " in ASCII at " << at;
             ASSERT_TRUE(encodesLikeReference(cyrillic.substr(0, at) + one + cyrillic.substr(at)))
                 << unit << " in Cyrillic at " << at;
         }
@@ -113,10 +115,14 @@ TEST(Cp1251, EveryCodeUnitEncodesAsThePlainEncoderDoes) {
 TEST(Cp1251, CharactersAtEverySeamOfTheEncoder) {
     // Around the runs of 16 units and the 1024-byte buffer the encoder fills.
     const std::u16string insertions[] = {
-        u"\U0001F600",                  // a surrogate pair: one '?'
-        std::u16string(u"\xD800"),      // lone surrogates
+        u"\U0001F600",              // a surrogate pair: one '?'
+        std::u16string(u"\xD800"),  // lone surrogates
         std::u16string(u"\xDC00\xD800"),
-        std::u16string(1, u'\0'), u"?", u"中", u"\u0098", u"Ё€№",
+        std::u16string(1, u'\0'),
+        u"?",
+        u"中",
+        u"\u0098",
+        u"Ё€№",
     };
     std::u16string mixed;
     while (mixed.size() < 1100) mixed += u"/home/Иван/";

@@ -71,7 +71,8 @@ protected:
     }
     std::set<std::string> namesIn(const std::string& name = "") const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.path() / name)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder.path() / name))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
@@ -213,8 +214,10 @@ TEST_F(DesktopHiddenListsTest, ItemsOfOneFolderHiddenFromSeveralThreadsAreAllLis
             for (int i = 0; i < kPerThread; ++i) {
                 const std::u16string path = at("item " + std::to_string(t) + "-" + std::to_string(i));
                 // Half the hidden items written, half only looked at by a pass.
-                if (i % 3 == 0) files.noteAttributes(path, files.attributes(path));
-                else if (i % 2 == 0) files.setAttributes(path, 0x06);
+                if (i % 3 == 0)
+                    files.noteAttributes(path, files.attributes(path));
+                else if (i % 2 == 0)
+                    files.setAttributes(path, 0x06);
                 else {
                     files.setAttributes(path, 0x06);
                     files.noteAttributes(path, files.attributes(path));
@@ -234,7 +237,9 @@ TEST_F(DesktopHiddenListsTest, ItemsOfOneFolderHiddenFromSeveralThreadsAreAllLis
 // locked by the file system at that point but that folder's list.
 class HoldingCalls : public support::FakePosixCalls {
 public:
-    explicit HoldingCalls(fs::path folder) : folder_(std::move(folder)) { fileSystemTypeAnswer = sys::posix::kFatFileSystemType; }
+    explicit HoldingCalls(fs::path folder) : folder_(std::move(folder)) {
+        fileSystemTypeAnswer = sys::posix::kFatFileSystemType;
+    }
 
     int setFatAttributes(int fd, std::uint32_t attributes) override {
         if (std::this_thread::get_id() != heldThread.load()) ++othersWrote;

@@ -32,25 +32,31 @@ std::string hex(std::string_view text) {
 // Records written by smbd 4.17 (getfattr -e hex) after a client's setmode:
 // empty string, padding to 2, version 5, level 5, padding to 4, valid flags
 // (attribute and creation time), the word, the creation time.
-const std::string kSambaFolderHiddenSystem = hex("00 00 | 05 00 | 05 00 00 00 | 11 00 00 00 | 16 00 00 00 | 59 91 91 29 0d 8d dd 01");
-const std::string kSambaFileHidden = hex("00 00 | 05 00 | 05 00 00 00 | 11 00 00 00 | 02 00 00 00 | 19 28 bb 2b 0d 8d dd 01");
+const std::string kSambaFolderHiddenSystem =
+    hex("00 00 | 05 00 | 05 00 00 00 | 11 00 00 00 | 16 00 00 00 | 59 91 91 29 0d 8d dd 01");
+const std::string kSambaFileHidden =
+    hex("00 00 | 05 00 | 05 00 00 00 | 11 00 00 00 | 02 00 00 00 | 19 28 bb 2b 0d 8d dd 01");
 
 // Records of the older versions, laid out by Samba's xattr.idl:
 // version 4, "" | valid flags, attrib, itime, create_time.
-const std::string kVersion4 = hex("00 00 | 04 00 | 04 00 00 00 | 11 00 00 00 | 22 00 00 00 |"
-                                  "01 02 03 04 05 06 07 08 | 59 91 91 29 0d 8d dd 01");
+const std::string kVersion4 =
+    hex("00 00 | 04 00 | 04 00 00 00 | 11 00 00 00 | 22 00 00 00 |"
+        "01 02 03 04 05 06 07 08 | 59 91 91 29 0d 8d dd 01");
 // Version 3, the word's hex text | valid flags, attrib, ea_size, size, alloc_size, create_time, change_time.
-const std::string kVersion3 = hex("30 78 32 32 00 | 00 | 03 00 | 03 00 | 00 00 | 31 00 00 00 | 22 00 00 00 | 00 00 00 00 |"
-                                  "00 10 00 00 00 00 00 00 | 00 20 00 00 00 00 00 00 |"
-                                  "59 91 91 29 0d 8d dd 01 | 5a 91 91 29 0d 8d dd 01");
+const std::string kVersion3 =
+    hex("30 78 32 32 00 | 00 | 03 00 | 03 00 | 00 00 | 31 00 00 00 | 22 00 00 00 | 00 00 00 00 |"
+        "00 10 00 00 00 00 00 00 | 00 20 00 00 00 00 00 00 |"
+        "59 91 91 29 0d 8d dd 01 | 5a 91 91 29 0d 8d dd 01");
 // Version 2 (old), "0x6" | flags, attrib, ea_size, size, alloc_size, create, change, write times, name "".
-const std::string kVersion2 = hex("30 78 36 00 | 02 00 | 02 00 | 01 00 00 00 | 06 00 00 00 | 00 00 00 00 |"
-                                  "00 10 00 00 00 00 00 00 | 00 20 00 00 00 00 00 00 | 59 91 91 29 0d 8d dd 01 |"
-                                  "5a 91 91 29 0d 8d dd 01 | 5b 91 91 29 0d 8d dd 01 | 00");
+const std::string kVersion2 =
+    hex("30 78 36 00 | 02 00 | 02 00 | 01 00 00 00 | 06 00 00 00 | 00 00 00 00 |"
+        "00 10 00 00 00 00 00 00 | 00 20 00 00 00 00 00 00 | 59 91 91 29 0d 8d dd 01 |"
+        "5a 91 91 29 0d 8d dd 01 | 5b 91 91 29 0d 8d dd 01 | 00");
 // Version 1, "0x26" | attrib, ea_size, size, alloc_size, create_time, change_time.
-const std::string kVersion1 = hex("30 78 32 36 00 | 00 | 01 00 | 01 00 | 00 00 | 26 00 00 00 | 00 00 00 00 |"
-                                  "00 10 00 00 00 00 00 00 | 00 20 00 00 00 00 00 00 |"
-                                  "59 91 91 29 0d 8d dd 01 | 5a 91 91 29 0d 8d dd 01");
+const std::string kVersion1 =
+    hex("30 78 32 36 00 | 00 | 01 00 | 01 00 | 00 00 | 26 00 00 00 | 00 00 00 00 |"
+        "00 10 00 00 00 00 00 00 | 00 20 00 00 00 00 00 00 |"
+        "59 91 91 29 0d 8d dd 01 | 5a 91 91 29 0d 8d dd 01");
 
 struct DecodeCase {
     const char* name;
@@ -115,10 +121,13 @@ TEST(DosAttrib, AnythingElseIsNoStoredAttribute) {
         {"v3, attribute not valid", v3WithoutAttribute, std::nullopt},
         // The layout before alignment was understood: version right after the NUL.
         {"unaligned v5", hex("00 05 00 05 00 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"), std::nullopt},
-        {"unknown version 6", hex("00 00 06 00 06 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"), std::nullopt},
-        {"unknown version 0", hex("00 00 00 00 00 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"), std::nullopt},
+        {"unknown version 6", hex("00 00 06 00 06 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"),
+         std::nullopt},
+        {"unknown version 0", hex("00 00 00 00 00 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"),
+         std::nullopt},
         {"version FFFF", hex("00 00 ff ff ff ff 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"), std::nullopt},
-        {"level differs from version", hex("00 00 05 00 04 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"), std::nullopt},
+        {"level differs from version", hex("00 00 05 00 04 00 00 00 11 00 00 00 06 00 00 00 59 91 91 29 0d 8d dd 01"),
+         std::nullopt},
     };
     for (const DecodeCase& c : cases) EXPECT_EQ(decodeDosAttrib(c.stored), c.word) << c.name;
 }

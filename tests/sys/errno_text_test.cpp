@@ -9,9 +9,9 @@ namespace {
 using sys::posix::errnoText;
 
 TEST(ErrnoText, CommonReasonsAreRussianSentences) {
-    const int common[] = {ENOENT, EACCES, EPERM,  ENOSPC, EDQUOT, EROFS,  EEXIST,  ENOTDIR,   EISDIR,  EIO,
-                          EFBIG,  ENAMETOOLONG, ELOOP, EMFILE, ENFILE, ENOMEM, EBUSY, EXDEV, ENOTSUP, EOPNOTSUPP,
-                          ETXTBSY, ENOTEMPTY, EINVAL};
+    const int common[] = {ENOENT, EACCES, EPERM,   ENOSPC,       EDQUOT,  EROFS,     EEXIST, ENOTDIR,
+                          EISDIR, EIO,    EFBIG,   ENAMETOOLONG, ELOOP,   EMFILE,    ENFILE, ENOMEM,
+                          EBUSY,  EXDEV,  ENOTSUP, EOPNOTSUPP,   ETXTBSY, ENOTEMPTY, EINVAL};
     for (int error : common) {
         const std::string text = errnoText(error);
         EXPECT_EQ(text.rfind("Системная ошибка", 0), std::string::npos) << error << ": no text of its own";

@@ -49,7 +49,8 @@ TEST(HiddenList, NamesAskedAtOnceAnswerAsTheEditorWould) {
 TEST(HiddenList, OnlyNamesThatFitOnALineOfTheirOwn) {
     EXPECT_TRUE(sys::posix::fitsHiddenList("Папка с файлами"));
     EXPECT_TRUE(sys::posix::fitsHiddenList(".config"));
-    for (const char* name : {"", ".", "..", "two\nlines", "ends\r", "a/b"}) EXPECT_FALSE(sys::posix::fitsHiddenList(name)) << name;
+    for (const char* name : {"", ".", "..", "two\nlines", "ends\r", "a/b"})
+        EXPECT_FALSE(sys::posix::fitsHiddenList(name)) << name;
 }
 
 }  // namespace

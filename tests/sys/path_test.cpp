@@ -10,12 +10,9 @@ TEST(ParentFolder, LinuxPaths) {
         std::u16string parent;
     };
     const Case cases[] = {
-        {u"/a/b", u"/a"},
-        {u"/a", u"/"},
-        {u"/", u"/"},
-        {u"/home/юзер/Vevuzo rovi/Password KZ.ini", u"/home/юзер/Vevuzo rovi"},
-        {u"/a/b/", u"/a/b"},
-        {u"name", u""},
+        {u"/a/b", u"/a"},    {u"/a", u"/"},
+        {u"/", u"/"},        {u"/home/юзер/Vevuzo rovi/Password KZ.ini", u"/home/юзер/Vevuzo rovi"},
+        {u"/a/b/", u"/a/b"}, {u"name", u""},
         {u"", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(sys::parentFolder(c.path), c.parent) << testing::PrintToString(c.path);

@@ -54,7 +54,8 @@ protected:
     }
     std::set<std::string> namesIn(const std::string& name = "") const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.path() / name)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder.path() / name))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
@@ -124,9 +125,9 @@ TEST_F(PosixFileSystemTest, WordsReadBackAsWrittenWithTheDirectoryBitMatchingThe
         const char* stored;
     };
     const Case cases[] = {
-        {false, 0x06, 0x06, "0x6"},  {false, 0x16, 0x06, "0x6"},   {false, 0x20, 0x20, "0x20"},
-        {false, 0x27, 0x27, "0x27"}, {false, 0x00, 0x00, "0x0"},   {true, 0x06, 0x16, "0x16"},
-        {true, 0x16, 0x16, "0x16"},  {true, 0x20, 0x30, "0x30"},   {true, 0x00, 0x10, "0x10"},
+        {false, 0x06, 0x06, "0x6"},  {false, 0x16, 0x06, "0x6"}, {false, 0x20, 0x20, "0x20"},
+        {false, 0x27, 0x27, "0x27"}, {false, 0x00, 0x00, "0x0"}, {true, 0x06, 0x16, "0x16"},
+        {true, 0x16, 0x16, "0x16"},  {true, 0x20, 0x30, "0x30"}, {true, 0x00, 0x10, "0x10"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -148,9 +149,11 @@ TEST_F(PosixFileSystemTest, ReadsWhatSambaAndWineStore) {
     storeAttribute("wine", std::string("0x6\0", 4));
     // Samba's version 5 records: NUL, padding to 2, version, level, padding to 4, valid flags, word, time.
     storeAttribute("samba", std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00"
-                                        "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 24));
+                                        "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9",
+                                        24));
     storeAttribute("samba folder", std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00"
-                                               "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 24));
+                                               "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9",
+                                               24));
     storeAttribute("damaged", "0xZZ");
     storeAttribute("damaged folder", std::string("\x00\x05\x00", 3));
     EXPECT_EQ(files.attributes(at("wine")), 0x06u);
@@ -317,7 +320,8 @@ TEST_F(PosixFileSystemTest, ReplaceFileCreatesAndReplacesWhole) {
     files.replaceFile(at(target), "");
     EXPECT_EQ(contentOf(target), "");
     EXPECT_EQ(namesIn("Vevuzo rovi"), std::set<std::string>{"Vevuzo rovi KZ.ini"});
-    EXPECT_EQ(fs::status(native(target)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(native(target)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A replace that was killed before its rename leaves its temporary file. The
@@ -395,7 +399,8 @@ TEST_F(PosixFileSystemTest, ReplaceFileFailuresNameTheTargetAndLeaveNothingBehin
     makeFolder("Password KZ.ini");
     makeFile("Password KZ.ini/inside", "kept");
     const std::string overFolder = errorOf([&] { files.replaceFile(at("Password KZ.ini"), "x"); });
-    EXPECT_EQ(overFolder.rfind("Не удалось записать файл \"" + native("Password KZ.ini") + "\".\n", 0), 0u) << overFolder;
+    EXPECT_EQ(overFolder.rfind("Не удалось записать файл \"" + native("Password KZ.ini") + "\".\n", 0), 0u)
+        << overFolder;
     EXPECT_EQ(contentOf("Password KZ.ini/inside"), "kept");
     EXPECT_EQ(namesIn(), std::set<std::string>{"Password KZ.ini"});
 }
@@ -448,7 +453,8 @@ TEST_F(PosixFileSystemTest, CurrentDirectory) {
     const WorkingDirectoryGuard guard;
     // Deeper than the first buffer of 256 bytes, with Cyrillic names.
     std::string deep;
-    for (int i = 0; i < 12; ++i) deep += (deep.empty() ? "" : "/") + std::string("Уровень вложенности ") + std::to_string(i);
+    for (int i = 0; i < 12; ++i)
+        deep += (deep.empty() ? "" : "/") + std::string("Уровень вложенности ") + std::to_string(i);
     fs::create_directories(native(deep));
     fs::current_path(native(deep));
     EXPECT_EQ(files.currentDirectory(), at(deep));

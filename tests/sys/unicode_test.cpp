@@ -33,35 +33,45 @@ TEST(Unicode, RoundTripsFromOneByteToFourByteForms) {
 
 TEST(Unicode, StrictRejectsInvalidAndOverlongSequences) {
     const std::string invalid[] = {
-        "\x80",                      // continuation without a lead
-        "\xFF",                      // never a lead
-        "a\xD0",                     // cut short at the end
-        "\xD0" "a",                  // cut short by an ASCII byte
-        "\xE4\xB8",                  // three-byte form cut short
-        "\xC0\xAF",                  // overlong '/'
-        "\xC1\xBF",                  // overlong U+007F
-        "\xE0\x80\xAF",              // overlong '/' in three bytes
-        "\xE0\x9F\xBF",              // overlong U+07FF
-        "\xF0\x80\x80\xAF",          // overlong '/' in four bytes
-        "\xF0\x8F\xBF\xBF",          // overlong U+FFFF
-        "\xED\xA0\x80",              // an encoded surrogate
+        "\x80",   // continuation without a lead
+        "\xFF",   // never a lead
+        "a\xD0",  // cut short at the end
+        "\xD0"
+        "a",                 // cut short by an ASCII byte
+        "\xE4\xB8",          // three-byte form cut short
+        "\xC0\xAF",          // overlong '/'
+        "\xC1\xBF",          // overlong U+007F
+        "\xE0\x80\xAF",      // overlong '/' in three bytes
+        "\xE0\x9F\xBF",      // overlong U+07FF
+        "\xF0\x80\x80\xAF",  // overlong '/' in four bytes
+        "\xF0\x8F\xBF\xBF",  // overlong U+FFFF
+        "\xED\xA0\x80",      // an encoded surrogate
         "\xED\xBF\xBF",
-        "\xF4\x90\x80\x80",          // past U+10FFFF
-        "\xF8\x88\x80\x80\x80",      // five-byte form
-        "ok\xFE" "ok",
+        "\xF4\x90\x80\x80",      // past U+10FFFF
+        "\xF8\x88\x80\x80\x80",  // five-byte form
+        "ok\xFE"
+        "ok",
     };
-    for (const std::string& bytes : invalid) EXPECT_FALSE(sys::strictUtf8ToUtf16(bytes).has_value()) << testing::PrintToString(bytes);
+    for (const std::string& bytes : invalid)
+        EXPECT_FALSE(sys::strictUtf8ToUtf16(bytes).has_value()) << testing::PrintToString(bytes);
 }
 
 TEST(Unicode, LenientDecodingReplacesEachBadSequence) {
-    EXPECT_EQ(sys::utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(sys::utf8ToUtf16("a\xFF"
+                               "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(sys::utf8ToUtf16("\xC0\xAF"), u"\uFFFD");
-    EXPECT_EQ(sys::utf8ToUtf16("\xD0" "a"), u"\uFFFDa");  // the byte after a broken lead is kept
+    EXPECT_EQ(sys::utf8ToUtf16("\xD0"
+                               "a"),
+              u"\uFFFDa");  // the byte after a broken lead is kept
     EXPECT_EQ(sys::utf8ToUtf16("x\xE4\xB8"), u"x\uFFFD");
 }
 
 TEST(Unicode, LoneSurrogatesBecomeReplacementCharacters) {
-    EXPECT_EQ(sys::utf16ToUtf8(std::u16string(u"a\xD800" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(sys::utf16ToUtf8(std::u16string(u"a\xD800"
+                                              "b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(sys::utf16ToUtf8(std::u16string(u"\xDC00\xD800")), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(sys::utf16ToUtf8(std::u16string(u"\xD83D")), "\xEF\xBF\xBD");  // high half at the very end
 }

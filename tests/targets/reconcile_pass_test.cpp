@@ -59,14 +59,18 @@ public:
         notes_.emplace(spelled(path), word);
     }
     void createDirectory(const std::u16string& path) override { ForwardingFileSystem::createDirectory(spelled(path)); }
-    sys::Outcome deleteFile(const std::u16string& path) override { return ForwardingFileSystem::deleteFile(spelled(path)); }
+    sys::Outcome deleteFile(const std::u16string& path) override {
+        return ForwardingFileSystem::deleteFile(spelled(path));
+    }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         return ForwardingFileSystem::readFile(spelled(path), maxBytes);
     }
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
         ForwardingFileSystem::replaceFile(spelled(path), bytes);
     }
-    sys::LockAttempt lockFile(const std::u16string& path) override { return ForwardingFileSystem::lockFile(spelled(path)); }
+    sys::LockAttempt lockFile(const std::u16string& path) override {
+        return ForwardingFileSystem::lockFile(spelled(path));
+    }
 
     // Every word the pass said it read and left, per path, as a set: the
     // order in which independent notes arrive is free.
@@ -104,8 +108,10 @@ struct Disk {
     explicit Disk(const Tree& tree) : faults(memory), slow(faults, tree.caseBlind) {
         for (const Item& item : tree.items) {
             const std::u16string path = tree.caseBlind ? lowerCase(item.path) : item.path;
-            if (item.kind == Item::Folder) memory.addFolder(path, item.word);
-            else memory.addFile(path, item.word);
+            if (item.kind == Item::Folder)
+                memory.addFolder(path, item.word);
+            else
+                memory.addFile(path, item.word);
         }
         for (const std::u16string& path : tree.cannotTell) faults.fail(FaultOperation::Stat, path);
         for (const std::u16string& path : tree.failedWrites) faults.fail(FaultOperation::SetAttributes, path);
@@ -171,7 +177,9 @@ void expectSameEnd(const Tree& tree, const Pass& oneByOne, const Pass& concurren
 
 class ConcurrentPassTest : public testing::TestWithParam<Tree> {};
 
-TEST_P(ConcurrentPassTest, LoginPassEndsAsLineAfterLine) { expectSameEnd(GetParam(), loginOneByOne, loginConcurrently); }
+TEST_P(ConcurrentPassTest, LoginPassEndsAsLineAfterLine) {
+    expectSameEnd(GetParam(), loginOneByOne, loginConcurrently);
+}
 TEST_P(ConcurrentPassTest, UndoPassEndsAsLineAfterLine) { expectSameEnd(GetParam(), undoOneByOne, undoConcurrently); }
 
 const std::u16string kRoot = NativePath(u"/media");
@@ -187,7 +195,8 @@ Tree everyWord() {
         for (const Item::Kind kind : {Item::Folder, Item::File}) {
             const std::u16string path = at(u"item" + std::u16string(1, static_cast<char16_t>(u'a' + n++)));
             tree.items.push_back({kind, path, word});
-            for (const bool hidden : {true, false}) tree.lines.push_back({kind == Item::Folder ? kFolder : kFile, hidden, path});
+            for (const bool hidden : {true, false})
+                tree.lines.push_back({kind == Item::Folder ? kFolder : kFile, hidden, path});
         }
     }
     return tree;
@@ -202,14 +211,19 @@ Tree longMixedList() {
     std::vector<std::u16string> paths;
     for (int i = 0; i < 120; ++i) {
         const std::u16string folder = at(u"group" + std::u16string(1, static_cast<char16_t>(u'a' + i % 6)));
-        const std::u16string path = folder + sys::kPathSeparator + u"t" + std::u16string(1, static_cast<char16_t>(u'A' + i / 6 % 26)) +
+        const std::u16string path = folder + sys::kPathSeparator + u"t" +
+                                    std::u16string(1, static_cast<char16_t>(u'A' + i / 6 % 26)) +
                                     std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
         paths.push_back(path);
         switch (i % 8) {
-            case 0: break;                                  // missing, its folder there
+            case 0: break;                                   // missing, its folder there
             case 1: tree.cannotTell.push_back(path); break;  // cannot be told
-            case 2: tree.items.push_back({Item::File, path, words[random() % 5]}); tree.failedWrites.push_back(path); break;
-            case 3: case 4: tree.items.push_back({Item::Folder, path, words[random() % 5]}); break;
+            case 2:
+                tree.items.push_back({Item::File, path, words[random() % 5]});
+                tree.failedWrites.push_back(path);
+                break;
+            case 3:
+            case 4: tree.items.push_back({Item::Folder, path, words[random() % 5]}); break;
             default: tree.items.push_back({Item::File, path, words[random() % 5]}); break;
         }
     }
@@ -231,41 +245,69 @@ INSTANTIATE_TEST_SUITE_P(
         everyWord(),
         Tree{"MissingTargetsWhereTheirFolderIs",
              {{Item::Folder, at(u"kept"), 0x16}},
-             {}, {},
-             {{kFolder, true, at(u"kept")}, {kFolder, true, at(u"gone")}, {kFile, false, at(u"gone.txt")}, {kFolder, true, at(u"kept")}}},
+             {},
+             {},
+             {{kFolder, true, at(u"kept")},
+              {kFolder, true, at(u"gone")},
+              {kFile, false, at(u"gone.txt")},
+              {kFolder, true, at(u"kept")}}},
         Tree{"MissingTargetsOnAMediumNotThere",
              {},
-             {}, {},
+             {},
+             {},
              {{kFolder, true, at(u"absent/a")}, {kFile, false, at(u"absent/b/c.txt")}, {kFile, true, at(u"")}}},
         Tree{"TargetsAndHoldersThatCannotBeTold",
              {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"sub"), 0x10}},
              {at(u"a.txt"), at(u"sub"), at(u"lost")},
              {},
-             {{kFile, true, at(u"a.txt")}, {kFolder, false, at(u"sub/x")}, {kFolder, true, at(u"lost/y")}, {kFile, true, at(u"a.txt")}}},
+             {{kFile, true, at(u"a.txt")},
+              {kFolder, false, at(u"sub/x")},
+              {kFolder, true, at(u"lost/y")},
+              {kFile, true, at(u"a.txt")}}},
         Tree{"LinesOfNeitherKindAndEmptyPaths",
              {{Item::File, at(u"h.txt"), 0x06}, {Item::Folder, at(u"d"), 0x16}},
-             {}, {},
-             {{kNeither, false, at(u"h.txt")}, {kNeither, true, at(u"d")}, {kNeither, false, at(u"nothing")}, {kFolder, true, u""},
-              {kNeither, false, u""}, {kFile, false, at(u"h.txt")}}},
+             {},
+             {},
+             {{kNeither, false, at(u"h.txt")},
+              {kNeither, true, at(u"d")},
+              {kNeither, false, at(u"nothing")},
+              {kFolder, true, u""},
+              {kNeither, false, u""},
+              {kFile, false, at(u"h.txt")}}},
         Tree{"WritesThatFail",
              {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"b"), 0x16}, {Item::File, at(u"c.txt"), 0x06}},
              {},
              {at(u"a.txt"), at(u"b")},
-             {{kFile, true, at(u"a.txt")}, {kFolder, false, at(u"b")}, {kFile, false, at(u"c.txt")}, {kFile, true, at(u"a.txt")}}},
+             {{kFile, true, at(u"a.txt")},
+              {kFolder, false, at(u"b")},
+              {kFile, false, at(u"c.txt")},
+              {kFile, true, at(u"a.txt")}}},
         Tree{"KindsThatNoLongerMatch",
              {{Item::Folder, at(u"was a file"), 0x16}, {Item::File, at(u"was a folder"), 0x06}},
-             {}, {},
-             {{kFile, true, at(u"was a file")}, {kFolder, true, at(u"was a folder")}, {kFolder, true, at(u"was a file")}}},
+             {},
+             {},
+             {{kFile, true, at(u"was a file")},
+              {kFolder, true, at(u"was a folder")},
+              {kFolder, true, at(u"was a file")}}},
         Tree{"OneTargetOnLinesThatDisagree",
              {{Item::Folder, at(u"twice"), 0x10}, {Item::File, at(u"thrice.txt"), 0x06}},
-             {}, {},
-             {{kFolder, true, at(u"twice")}, {kFolder, false, at(u"twice")}, {kFile, false, at(u"thrice.txt")},
-              {kFile, true, at(u"thrice.txt")}, {kFile, false, at(u"thrice.txt")}, {kNeither, false, at(u"twice")}}},
+             {},
+             {},
+             {{kFolder, true, at(u"twice")},
+              {kFolder, false, at(u"twice")},
+              {kFile, false, at(u"thrice.txt")},
+              {kFile, true, at(u"thrice.txt")},
+              {kFile, false, at(u"thrice.txt")},
+              {kNeither, false, at(u"twice")}}},
         Tree{"OneTargetSpelledTwoWaysOnACaseBlindDisk",
              {{Item::Folder, at(u"photos"), 0x10}, {Item::File, at(u"notes.txt"), 0x06}},
-             {}, {},
-             {{kFolder, true, at(u"Photos")}, {kFolder, false, at(u"PHOTOS")}, {kFolder, true, at(u"photos")},
-              {kFile, false, at(u"Notes.TXT")}, {kFile, true, at(u"notes.txt")}},
+             {},
+             {},
+             {{kFolder, true, at(u"Photos")},
+              {kFolder, false, at(u"PHOTOS")},
+              {kFolder, true, at(u"photos")},
+              {kFile, false, at(u"Notes.TXT")},
+              {kFile, true, at(u"notes.txt")}},
              true},
         longMixedList()),
     [](const testing::TestParamInfo<Tree>& param) { return std::string(param.param.name); });
@@ -281,7 +323,8 @@ public:
         std::unique_lock<std::mutex> hold(lock_);
         ++waiting_;
         arrived_.notify_all();
-        if (!arrived_.wait_for(hold, std::chrono::seconds(30), [&] { return waiting_ >= expected_; })) allAtOnce = false;
+        if (!arrived_.wait_for(hold, std::chrono::seconds(30), [&] { return waiting_ >= expected_; }))
+            allAtOnce = false;
         return sys::ItemStatus::cannotTell("Сетевой путь не найден.");
     }
     sys::Outcome setAttributes(const std::u16string&, sys::AttributeWord) override {
@@ -304,7 +347,8 @@ TEST(ReconcileTargets, LinesOnAServerThatDoesNotAnswerAreAllAskedAtOnceAndKept) 
     UnansweringServer server(kLines);
     std::vector<RecordedEntry> lines;
     for (int i = 0; i < kLines; ++i)
-        lines.push_back({i % 2 ? kFile : kFolder, true, NativePath(u"//server/share/item") + std::u16string(1, static_cast<char16_t>(u'0' + i))});
+        lines.push_back({i % 2 ? kFile : kFolder, true,
+                         NativePath(u"//server/share/item") + std::u16string(1, static_cast<char16_t>(u'0' + i))});
     const std::vector<LineOutcome> outcomes = targets::ReconcileTargets(server, lines);
     EXPECT_TRUE(server.allAtOnce);
     EXPECT_EQ(outcomes, std::vector<LineOutcome>(kLines, LineOutcome::Keep));

@@ -18,16 +18,16 @@ TEST_P(HiddenWordTest, OnlySystemAndHiddenExactlyCountAsHidden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, HiddenWordTest,
-                         testing::Values(WordCase{0x06, true},          // a hidden file
-                                         WordCase{0x16, true},          // a hidden folder
-                                         WordCase{0x07, false},         // read-only as well
-                                         WordCase{0x26, false},         // archive as well
-                                         WordCase{0x17, false},         // a read-only hidden folder
-                                         WordCase{0x02, false},         // hidden only
-                                         WordCase{0x04, false},         // system only
-                                         WordCase{0x20, false},         // shown file
-                                         WordCase{0x10, false},         // plain folder
-                                         WordCase{0x30, false},         // folder with archive
+                         testing::Values(WordCase{0x06, true},           // a hidden file
+                                         WordCase{0x16, true},           // a hidden folder
+                                         WordCase{0x07, false},          // read-only as well
+                                         WordCase{0x26, false},          // archive as well
+                                         WordCase{0x17, false},          // a read-only hidden folder
+                                         WordCase{0x02, false},          // hidden only
+                                         WordCase{0x04, false},          // system only
+                                         WordCase{0x20, false},          // shown file
+                                         WordCase{0x10, false},          // plain folder
+                                         WordCase{0x30, false},          // folder with archive
                                          WordCase{0xFFFFFFFF, false}));  // unreadable
 
 TEST(IsTargetHidden, ReadsTheTargetsWordWhateverItIs) {

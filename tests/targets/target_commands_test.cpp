@@ -92,14 +92,20 @@ TEST_P(TagOnlyLineTest, RefusesWithTheCommandsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, TagOnlyLineTest,
-    testing::Values(TagOnlyCase{"HideFolder", &list::TagFolderShown, [](app::MainWindow& f) { f.hideSelected(); }, u"Этой папки нет"},
-                    TagOnlyCase{"HideFile", &list::TagFileShown, [](app::MainWindow& f) { f.hideSelected(); }, u"Этого файла нет"},
-                    TagOnlyCase{"ShowFolder", &list::TagFolderHidden, [](app::MainWindow& f) { f.showSelected(); }, u"Этой папки нет"},
-                    TagOnlyCase{"ShowFile", &list::TagFileHidden, [](app::MainWindow& f) { f.showSelected(); }, u"Этого файла нет"},
-                    TagOnlyCase{"OpenEntry", &list::TagFolderShown, [](app::MainWindow& f) { f.openSelected(); }, u"Нечего нет"},
-                    TagOnlyCase{"OpenFile", &list::TagFileShown, [](app::MainWindow& f) { f.openSelectedFile(); }, u"Этого файла нет"},
-                    TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, [](app::MainWindow& f) { f.openFileFolder(); }, u"Этого файла нет"},
-                    TagOnlyCase{"OpenFolder", &list::TagFolderShown, [](app::MainWindow& f) { f.openSelectedFolder(); }, u"Этой папки нет."}),
+    testing::Values(
+        TagOnlyCase{"HideFolder", &list::TagFolderShown, [](app::MainWindow& f) { f.hideSelected(); },
+                    u"Этой папки нет"},
+        TagOnlyCase{"HideFile", &list::TagFileShown, [](app::MainWindow& f) { f.hideSelected(); }, u"Этого файла нет"},
+        TagOnlyCase{"ShowFolder", &list::TagFolderHidden, [](app::MainWindow& f) { f.showSelected(); },
+                    u"Этой папки нет"},
+        TagOnlyCase{"ShowFile", &list::TagFileHidden, [](app::MainWindow& f) { f.showSelected(); }, u"Этого файла нет"},
+        TagOnlyCase{"OpenEntry", &list::TagFolderShown, [](app::MainWindow& f) { f.openSelected(); }, u"Нечего нет"},
+        TagOnlyCase{"OpenFile", &list::TagFileShown, [](app::MainWindow& f) { f.openSelectedFile(); },
+                    u"Этого файла нет"},
+        TagOnlyCase{"OpenFolderWithFile", &list::TagFileShown, [](app::MainWindow& f) { f.openFileFolder(); },
+                    u"Этого файла нет"},
+        TagOnlyCase{"OpenFolder", &list::TagFolderShown, [](app::MainWindow& f) { f.openSelectedFolder(); },
+                    u"Этой папки нет."}),
     [](const testing::TestParamInfo<TagOnlyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TargetCommandsTest, AFileInTheRootOpensTheRootFolder) {

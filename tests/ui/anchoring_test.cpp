@@ -6,7 +6,9 @@
 #include <string>
 
 namespace ui {
-void PrintTo(const Rect& r, std::ostream* out) { *out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}"; }
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
+}
 }  // namespace ui
 
 namespace {

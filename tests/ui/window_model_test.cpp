@@ -35,7 +35,8 @@ TEST_F(WindowModelTest, RunEventSendsWhatEndedTheHandlerToTheErrorReport) {
     EXPECT_TRUE(form.runEvent([] {}));
     EXPECT_TRUE(reports.empty());
 
-    EXPECT_FALSE(form.runEvent([] { throw sys::SystemError("Не удалось создать файл \"/x\".\nНет места на устройстве."); }));
+    EXPECT_FALSE(
+        form.runEvent([] { throw sys::SystemError("Не удалось создать файл \"/x\".\nНет места на устройстве."); }));
     EXPECT_FALSE(form.runEvent([] { throw std::out_of_range("Индекс списка вне границ"); }));
     EXPECT_FALSE(form.runEvent([] { throw 42; }));
     EXPECT_EQ(reports, (std::vector<std::u16string>{u"Не удалось создать файл \"/x\".\nНет места на устройстве.",
@@ -83,7 +84,11 @@ TEST_F(WindowModelTest, PanelIsDrawnReleasedBeforeItsClickAndADoubleClickClicksO
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {"a click", [](ui::Panel& p) { p.press(MouseButton::Left); p.release(MouseButton::Left, true); },
+        {"a click",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Left);
+             p.release(MouseButton::Left, true);
+         },
          {"down", "up", "click"}},
         {"a double-click",
          [](ui::Panel& p) {
@@ -102,9 +107,17 @@ TEST_F(WindowModelTest, PanelIsDrawnReleasedBeforeItsClickAndADoubleClickClicksO
              p.release(MouseButton::Left, true);
          },
          {"down", "up", "click", "down", "up"}},
-        {"released away from the panel", [](ui::Panel& p) { p.press(MouseButton::Left); p.release(MouseButton::Left, false); },
+        {"released away from the panel",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Left);
+             p.release(MouseButton::Left, false);
+         },
          {"down", "up"}},
-        {"the right button", [](ui::Panel& p) { p.press(MouseButton::Right); p.release(MouseButton::Right, true); },
+        {"the right button",
+         [](ui::Panel& p) {
+             p.press(MouseButton::Right);
+             p.release(MouseButton::Right, true);
+         },
          {"down", "up"}},
         {"released but never pressed here", [](ui::Panel& p) { p.release(MouseButton::Left, true); }, {}},
         {"the mouse taken away",
@@ -300,7 +313,7 @@ TEST_F(WindowModelTest, ClicksTheUserCouldNotMakeRunNothing) {
     form.button.click();  // under the cover
     form.login.click();
     form.file.setEnabled(false);
-    form.open.click();    // its menu is disabled
+    form.open.click();  // its menu is disabled
     form.about.click();
     EXPECT_EQ(ran, (std::vector<std::string>{"login", "about"}));
 

@@ -17,7 +17,9 @@
 
 namespace scenario {
 
-void Player::mkdirStep(const Step& step) { std::filesystem::create_directories(support::diskPath(pathText(step.args[1]))); }
+void Player::mkdirStep(const Step& step) {
+    std::filesystem::create_directories(support::diskPath(pathText(step.args[1])));
+}
 
 void Player::mkfileStep(const Step& step) { writeWholeFile(pathText(step.args[1]), {}); }
 
@@ -48,10 +50,12 @@ void Player::writelistStep(const Step& step) {
 void Player::mkfifoStep(const Step& step) {
     const std::string path = pathText(step.args[1]);
 #ifdef _WIN32
-    failStep("cannot make a FIFO at " + quote(path) + ": Windows has none (the scenario should say \"requires linux\")");
+    failStep("cannot make a FIFO at " + quote(path) +
+             ": Windows has none (the scenario should say \"requires linux\")");
 #else
     std::filesystem::create_directories(support::diskPath(path).parent_path());
-    if (::mkfifo(path.c_str(), 0600) != 0) failStep("cannot make a FIFO at " + quote(path) + ": " + std::strerror(errno));
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        failStep("cannot make a FIFO at " + quote(path) + ": " + std::strerror(errno));
 #endif
 }
 

@@ -77,7 +77,8 @@ void Player::expectQuiet(const Step&) {
 void Player::expectCursor(const Step& step) {
     const ui::Cursor expected = parseCursor(step.args[2]);
     const std::string found = cursorName(program_.desktop().cursor());
-    if (found != cursorName(expected)) failStep(std::string("expected cursor ") + cursorName(expected) + ", found " + found);
+    if (found != cursorName(expected))
+        failStep(std::string("expected cursor ") + cursorName(expected) + ", found " + found);
 }
 
 // Whether the cursor was set to this shape since the last such check (or
@@ -86,7 +87,8 @@ void Player::expectCursorWas(const Step& step) {
     std::vector<ui::Cursor> history = program_.desktop().cursorHistory();
     program_.desktop().clearCursorHistory();
     std::string found = "none";
-    for (std::size_t i = 0; i < history.size(); ++i) found = (i ? found + ", " : std::string()) + cursorName(history[i]);
+    for (std::size_t i = 0; i < history.size(); ++i)
+        found = (i ? found + ", " : std::string()) + cursorName(history[i]);
     if (step.args[2] == "none") {
         if (!history.empty()) failStep("expected no cursor change, found " + found);
         return;

@@ -22,7 +22,6 @@ void Player::keyStep(const Step& step) {
     window().keyDown(key->virtualKey, key->character);
 }
 
-
 void Player::clickStep(const Step& step) {
     const std::string& name = step.args[1];
     ui::headless::HeadlessWindow& headless = window();
@@ -107,8 +106,8 @@ void Player::selectStep(const Step& step) {
     }
     const std::int64_t index = number(step.args[1]);
     if (index < 0 || index >= list.count())
-        failStep("expected a line to select at " + std::to_string(index) + ", found " +
-                 std::to_string(list.count()) + " lines");
+        failStep("expected a line to select at " + std::to_string(index) + ", found " + std::to_string(list.count()) +
+                 " lines");
     list.userSelected(static_cast<int>(index));
 }
 

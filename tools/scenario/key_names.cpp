@@ -71,7 +71,8 @@ std::optional<KeyStroke> parseKeyName(std::string_view name) {
             const char16_t typed = modifiers.shift ? c : static_cast<char16_t>(c - 'A' + 'a');
             return KeyStroke{c, typesText ? typed : char16_t{0}};
         }
-        if (c >= '0' && c <= '9') return KeyStroke{c, typesText && !modifiers.shift ? static_cast<char16_t>(c) : char16_t{0}};
+        if (c >= '0' && c <= '9')
+            return KeyStroke{c, typesText && !modifiers.shift ? static_cast<char16_t>(c) : char16_t{0}};
         return std::nullopt;
     }
     const std::optional<int> key = namedKey(name);

@@ -15,7 +15,12 @@ namespace scenario {
 using ui::headless::HeadlessDesktop;
 
 Player::Player(Platform platform, std::string root, std::ostream* log, std::ostream* timings)
-    : platform_(platform), log_(log), timings_(timings), startFolder_(root), files_(platform.files), program_(files_, platform.crypto, app::buildSettings()) {
+    : platform_(platform),
+      log_(log),
+      timings_(timings),
+      startFolder_(root),
+      files_(platform.files),
+      program_(files_, platform.crypto, app::buildSettings()) {
     const std::u16string root16 = sys::utf8ToUtf16(root);
     variables_.root = root;
     variables_.exe = sys::utf16ToUtf8(platform_.files.executablePath());
@@ -101,8 +106,7 @@ const Player::Command& Player::commandFor(const Step& step) {
             throw ScenarioError{step.line, std::string("wrong number of arguments for \"") + command.name + "\""};
         return command;
     }
-    if (first == "expect" || first == "answer")
-        throw ScenarioError{step.line, "unknown command " + quote(pair)};
+    if (first == "expect" || first == "answer") throw ScenarioError{step.line, "unknown command " + quote(pair)};
     throw ScenarioError{step.line, "unknown command " + quote(first)};
 }
 

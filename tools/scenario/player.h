@@ -69,8 +69,10 @@ private:
     app::MainWindow& form() const;  // the open main window; fails the step otherwise
     ui::headless::HeadlessWindow& window() const;
     ui::Panel& buttonPanel(const std::string& name) const;  // Panel3..Panel9, or the step fails
-    std::vector<std::string> expandedBlock(const Step& step) const;  // "| TEXT" lines: paths, with the host's separators
-    ui::headless::HeadlessDesktop::Event takeEvent(ui::headless::HeadlessDesktop::EventKind kind, const std::string& wanted);
+    std::vector<std::string> expandedBlock(
+        const Step& step) const;  // "| TEXT" lines: paths, with the host's separators
+    ui::headless::HeadlessDesktop::Event takeEvent(ui::headless::HeadlessDesktop::EventKind kind,
+                                                   const std::string& wanted);
 
     // Disk set-up.
     void mkdirStep(const Step& step);

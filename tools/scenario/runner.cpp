@@ -71,9 +71,9 @@ int playFiles(const std::vector<std::string>& files, Platform platform, const Ru
     int skipped = 0;
     for (const std::string& file : files) {
         switch (playFile(file, platform, options, out)) {
-        case Outcome::Passed: ++passed; break;
-        case Outcome::Failed: ++failed; break;
-        case Outcome::Skipped: ++skipped; break;
+            case Outcome::Passed: ++passed; break;
+            case Outcome::Failed: ++failed; break;
+            case Outcome::Skipped: ++skipped; break;
         }
     }
     if (skipped) out << skipped << " skipped\n";

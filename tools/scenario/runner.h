@@ -9,9 +9,9 @@
 namespace scenario {
 
 struct RunOptions {
-    bool verbose = false;  // print each step and each recorded event as it plays
+    bool verbose = false;                 // print each step and each recorded event as it plays
     std::filesystem::path temporaryBase;  // where the roots go; empty: the system's temporary folder
-    bool timings = false;  // print how long each step took, for timing big inputs
+    bool timings = false;                 // print how long each step took, for timing big inputs
 };
 
 enum class Outcome { Passed, Failed, Skipped };

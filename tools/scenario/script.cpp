@@ -84,7 +84,8 @@ Script parseScript(std::string_view text) {
             continue;
         }
         if (isBlockLine(line)) {
-            if (!openBlock) throw ScenarioError{number, "a \"| TEXT\" line outside writelist, expect lines or expect listfile"};
+            if (!openBlock)
+                throw ScenarioError{number, "a \"| TEXT\" line outside writelist, expect lines or expect listfile"};
             openBlock->block.push_back(blockText(line));
             continue;
         }

@@ -9,12 +9,12 @@
 namespace scenario {
 
 struct Step {
-    int line = 0;                     // 1-based line of the command in its file
-    std::string source;               // the line as written, for --verbose
+    int line = 0;                       // 1-based line of the command in its file
+    std::string source;                 // the line as written, for --verbose
     std::vector<std::string> comments;  // comment lines since the step before, for --verbose
-    std::vector<std::string> args;    // args[0] is the command
-    bool hasBlock = false;            // writelist, expect lines, expect listfile
-    std::vector<std::string> block;   // the text of each "| TEXT" line, unexpanded
+    std::vector<std::string> args;      // args[0] is the command
+    bool hasBlock = false;              // writelist, expect lines, expect listfile
+    std::vector<std::string> block;     // the text of each "| TEXT" line, unexpanded
 };
 
 struct Script {

@@ -75,7 +75,8 @@ void Player::expectEdit(const Step& step) {
     }
     if (property == "passwordchar") {
         const std::u16string found = edit.passwordChar() ? std::u16string(1, edit.passwordChar()) : u"";
-        compare("edit passwordchar", value == "none" ? "none" : quote(text(value)), found.empty() ? "none" : quote(found));
+        compare("edit passwordchar", value == "none" ? "none" : quote(text(value)),
+                found.empty() ? "none" : quote(found));
         return;
     }
     if (property == "fontsize") {
@@ -90,7 +91,8 @@ void Player::expectMenu(const Step& step) {
     const ui::MenuItem* item = form().findMenuItem(step.args[2]);
     if (!item) failStep("expected a menu item " + quote(step.args[2]) + ", found none");
     const bool expected = parseFlag(step.args[3], "enabled", "disabled");
-    compare("menu " + step.args[2], word(expected, "enabled", "disabled"), word(item->enabled(), "enabled", "disabled"));
+    compare("menu " + step.args[2], word(expected, "enabled", "disabled"),
+            word(item->enabled(), "enabled", "disabled"));
 }
 
 // A panel is visible when the user can see it: it is showing and no later
@@ -131,7 +133,7 @@ void Player::expectClickable(const Step& step) {
 // The inner bevel, which shows a button held down.
 void Player::expectBevel(const Step& step) {
     const ui::Bevel bevel = buttonPanel(step.args[2]).bevelInner();
-    const char* found = bevel == ui::Bevel::Lowered ? "lowered"
+    const char* found = bevel == ui::Bevel::Lowered  ? "lowered"
                         : bevel == ui::Bevel::Raised ? "raised"
                         : bevel == ui::Bevel::Space  ? "space"
                                                      : "none";

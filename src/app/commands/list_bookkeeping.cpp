@@ -21,7 +21,8 @@ void MainWindow::setExtentForWidth(int width) {
     // A width read from the list file is taken as it stands; the range it
     // gives still has to be a valid one.
     const std::int64_t extent = std::int64_t{width} + kExtentMargin;
-    entryList.setHorizontalExtent(static_cast<int>(std::clamp<std::int64_t>(extent, 0, std::numeric_limits<int>::max())));
+    entryList.setHorizontalExtent(
+        static_cast<int>(std::clamp<std::int64_t>(extent, 0, std::numeric_limits<int>::max())));
 }
 
 void MainWindow::widenForLine(const std::u16string& line) {
@@ -33,7 +34,8 @@ void MainWindow::widenForLine(const std::u16string& line) {
 
 void MainWindow::measureWidestLine() {
     state_.MaxItemWidth = 0;
-    for (const std::u16string& line : entryList.lines()) state_.MaxItemWidth = std::max(state_.MaxItemWidth, entryList.textWidth(line));
+    for (const std::u16string& line : entryList.lines())
+        state_.MaxItemWidth = std::max(state_.MaxItemWidth, entryList.textWidth(line));
     setExtentForWidth(state_.MaxItemWidth);
 }
 

@@ -46,7 +46,8 @@ void MainWindow::loadList(const DataFolder::Login& login) {
     if (login.listBytes) loadList(*login.listBytes);
     // A hidden item whose line never reached the list file (a kill, a crash,
     // the end of the session) gets its line back, unsaved.
-    for (const std::u16string& line : dataFolder_.recoverHides(login.recorded, login.recordedTargets, entryList.lines())) {
+    for (const std::u16string& line :
+         dataFolder_.recoverHides(login.recorded, login.recordedTargets, entryList.lines())) {
         entryList.append(line);
         widenForLine(line);
         state_.ListModified = true;

@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
     // Before anything is typed: the password never reaches a core file.
     sys::posix::forbidCoreDumps();
     if (!displayAvailable()) {
-        std::fputs("deduvuvu: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
-                   "to run it on a virtual display: xvfb-run -a deduvuvu\n",
-                   stderr);
+        std::fputs(
+            "deduvuvu: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "to run it on a virtual display: xvfb-run -a deduvuvu\n",
+            stderr);
         return 2;
     }
     return programs::linux_desktop::runProgram(argc, argv);

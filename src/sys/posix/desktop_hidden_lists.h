@@ -37,8 +37,8 @@ private:
     struct FolderList {
         std::mutex lock;
         std::uint64_t pass = 0;  // the pass whose reading `known` belongs to
-        bool known = false;   // names read by that pass, kept up to date by its writes
-        bool usable = false;  // a list we may edit: readable, a regular file, not refused this pass
+        bool known = false;      // names read by that pass, kept up to date by its writes
+        bool usable = false;     // a list we may edit: readable, a regular file, not refused this pass
         HiddenNames names;
     };
 

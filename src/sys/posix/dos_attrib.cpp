@@ -12,7 +12,7 @@ constexpr std::uint32_t kAttribValid = 0x01;
 // Where each version's structure keeps what we read and change, and how long
 // its fixed part is. Version 2 ends in a NUL-terminated name after that part.
 struct VersionLayout {
-    bool hasValidFlags;      // valid flags at offset 0
+    bool hasValidFlags;  // valid flags at offset 0
     std::size_t attribAt;
     std::size_t fixedSize;
     bool endsInName;
@@ -21,14 +21,16 @@ struct VersionLayout {
 // Versions 1 to 5 of xattr_DosInfo. NTTIME and udlong are 8 bytes aligned to 4,
 // so no structure has inner padding.
 constexpr VersionLayout kLayouts[] = {
-    {false, 0, 4 + 4 + 8 + 8 + 8 + 8, false},          // 1: attrib, ea_size, size, alloc_size, create, change
-    {false, 4, 4 + 4 + 4 + 8 + 8 + 8 + 8 + 8, true},   // 2: flags, attrib, ea_size, sizes, three times, name
-    {true, 4, 4 + 4 + 4 + 8 + 8 + 8 + 8, false},       // 3: valid flags, attrib, ea_size, sizes, create, change
-    {true, 4, 4 + 4 + 8 + 8, false},                   // 4: valid flags, attrib, itime, create
-    {true, 4, 4 + 4 + 8, false},                       // 5: valid flags, attrib, create
+    {false, 0, 4 + 4 + 8 + 8 + 8 + 8, false},         // 1: attrib, ea_size, size, alloc_size, create, change
+    {false, 4, 4 + 4 + 4 + 8 + 8 + 8 + 8 + 8, true},  // 2: flags, attrib, ea_size, sizes, three times, name
+    {true, 4, 4 + 4 + 4 + 8 + 8 + 8 + 8, false},      // 3: valid flags, attrib, ea_size, sizes, create, change
+    {true, 4, 4 + 4 + 8 + 8, false},                  // 4: valid flags, attrib, itime, create
+    {true, 4, 4 + 4 + 8, false},                      // 5: valid flags, attrib, create
 };
 
-std::size_t alignTo(std::size_t offset, std::size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+std::size_t alignTo(std::size_t offset, std::size_t alignment) {
+    return (offset + alignment - 1) / alignment * alignment;
+}
 
 std::uint32_t readLittleEndian(std::string_view bytes, std::size_t offset, std::size_t size) {
     std::uint32_t value = 0;
@@ -53,7 +55,8 @@ std::optional<unsigned> hexDigit(char c) {
 
 // "0x" and one to eight hex digits, nothing else.
 std::optional<AttributeWord> parseHex(std::string_view text) {
-    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
+    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return std::nullopt;
     AttributeWord word = 0;
     for (char c : text.substr(2)) {
         const std::optional<unsigned> digit = hexDigit(c);
@@ -129,8 +132,7 @@ std::optional<std::string> rewriteDosAttribRecord(std::string_view bytes, Attrib
     out.append(bytes.substr(record->infoAt));
 
     putLittleEndian(out, infoAt + record->layout->attribAt, word);
-    if (record->layout->hasValidFlags)
-        putLittleEndian(out, infoAt, readLittleEndian(out, infoAt, 4) | kAttribValid);
+    if (record->layout->hasValidFlags) putLittleEndian(out, infoAt, readLittleEndian(out, infoAt, 4) | kAttribValid);
     return out;
 }
 

@@ -6,8 +6,9 @@ namespace sys::posix {
 // Key derivation and random bytes from OpenSSL's libcrypto.
 class OpenSslCrypto : public sys::Crypto {
 public:
-    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
-                                            unsigned iterations, std::size_t keyLength) override;
+    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password,
+                                            std::span<const unsigned char> salt, unsigned iterations,
+                                            std::size_t keyLength) override;
     std::vector<unsigned char> randomBytes(std::size_t count) override;
 };
 

@@ -33,7 +33,8 @@ std::chrono::steady_clock::time_point PosixCalls::now() {
     // than the coarse one, which costs a fraction of the precise one.
     struct timespec time {};
     if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &time) != 0) return std::chrono::steady_clock::now();
-    return std::chrono::steady_clock::time_point(std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec));
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(time.tv_sec) +
+                                                 std::chrono::nanoseconds(time.tv_nsec));
 }
 
 PosixCalls& systemCalls() {

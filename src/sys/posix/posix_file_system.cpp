@@ -130,7 +130,8 @@ void PosixFileSystem::replaceFile(const std::u16string& path, const std::string&
     const std::optional<std::string> native = nativePath(path);
     if (!native) fail(FileOperation::CreateFile, path, EINVAL);
     const Replaced replaced = replaceAtomically(*native, bytes);
-    if (!replaced) fail(replaced.temporaryMade ? FileOperation::WriteFile : FileOperation::CreateFile, path, replaced.error);
+    if (!replaced)
+        fail(replaced.temporaryMade ? FileOperation::WriteFile : FileOperation::CreateFile, path, replaced.error);
 }
 
 LockAttempt PosixFileSystem::lockFile(const std::u16string& path) {

@@ -36,7 +36,8 @@ std::optional<AttributeWord> readNtfsWord(const std::string& path) {
     unsigned char value[4];
     if (::getxattr(path.c_str(), kNtfsWordName, value, sizeof value) != static_cast<ssize_t>(sizeof value))
         return std::nullopt;
-    return (AttributeWord{value[0]} << 24) | (AttributeWord{value[1]} << 16) | (AttributeWord{value[2]} << 8) | value[3];
+    return (AttributeWord{value[0]} << 24) | (AttributeWord{value[1]} << 16) | (AttributeWord{value[2]} << 8) |
+           value[3];
 }
 
 int writeNtfsWord(const std::string& path, AttributeWord word) {
@@ -85,14 +86,14 @@ AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& 
 
 std::optional<AttributeWord> VolumeWords::read(const std::string& path, const struct stat& info) {
     switch (storeOf(path, info)) {
-    case AttributeStore::NtfsWord: return readNtfsWord(path);
-    case AttributeStore::FatByte: {
-        const UniqueFd fd = openForAttributes(path);
-        std::uint32_t attributes = 0;
-        if (!fd.valid() || calls_.getFatAttributes(fd.get(), attributes) != 0) return std::nullopt;
-        return attributes & kFatByte;
-    }
-    case AttributeStore::DosAttrib: break;
+        case AttributeStore::NtfsWord: return readNtfsWord(path);
+        case AttributeStore::FatByte: {
+            const UniqueFd fd = openForAttributes(path);
+            std::uint32_t attributes = 0;
+            if (!fd.valid() || calls_.getFatAttributes(fd.get(), attributes) != 0) return std::nullopt;
+            return attributes & kFatByte;
+        }
+        case AttributeStore::DosAttrib: break;
     }
     const std::optional<std::string> stored = readDosAttribValue(path);
     return stored ? decodeDosAttrib(*stored) : std::nullopt;
@@ -101,15 +102,15 @@ std::optional<AttributeWord> VolumeWords::read(const std::string& path, const st
 int VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word) {
     const bool directory = S_ISDIR(info.st_mode);
     switch (storeOf(path, info)) {
-    case AttributeStore::NtfsWord:
-        // The volume keeps the directory bit itself.
-        return writeNtfsWord(path, word & ~kAttributeDirectory);
-    case AttributeStore::FatByte: {
-        const UniqueFd fd = openForAttributes(path);
-        if (!fd.valid()) return errno;
-        return calls_.setFatAttributes(fd.get(), word & kFatByte & ~kAttributeDirectory);
-    }
-    case AttributeStore::DosAttrib: break;
+        case AttributeStore::NtfsWord:
+            // The volume keeps the directory bit itself.
+            return writeNtfsWord(path, word & ~kAttributeDirectory);
+        case AttributeStore::FatByte: {
+            const UniqueFd fd = openForAttributes(path);
+            if (!fd.valid()) return errno;
+            return calls_.setFatAttributes(fd.get(), word & kFatByte & ~kAttributeDirectory);
+        }
+        case AttributeStore::DosAttrib: break;
     }
     // Stored with the directory bit as NTFS shows it, which Samba and Wine expect.
     return writeDosAttrib(path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));

@@ -49,12 +49,13 @@ std::vector<unsigned char> BCryptCrypto::pbkdf2Sha256(std::span<const unsigned c
     constexpr const char* kWhat = "Не удалось вычислить ключ пароля.";
     UniqueAlgorithm hmac;
     // The provider must be opened for HMAC: PBKDF2 keys the hash with the password.
-    NTSTATUS status = ::BCryptOpenAlgorithmProvider(hmac.put(), BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+    NTSTATUS status =
+        ::BCryptOpenAlgorithmProvider(hmac.put(), BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG);
     if (failed(status)) throwCryptoError(kWhat, status);
 
     std::vector<unsigned char> key(keyLength);
-    status = ::BCryptDeriveKeyPBKDF2(hmac.get(), bytesOf(password), checkedLength(password.size(), kWhat), bytesOf(salt),
-                                     checkedLength(salt.size(), kWhat), iterations, key.data(),
+    status = ::BCryptDeriveKeyPBKDF2(hmac.get(), bytesOf(password), checkedLength(password.size(), kWhat),
+                                     bytesOf(salt), checkedLength(salt.size(), kWhat), iterations, key.data(),
                                      checkedLength(keyLength, kWhat), 0);
     if (failed(status)) throwCryptoError(kWhat, status);
     return key;

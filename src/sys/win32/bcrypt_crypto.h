@@ -8,8 +8,9 @@ namespace sys::win32 {
 // OpenSSL's PKCS5_PBKDF2_HMAC on Linux.
 class BCryptCrypto : public Crypto {
 public:
-    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password, std::span<const unsigned char> salt,
-                                            unsigned iterations, std::size_t keyLength) override;
+    std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password,
+                                            std::span<const unsigned char> salt, unsigned iterations,
+                                            std::size_t keyLength) override;
     std::vector<unsigned char> randomBytes(std::size_t count) override;
 };
 

@@ -44,7 +44,8 @@ bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
     const std::u16string_view prefix = u".~";
     const std::u16string_view suffix = u".tmp";
     if (candidate.size() <= name.size() + prefix.size() + suffix.size()) return false;
-    if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), prefix.size()) != prefix) return false;
+    if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), prefix.size()) != prefix)
+        return false;
     if (candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
     const std::u16string_view middle =
         candidate.substr(name.size() + prefix.size(), candidate.size() - name.size() - prefix.size() - suffix.size());
@@ -80,8 +81,10 @@ DWORD moveIntoPlace(const std::wstring& from, const std::wstring& to, const Win3
         if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
         const DWORD error = ::GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == kTries) return error;
-        if (pause) pause(attempt);
-        else ::Sleep(kPauseMs);
+        if (pause)
+            pause(attempt);
+        else
+            ::Sleep(kPauseMs);
     }
 }
 
@@ -189,12 +192,13 @@ void Win32FileSystem::replaceFile(const std::u16string& path, const std::string&
         UniqueFileHandle file(::CreateFileW(temporary.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) throwFileError(FileOperation::CreateFile, path, ::GetLastError());
-        const DWORD error = writeAll(bytes, [&](const char* data, unsigned long size, unsigned long& written) -> unsigned long {
-            DWORD moved = 0;
-            if (!::WriteFile(file.get(), data, size, &moved, nullptr)) return ::GetLastError();
-            written = moved;
-            return 0;
-        });
+        const DWORD error =
+            writeAll(bytes, [&](const char* data, unsigned long size, unsigned long& written) -> unsigned long {
+                DWORD moved = 0;
+                if (!::WriteFile(file.get(), data, size, &moved, nullptr)) return ::GetLastError();
+                written = moved;
+                return 0;
+            });
         if (error != 0) throwFileError(FileOperation::WriteFile, path, error);
         if (!::FlushFileBuffers(file.get())) throwFileError(FileOperation::WriteFile, path, ::GetLastError());
     }
@@ -207,11 +211,12 @@ void Win32FileSystem::replaceFile(const std::u16string& path, const std::string&
 LockAttempt Win32FileSystem::lockFile(const std::u16string& path) {
     const std::wstring system = systemPath(path);
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    UniqueFileHandle file(
-        ::CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFileHandle file(::CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     // A medium we may only read still takes a lock on a file that is there.
     if (!file && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_WRITE_PROTECT))
-        file.reset(::CreateFileW(system.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        file.reset(::CreateFileW(system.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
     if (!file) return {nullptr, false, errorReason(::GetLastError())};
     OVERLAPPED at{};
     if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {

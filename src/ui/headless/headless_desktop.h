@@ -17,8 +17,8 @@ public:
     enum class EventKind { Message, Error, Opened, Modal };
     struct Event {
         EventKind kind;
-        std::u16string text;  // the message, error text, opened target, or the modal form's memo text
-        std::string formName; // for Modal
+        std::u16string text;   // the message, error text, opened target, or the modal form's memo text
+        std::string formName;  // for Modal
     };
 
     void showMessage(const std::u16string& text) override;
@@ -43,7 +43,9 @@ public:
 
     // Answers for the next dialogs; a dialog with no queued answer is cancelled.
     void queueFolderAnswer(std::optional<std::u16string> answer) { folderAnswers_.push_back(std::move(answer)); }
-    void queueFilesAnswer(std::optional<std::vector<std::u16string>> answer) { filesAnswers_.push_back(std::move(answer)); }
+    void queueFilesAnswer(std::optional<std::vector<std::u16string>> answer) {
+        filesAnswers_.push_back(std::move(answer));
+    }
 
     // Recorded events, oldest first; a test consumes what it has checked.
     std::deque<Event>& events() { return events_; }

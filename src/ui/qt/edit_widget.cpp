@@ -31,10 +31,10 @@ private:
     char16_t mask_;
 };
 
-
 }  // namespace
 
-EditWidget::EditWidget(Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit), designFont_(designedFont(edit.font)) {
+EditWidget::EditWidget(Edit& edit, QWidget* parent)
+    : QLineEdit(parent), edit_(edit), designFont_(designedFont(edit.font)) {
     setObjectName(QString::fromStdString(edit.name()));
     setAcceptDrops(false);  // a drop anywhere on the window belongs to the window
     QPalette colours = palette();

@@ -37,7 +37,8 @@ QFont canvasFont(int pointSize) {
 
 namespace ui::qt {
 
-CanvasMeasurer::Canvas::Canvas(int points) : pointSize(points), metrics(canvasFont(points)), basicPlane(0x10000, -1.0) {}
+CanvasMeasurer::Canvas::Canvas(int points)
+    : pointSize(points), metrics(canvasFont(points)), basicPlane(0x10000, -1.0) {}
 
 qreal CanvasMeasurer::Canvas::advance(char32_t codePoint, std::u16string_view units) {
     if (units.size() == 1) {

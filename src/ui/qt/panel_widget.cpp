@@ -18,7 +18,6 @@ namespace {
 const QColor kHighlight(255, 255, 255);
 const QColor kShadow(160, 160, 160);
 
-
 // One bevel of `width` nested one-pixel frames; returns the area inside it.
 QRect drawBevel(QPainter& painter, QRect area, Bevel bevel, int width) {
     if (bevel == Bevel::None) return area;

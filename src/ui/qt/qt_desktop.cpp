@@ -97,7 +97,9 @@ std::optional<std::vector<std::u16string>> QtDesktop::chooseFiles() {
 }
 
 // Both go to the desktop's default handler as URLs: no shell ever parses them.
-void QtDesktop::openPath(const std::u16string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(path))); }
+void QtDesktop::openPath(const std::u16string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(path)));
+}
 
 void QtDesktop::openUrl(const std::u16string& url) {
     const QUrl address(toQString(url), QUrl::StrictMode);

@@ -70,8 +70,7 @@ SessionEndWatcher::~SessionEndWatcher() {
 
 void SessionEndWatcher::signalArrived() {
     char bytes[16];
-    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
     sessionEnds();
 }
 

@@ -39,7 +39,8 @@ bool systemHasFace(const std::wstring& face) {
 std::wstring interfaceFace() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return metrics.lfMessageFont.lfFaceName;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return metrics.lfMessageFont.lfFaceName;
     return L"Tahoma";
 }
 
@@ -62,8 +63,7 @@ UniqueFont createFont(const Font& font, int dpi, int pointSize) {
     description.lfCharSet = RUSSIAN_CHARSET;
     description.lfOutPrecision = OUT_TT_PRECIS;
     description.lfQuality = CLEARTYPE_QUALITY;
-    description.lfPitchAndFamily =
-        VARIABLE_PITCH | (font.family == FontFamily::Serif ? FF_ROMAN : FF_SWISS);
+    description.lfPitchAndFamily = VARIABLE_PITCH | (font.family == FontFamily::Serif ? FF_ROMAN : FF_SWISS);
     availableFace(font.face, font.family).copy(description.lfFaceName, LF_FACESIZE - 1);
     return UniqueFont(::CreateFontIndirectW(&description));
 }

@@ -166,7 +166,8 @@ void FormWindow::createControl(ControlView& view, HWND parent) {
             const std::u16string text = edit.text();
             view.window = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", sys::win32::wide(text), style, r.left, r.top,
                                             r.width, r.height, parent, childId, instance, nullptr);
-            if (view.window && edit.passwordChar()) ::SendMessageW(view.window, EM_SETPASSWORDCHAR, edit.passwordChar(), 0);
+            if (view.window && edit.passwordChar())
+                ::SendMessageW(view.window, EM_SETPASSWORDCHAR, edit.passwordChar(), 0);
             break;
         }
         case ControlKind::ListBox: {
@@ -215,9 +216,9 @@ void FormWindow::createTooltips() {
     for (const ControlView& view : views_) {
         if (!view.panel || view.panel->panel().hint.empty()) continue;
         if (!tooltip_) {
-            tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                         ::GetModuleHandleW(nullptr), nullptr);
+            tooltip_ = ::CreateWindowExW(
+                WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
             if (!tooltip_) return;  // hints are a help, not a function: the window works without them
         }
         std::u16string hint = view.panel->panel().hint;
@@ -317,7 +318,9 @@ HFONT FormWindow::fontFor(const Control& control) const {
 
 bool FormWindow::hourglassShown() const { return host_.cursor() == Cursor::Hourglass; }
 
-LRESULT FormWindow::childMessage(UINT message, WPARAM wParam, LPARAM lParam) { return handleMessage(message, wParam, lParam); }
+LRESULT FormWindow::childMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return handleMessage(message, wParam, lParam);
+}
 
 LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (hook_) {
@@ -364,9 +367,7 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         // Activating gives this window the focus; it passes it on to the form's focused control.
         case WM_SETFOCUS: mirrorFocus(); return 0;
-        case WM_DPICHANGED:
-            onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return 0;
+        case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
         case kResumeListRedraw: resumeListRedraw(); return 0;
         case WM_DESTROY:
             ::SetMenu(hwnd_, nullptr);  // the menu bar stays owned by menu_
@@ -388,8 +389,8 @@ void FormWindow::layout() {
             parent ? scaled(Size{parent->control->bounds.width, parent->control->bounds.height}, dpi_) : formDesign;
         const Size parentNow = parent ? Size{parent->current.width, parent->current.height} : formNow;
         view.current = anchoredBounds(scaled(control.bounds, dpi_), control.anchors, parentDesign, parentNow);
-        ::SetWindowPos(view.window, nullptr, view.current.left, view.current.top, view.current.width, view.current.height,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(view.window, nullptr, view.current.left, view.current.top, view.current.width,
+                       view.current.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

@@ -157,7 +157,7 @@ private:
     UniqueIcon smallIcon_;
     std::unique_ptr<MenuBar> menu_;
     std::vector<ControlView> views_;
-    HWND tooltip_ = nullptr;   // owned by this window: the system destroys it with it
+    HWND tooltip_ = nullptr;  // owned by this window: the system destroys it with it
     MessageHook hook_;
     // The canvas that list boxes measure their lines on.
     UniqueMemoryDc measureDc_;

@@ -55,9 +55,7 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
             // A control given the focus while hidden takes it as it shows.
             if (control.visible() && control.contains(form_.focused())) mirrorFocus();
             return;
-        case Property::Caption:
-            ::InvalidateRect(view.window, nullptr, TRUE);
-            return;
+        case Property::Caption: ::InvalidateRect(view.window, nullptr, TRUE); return;
         case Property::Bevel:
             // Drawn at once: a command that runs next (and shows a message
             // box) must find the button already drawn released.
@@ -75,11 +73,10 @@ void FormWindow::mirrorControl(ControlView& view, Property property, int index) 
             ::SendMessageW(view.window, EM_SETPASSWORDCHAR, static_cast<Edit&>(control).passwordChar(), 0);
             ::InvalidateRect(view.window, nullptr, TRUE);
             return;
-        case Property::FontSize:
-            applyFont(view);
-            return;
+        case Property::FontSize: applyFont(view); return;
         default:
-            if (control.kind() == ControlKind::ListBox) mirrorList(view, static_cast<ListBox&>(control), property, index);
+            if (control.kind() == ControlKind::ListBox)
+                mirrorList(view, static_cast<ListBox&>(control), property, index);
             return;
     }
 }
@@ -107,21 +104,18 @@ void FormWindow::mirrorEditText(ControlView& view, const Edit& edit) {
 void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property, int index) {
     HWND window = view.window;
     switch (property) {
-        case Property::LinesReset:
-            fillList(view, list);
-            return;
+        case Property::LinesReset: fillList(view, list); return;
         case Property::Selection:
             ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
             return;
         case Property::HorizontalExtent:
-            ::SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(list.horizontalExtent(), dpi_)), 0);
+            ::SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(list.horizontalExtent(), dpi_)),
+                           0);
             return;
         case Property::LineInserted:
         case Property::LineRemoved:
-        case Property::LineReplaced:
-            break;
-        default:
-            return;
+        case Property::LineReplaced: break;
+        default: return;
     }
     if (view.rebuildPending) return;
     if (!view.redrawSuspended) {
@@ -136,7 +130,8 @@ void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property,
     if (property != Property::LineInserted) ::SendMessageW(window, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     if (property != Property::LineRemoved) {
         std::u16string line = list.line(index);
-        ::SendMessageW(window, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(sys::win32::wide(line)));
+        ::SendMessageW(window, LB_INSERTSTRING, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(sys::win32::wide(line)));
     }
     if (::SendMessageW(window, LB_GETCURSEL, 0, 0) != list.selectedIndex())
         ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
@@ -148,9 +143,11 @@ void FormWindow::fillList(ControlView& view, const ListBox& list) {
     ::SendMessageW(window, LB_RESETCONTENT, 0, 0);
     std::size_t units = 0;
     for (const std::u16string& line : list.lines()) units += line.size() + 1;
-    ::SendMessageW(window, LB_INITSTORAGE, static_cast<WPARAM>(list.count()), static_cast<LPARAM>(units * sizeof(wchar_t)));
+    ::SendMessageW(window, LB_INITSTORAGE, static_cast<WPARAM>(list.count()),
+                   static_cast<LPARAM>(units * sizeof(wchar_t)));
     for (const std::u16string& line : list.lines())
-        ::SendMessageW(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(line.c_str())));
+        ::SendMessageW(window, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(line.c_str())));
     ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
     ::SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(list.horizontalExtent(), dpi_)), 0);
     view.rebuildPending = false;
@@ -249,8 +246,8 @@ int FormWindow::measureText(const ListBox& list, const std::u16string& text, int
     }
     SelectedObject font(measureDc_.get(), measureFont_.get());
     SIZE extent{};
-    ::GetTextExtentPoint32W(measureDc_.get(), reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
-                            &extent);
+    ::GetTextExtentPoint32W(measureDc_.get(), reinterpret_cast<const wchar_t*>(text.c_str()),
+                            static_cast<int>(text.size()), &extent);
     return extent.cx;
 }
 

@@ -32,10 +32,8 @@ bool isChildMessage(UINT message) {
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORBTN:
         case WM_DRAWITEM:
-        case WM_MEASUREITEM:
-            return true;
-        default:
-            return false;
+        case WM_MEASUREITEM: return true;
+        default: return false;
     }
 }
 
@@ -113,7 +111,8 @@ void PanelWindow::paint() {
 
     SelectedObject font(scope.dc(), host_.fontFor(panel_));
     ::SetBkMode(scope.dc(), TRANSPARENT);
-    ::SetTextColor(scope.dc(), panel_.font.systemTextColour ? ::GetSysColor(COLOR_WINDOWTEXT) : colourRef(panel_.font.colour));
+    ::SetTextColor(scope.dc(),
+                   panel_.font.systemTextColour ? ::GetSysColor(COLOR_WINDOWTEXT) : colourRef(panel_.font.colour));
     std::u16string caption = panel_.caption;
     ::DrawTextW(scope.dc(), sys::win32::wide(caption), static_cast<int>(caption.size()), &area,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

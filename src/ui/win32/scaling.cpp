@@ -9,7 +9,8 @@ int scaled(int designPixels, int dpi) {
 }
 
 Rect scaled(const Rect& design, int dpi) {
-    return Rect{scaled(design.left, dpi), scaled(design.top, dpi), scaled(design.width, dpi), scaled(design.height, dpi)};
+    return Rect{scaled(design.left, dpi), scaled(design.top, dpi), scaled(design.width, dpi),
+                scaled(design.height, dpi)};
 }
 
 Size scaled(const Size& design, int dpi) { return Size{scaled(design.width, dpi), scaled(design.height, dpi)}; }

@@ -44,8 +44,8 @@ void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& pa
     sendKey(window, Qt::Key_Return);
     dropFolder(window, folder);
     sendKey(window, Qt::Key_X, QStringLiteral("x"));
-    const bool hidden = form.entryList.count() == 1 &&
-                        form.entryList.line(0) == folder.toStdU16String() + list::TagFolderHidden;
+    const bool hidden =
+        form.entryList.count() == 1 && form.entryList.line(0) == folder.toStdU16String() + list::TagFolderHidden;
     std::printf(hidden ? "ready\n" : "not ready: the folder is not listed hidden\n");
     std::fflush(stdout);
 }
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     }
     const QString password = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    return programs::linux_desktop::runProgram(argc, argv, [password, folder](app::MainWindow& form, ui::qt::FormWindow& window) {
-        QTimer::singleShot(0, &window, [&form, &window, password, folder] { script(form, window, password, folder); });
-    });
+    return programs::linux_desktop::runProgram(
+        argc, argv, [password, folder](app::MainWindow& form, ui::qt::FormWindow& window) {
+            QTimer::singleShot(0, &window,
+                               [&form, &window, password, folder] { script(form, window, password, folder); });
+        });
 }

@@ -39,8 +39,8 @@ public:
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             if (::chdir(dir.constData()) != 0) ::_exit(126);
-            ::execl(DEDUVUVU_HOOKED_PROGRAM, DEDUVUVU_HOOKED_PROGRAM, passwordBytes.constData(), folderBytes.constData(),
-                    static_cast<char*>(nullptr));
+            ::execl(DEDUVUVU_HOOKED_PROGRAM, DEDUVUVU_HOOKED_PROGRAM, passwordBytes.constData(),
+                    folderBytes.constData(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -59,7 +59,8 @@ public:
         std::string line;
         const auto end = std::chrono::steady_clock::now() + patience;
         while (line.find('\n') == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left <= 0ms) return line + "<no answer in time>";
             pollfd ready{output_, POLLIN, 0};
             if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;

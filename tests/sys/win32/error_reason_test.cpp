@@ -12,8 +12,6 @@ TEST(ErrorReason, CommonCodesHaveRussianText) {
     EXPECT_EQ(sys::win32::errorReason(ERROR_DISK_FULL), "Недостаточно места на диске.");
 }
 
-TEST(ErrorReason, UnknownCodeNamesItsNumber) {
-    EXPECT_EQ(sys::win32::errorReason(54321), "Системная ошибка 54321.");
-}
+TEST(ErrorReason, UnknownCodeNamesItsNumber) { EXPECT_EQ(sys::win32::errorReason(54321), "Системная ошибка 54321."); }
 
 }  // namespace

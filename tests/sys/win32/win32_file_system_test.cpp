@@ -19,9 +19,9 @@
 
 namespace {
 
+using support::TempFolder;
 using sys::win32::Win32FileSystem;
 using testing_win32::folderListing;
-using support::TempFolder;
 
 // Wine always reports ARCHIVE on a regular file (0x06 reads 0x26) where
 // Windows gives back the word as written; files are compared without it.

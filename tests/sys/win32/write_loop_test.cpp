@@ -37,7 +37,8 @@ TEST(WriteLoop, WritesEverythingInChunks) {
 TEST(WriteLoop, ShortWriteIsAFullDisk) {
     FakeDevice device;
     device.accept = 3;
-    EXPECT_EQ(sys::win32::writeAll("abcdefghij", device.writer(), 4), static_cast<unsigned long>(ERROR_HANDLE_DISK_FULL));
+    EXPECT_EQ(sys::win32::writeAll("abcdefghij", device.writer(), 4),
+              static_cast<unsigned long>(ERROR_HANDLE_DISK_FULL));
     EXPECT_EQ(device.callSizes.size(), 1u) << "no further write after a short one";
 }
 

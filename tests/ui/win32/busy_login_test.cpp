@@ -91,7 +91,8 @@ protected:
 
     support::TempFolder folder;
     const std::u16string kept = folder.u16(u"targets/kept") + list::TagFolderShown;
-    const std::u16string gone = folder.u16(u"targets/gone") + list::TagFolderShown;  // its folder is there: the login drops it
+    const std::u16string gone =
+        folder.u16(u"targets/gone") + list::TagFolderShown;  // its folder is there: the login drops it
     support::FileSystemAt disk{folder.u16()};
     support::HeldFileSystem files{disk, folder.u16(u"targets")};
     support::TrivialCrypto crypto;
@@ -109,7 +110,8 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     form.promptTimer.fire();
     form.passwordField.userEdited(u"secret");
 
-    std::atomic<bool> held{false}, answered{false}, hung{true}, repainted{false}, closeHandled{false}, openWhileHeld{false};
+    std::atomic<bool> held{false}, answered{false}, hung{true}, repainted{false}, closeHandled{false},
+        openWhileHeld{false};
     std::atomic<bool> windowGone{false};
     std::atomic<int> dialogs{0};
     const UINT closeSent = WM_APP + 0x51;  // posted after the close: once it is handled, so is the close
@@ -151,7 +153,8 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
             ::PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(elsewhere)), 0);
             ::PostMessageW(main, WM_CLOSE, 0, 0);
             ::PostMessageW(main, closeSent, 0, 0);
-            if (waitUntil([&] { return closeHandled.load(); })) openWhileHeld = ::IsWindow(main) && ::IsWindowVisible(main);
+            if (waitUntil([&] { return closeHandled.load(); }))
+                openWhileHeld = ::IsWindow(main) && ::IsWindowVisible(main);
         }
         files.letGo();
         // A message box that input which got through brought up would hold

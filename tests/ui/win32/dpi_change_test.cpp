@@ -23,7 +23,9 @@ LONG fontHeight(HFONT font) {
     return description.lfHeight;
 }
 
-LONG controlFontHeight(HWND control) { return fontHeight(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0))); }
+LONG controlFontHeight(HWND control) {
+    return fontHeight(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+}
 
 int iconWidth(HWND window, WPARAM which) {
     HICON icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
@@ -54,7 +56,8 @@ protected:
     RECT sendDpiChanged(int dpi) {
         RECT suggested{0, 0, scaled(form.clientWidth, dpi), scaled(form.clientHeight, dpi)};
         ::AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_STYLE)), TRUE,
-                                   static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)), static_cast<UINT>(dpi));
+                                   static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)),
+                                   static_cast<UINT>(dpi));
         ::OffsetRect(&suggested, 20 - suggested.left, 10 - suggested.top);
         sendDpiChanged(dpi, suggested);
         return suggested;

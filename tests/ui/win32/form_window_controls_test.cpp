@@ -94,7 +94,8 @@ TEST_F(FormWindowControlsTest, ListMirrorsEachChange) {
 
 TEST_F(FormWindowControlsTest, LongListsAndLargeBatchesEndExactlyAsTheModel) {
     std::vector<std::u16string> lines;
-    for (int i = 0; i < 100000; ++i) lines.push_back(u"C:\\folder\\item " + std::u16string(1, u'a' + i % 26) + u"\\" + std::u16string(i % 7, u'x'));
+    for (int i = 0; i < 100000; ++i)
+        lines.push_back(u"C:\\folder\\item " + std::u16string(1, u'a' + i % 26) + u"\\" + std::u16string(i % 7, u'x'));
     form.list->setLines(lines);
     form.list->select(99999);
     expectListMirrorsModel();
@@ -141,7 +142,8 @@ TEST_F(FormWindowControlsTest, ListMeasuresTextsOnItsCanvasAtTheCanvasSize) {
     EXPECT_EQ(form.list->textWidth(u""), 0);
     EXPECT_GT(narrow, 0);
     EXPECT_GT(wide, narrow);
-    EXPECT_GT(form.list->textWidth(u"C:\\Папка\\файл.txt" + std::u16string(200, u'ж')), 1000) << "long lines measure whole";
+    EXPECT_GT(form.list->textWidth(u"C:\\Папка\\файл.txt" + std::u16string(200, u'ж')), 1000)
+        << "long lines measure whole";
 
     form.list->setCanvasFontSizePoints(20);
     EXPECT_GT(form.list->textWidth(u"WWWWWWWWWW"), wide * 3 / 2);
@@ -163,7 +165,9 @@ class PanelMouse : public FormWindowControlsTest, public ::testing::WithParamInt
 TEST_P(PanelMouse, ClickIsThePrimaryButtonReleasedInside) {
     const PanelCase& c = GetParam();
     std::vector<std::string> events;
-    auto name = [](ui::MouseButton b) { return b == ui::MouseButton::Left ? "L" : b == ui::MouseButton::Right ? "R" : "M"; };
+    auto name = [](ui::MouseButton b) {
+        return b == ui::MouseButton::Left ? "L" : b == ui::MouseButton::Right ? "R" : "M";
+    };
     form.button->onMouseDown = [&](ui::MouseButton b) { events.push_back(std::string("down ") + name(b)); };
     form.button->onMouseUp = [&](ui::MouseButton b) { events.push_back(std::string("up ") + name(b)); };
     form.button->onClick = [&] { events.push_back("click"); };

@@ -114,8 +114,8 @@ TEST_F(FormWindowInputTest, TabAndShiftTabFollowTheTabOrderOnceTheFormHasSeenThe
     auto pressTab = [&](bool shift) {
         const auto seen = std::count(keys.begin(), keys.end(), VK_TAB);
         testing_win32::pressWithTheKeyboard(VK_TAB, shift);
-        return pumpUntil([&] { return std::count(keys.begin(), keys.end(), VK_TAB) > seen; }, "the Tab reaching the form",
-                         &desktop);
+        return pumpUntil([&] { return std::count(keys.begin(), keys.end(), VK_TAB) > seen; },
+                         "the Tab reaching the form", &desktop);
     };
     ASSERT_TRUE(pressTab(false));
     pumpPending(&desktop);

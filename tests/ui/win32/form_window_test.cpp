@@ -100,7 +100,8 @@ TEST_F(FormWindowTest, ControlsLieWhereTheModelPutsThemAtEverySize) {
     testing_win32::expectLaidOutAsTheModelSays(*window);
     testing_win32::setClientSize(hwnd(), width, height);
     testing_win32::expectLaidOutAsTheModelSays(*window);
-    EXPECT_EQ(boundsInParent(of(*form.button)), ui::win32::scaled(form.button->bounds, window->dpi())) << "back where it began";
+    EXPECT_EQ(boundsInParent(of(*form.button)), ui::win32::scaled(form.button->bounds, window->dpi()))
+        << "back where it began";
 }
 
 TEST_F(FormWindowTest, MenuBarHoldsTheTreeWithItsCaptions) {
@@ -168,7 +169,8 @@ TEST(FormWindowTimer, EnabledTimerCountsFromTheWindowsCreation) {
         form.tick->setEnabled(false);
     };
     const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
-    EXPECT_TRUE(testing_win32::pumpUntil([&] { return fired == 1; }, "the timer enabled before the window was made firing"));
+    EXPECT_TRUE(
+        testing_win32::pumpUntil([&] { return fired == 1; }, "the timer enabled before the window was made firing"));
 }
 
 TEST_F(FormWindowTest, CloseRunsTheFormsCloseThenDestroysTheWindow) {

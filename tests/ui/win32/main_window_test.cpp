@@ -130,13 +130,15 @@ TEST_F(MainWindowTest, PasswordBarCoversEveryButtonWhileLocked) {
     // At the designed size and at a larger one: the bar covers the buttons at every width.
     for (int grown : {0, 200}) {
         testing_win32::setClientSize(hwnd(), px(form.clientWidth) + grown, px(form.clientHeight) + grown / 2);
-        for (ui::Panel* button : {&form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton, &form.openButton}) {
+        for (ui::Panel* button : {&form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton,
+                                  &form.undoButton, &form.openButton}) {
             const POINT centre = centreOf(*button);
             EXPECT_EQ(childAt(centre.x, centre.y), of(form.passwordBar)) << button->name() << " grown by " << grown;
         }
     }
     form.passwordBar.setVisible(false);
-    for (ui::Panel* button : {&form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton, &form.openButton}) {
+    for (ui::Panel* button : {&form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton,
+                              &form.undoButton, &form.openButton}) {
         const POINT centre = centreOf(*button);
         EXPECT_EQ(childAt(centre.x, centre.y), of(form.buttonBar)) << button->name();
     }
@@ -146,9 +148,9 @@ TEST_F(MainWindowTest, ListAndBarsKeepClearOfBothSides) {
     for (int grown : {0, 150}) {
         testing_win32::setClientSize(hwnd(), px(form.clientWidth) + grown, px(form.clientHeight) + grown / 2);
         const int width = clientSize(hwnd()).width;
-        for (const ui::Control* control : {static_cast<const ui::Control*>(&form.entryList),
-                                           static_cast<const ui::Control*>(&form.buttonBar),
-                                           static_cast<const ui::Control*>(&form.passwordBar)}) {
+        for (const ui::Control* control :
+             {static_cast<const ui::Control*>(&form.entryList), static_cast<const ui::Control*>(&form.buttonBar),
+              static_cast<const ui::Control*>(&form.passwordBar)}) {
             const ui::Rect placed = testing_win32::boundsInParent(of(*control));
             EXPECT_EQ(placed.left + placed.width, width - px(4)) << control->name() << " grown by " << grown;
             if (control != &form.buttonBar) {
@@ -156,8 +158,8 @@ TEST_F(MainWindowTest, ListAndBarsKeepClearOfBothSides) {
             }
         }
         // Each button lies whole inside its bar and inside the window.
-        for (ui::Panel* button : {&form.loginButton, &form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton,
-                                  &form.openButton}) {
+        for (ui::Panel* button : {&form.loginButton, &form.saveButton, &form.deleteButton, &form.showButton,
+                                  &form.hideButton, &form.undoButton, &form.openButton}) {
             RECT inBar;
             ::GetClientRect(::GetParent(of(*button)), &inBar);
             const ui::Rect placed = testing_win32::boundsInParent(of(*button));
@@ -185,7 +187,8 @@ std::pair<int, int> navyInkRows(HWND window) {
     for (int y = 0; y < client.bottom; ++y)
         for (int x = 0; x < client.right; ++x) {
             const COLORREF pixel = ::GetPixel(memory, x, y);
-            if (GetRValue(pixel) >= 100 || GetGValue(pixel) >= 100 || GetBValue(pixel) < GetRValue(pixel) + 40) continue;
+            if (GetRValue(pixel) >= 100 || GetGValue(pixel) >= 100 || GetBValue(pixel) < GetRValue(pixel) + 40)
+                continue;
             if (rows.first < 0) rows.first = y;
             rows.second = y;
             break;
@@ -209,14 +212,15 @@ TEST_F(MainWindowTest, MaskCharactersAreCentredInThePasswordField) {
     const auto [top, bottom] = navyInkRows(field);
     ASSERT_GE(top, 0) << "no mask drawn";
     const int height = clientSize(field).height;
-    EXPECT_NEAR((top + bottom) / 2.0, (height - 1) / 2.0, 1.5) << "ink in rows " << top << ".." << bottom << " of " << height;
+    EXPECT_NEAR((top + bottom) / 2.0, (height - 1) / 2.0, 1.5)
+        << "ink in rows " << top << ".." << bottom << " of " << height;
 }
 
 // What a screen reader asks of the controls, as it asks: through the system.
 TEST_F(MainWindowTest, ButtonsAreAnnouncedAsPushButtonsAndTheFieldsByName) {
     ComScope com;
-    for (ui::Panel* button : {&form.loginButton, &form.saveButton, &form.deleteButton, &form.showButton, &form.hideButton, &form.undoButton,
-                              &form.openButton}) {
+    for (ui::Panel* button : {&form.loginButton, &form.saveButton, &form.deleteButton, &form.showButton,
+                              &form.hideButton, &form.undoButton, &form.openButton}) {
         const Announced announced = announcedAs(of(*button));
         EXPECT_EQ(announced.role, ROLE_SYSTEM_PUSHBUTTON) << button->name();
         EXPECT_EQ(announced.name, button->caption) << button->name();

@@ -49,8 +49,7 @@ protected:
     void TearDown() override {
         // The window's end posted the quit message: it is not for the next test.
         MSG quit;
-        while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     }
 
     std::u16string listFile() const { return folder.u16(u"Vevuzo rovi/Vevuzo rovi KZ.ini"); }

@@ -117,8 +117,7 @@ inline ::testing::AssertionResult pumpUntil(const std::function<bool()>& conditi
         pumpFor(std::chrono::milliseconds(0), desktop);
         if (condition()) return ::testing::AssertionSuccess();
         const auto now = std::chrono::steady_clock::now();
-        if (now >= end)
-            return ::testing::AssertionFailure() << "waited " << patience.count() << " ms for: " << what;
+        if (now >= end) return ::testing::AssertionFailure() << "waited " << patience.count() << " ms for: " << what;
         // Wakes for any message, or after a short while for conditions that
         // change without one (another thread, the cursor).
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -147,7 +146,8 @@ inline ::testing::AssertionResult putCursorOver(HWND window, ui::win32::Win32Des
     return pumpUntil(
         [&] {
             POINT at{};
-            if (::GetCursorPos(&at) && at.x == middle.x && at.y == middle.y && ::WindowFromPoint(at) == window) return true;
+            if (::GetCursorPos(&at) && at.x == middle.x && at.y == middle.y && ::WindowFromPoint(at) == window)
+                return true;
             ::SetCursorPos(middle.x, middle.y);
             return false;
         },
@@ -249,9 +249,11 @@ inline void expectLaidOutAsTheModelSays(const ui::win32::FormWindow& window) {
         const ui::Rect parentNow = parent ? boundsInParent(window.controlWindow(*parent)) : clientSize(window.hwnd());
         const ui::Size parentDesign = parent ? ui::Size{parent->bounds.width, parent->bounds.height}
                                              : ui::Size{form.clientWidth, form.clientHeight};
-        const ui::Rect expected = ui::anchoredBounds(ui::win32::scaled(control->bounds, dpi), control->anchors,
-                                                     ui::win32::scaled(parentDesign, dpi), {parentNow.width, parentNow.height});
-        EXPECT_EQ(boundsInParent(window.controlWindow(*control)), expected) << control->name() << " at " << dpi << " dpi";
+        const ui::Rect expected =
+            ui::anchoredBounds(ui::win32::scaled(control->bounds, dpi), control->anchors,
+                               ui::win32::scaled(parentDesign, dpi), {parentNow.width, parentNow.height});
+        EXPECT_EQ(boundsInParent(window.controlWindow(*control)), expected)
+            << control->name() << " at " << dpi << " dpi";
     }
 }
 

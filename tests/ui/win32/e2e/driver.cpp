@@ -36,7 +36,8 @@ void report(bool ok, const std::string& what) {
 }
 
 std::string utf8(const std::wstring& text) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -130,7 +131,8 @@ std::optional<std::string> request(const std::wstring& requestDir, const std::ws
     }
     // Renamed once whole: the script never reads half a request.
     ::MoveFileW(pending.c_str(), (requestDir + L"\\" + name + L"." + kind).c_str());
-    if (!waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30s)) return std::nullopt;
+    if (!waitFor([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30s))
+        return std::nullopt;
     std::string answer;
     if (FILE* file = _wfopen(done.c_str(), L"rb")) {
         char chunk[512];
@@ -257,12 +259,13 @@ int wmain(int argc, wchar_t** argv) {
     report(bringToFront(main), "the main window comes to the front");
     report(waitFor([&] { return focusedWindowOf(main) == edit; }), "the password field has the focus");
     typeText(kPassword);
-    report(waitFor([&] { return textOf(edit).size() == kPassword.size(); }, 20s), "the typed password reaches the field");
+    report(waitFor([&] { return textOf(edit).size() == kPassword.size(); }, 20s),
+           "the typed password reaches the field");
     // A drop the window took was posted to it before it told the file
     // manager so; the typed keys came later, and a window handles what is
     // posted to it before keys. So the drop has been handled by now.
-    report(::SendMessageW(list, LB_GETCOUNT, 0, 0) == 0,
-           std::string("the locked window ignored the drop it ") + (lockedDrop == DropAnswer::Finished ? "took" : "refused"));
+    report(::SendMessageW(list, LB_GETCOUNT, 0, 0) == 0, std::string("the locked window ignored the drop it ") +
+                                                             (lockedDrop == DropAnswer::Finished ? "took" : "refused"));
     screenshot(requestDir, L"main-password", main);
     pressKey(VK_RETURN);
     report(waitFor([&] { return !::IsWindowVisible(passwordBar); }, 30s), "Enter logs in and unlocks the window");
@@ -280,7 +283,9 @@ int wmain(int argc, wchar_t** argv) {
 
     report(bringToFront(main), "the main window is in front for X");
     pressKey('X');
-    report(waitFor([&] { return attributes(target) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN); }),
+    report(waitFor([&] {
+               return attributes(target) == (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+           }),
            "X hides the folder: " + hex(attributes(target)));
     report(waitFor([&] { return listLine(list, 0) != shownLine; }), "the line now records the folder as hidden");
     report(listLine(list, 0).rfind(target, 0) == 0, "the line still names the folder");

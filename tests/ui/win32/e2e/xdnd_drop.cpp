@@ -45,8 +45,8 @@ bool isAware(Display* display, Window window, const Atoms& atoms) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool aware = XGetWindowProperty(display, window, atoms.aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                                          &after, &data) == Success &&
+    const bool aware = XGetWindowProperty(display, window, atoms.aware, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
                        type != None;
     if (data) XFree(data);
     return aware;
@@ -62,7 +62,8 @@ Window dropTargetAt(Display* display, int x, int y, const Atoms& atoms, bool inn
         Window child = None;
         int childX = 0;
         int childY = 0;
-        if (!XTranslateCoordinates(display, root, current, x, y, &childX, &childY, &child) || child == None) return found;
+        if (!XTranslateCoordinates(display, root, current, x, y, &childX, &childY, &child) || child == None)
+            return found;
         current = child;
         if (!isAware(display, current, atoms)) continue;
         found = current;
@@ -152,8 +153,8 @@ int main(int argc, char** argv) {
     enum class Stage { Positioned, Dropped, Finished };
     Stage stage = Stage::Positioned;
     bool accepted = false;
-    sendMessage(display, target, atoms.enter, static_cast<long>(source), kXdndVersion << 24, static_cast<long>(atoms.uriList),
-                None, None);
+    sendMessage(display, target, atoms.enter, static_cast<long>(source), kXdndVersion << 24,
+                static_cast<long>(atoms.uriList), None, None);
     sendMessage(display, target, atoms.position, static_cast<long>(source), 0, (x << 16) | y, CurrentTime,
                 static_cast<long>(atoms.actionCopy));
 
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
         XNextEvent(display, &event);
         if (event.type == SelectionRequest) {
             answerSelectionRequest(display, event.xselectionrequest, atoms, uriList);
-        } else if (event.type == ClientMessage && event.xclient.message_type == atoms.status && stage == Stage::Positioned) {
+        } else if (event.type == ClientMessage && event.xclient.message_type == atoms.status &&
+                   stage == Stage::Positioned) {
             accepted = (event.xclient.data.l[1] & 1) != 0;
             std::printf("xdnd-drop: target %s the drag\n", accepted ? "accepted" : "refused");
             if (!accepted) {
