@@ -64,12 +64,12 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
             desktopList.clear();
         }
         targets_.push_back(path);
-        lines_.push_back(list::BuildEntryLine(
-            sys::utf8ToUtf16(path), isFolder ? list::EntryKindValue::Folder : list::EntryKindValue::File, true));
+        lines_.push_back(list::buildEntryLine(sys::utf8ToUtf16(path),
+                                              isFolder ? list::EntryKind::Folder : list::EntryKind::File, true));
         widest = std::max(widest, lines_.back().size());
     }
-    const std::string text = storage::EncodeListText(lines_);
-    listFile_ = storage::EncodeListFile(static_cast<std::int32_t>(widest * kPixelsPerCodeUnit), text);
+    const std::string text = storage::encodeListText(lines_);
+    listFile_ = storage::encodeListFile(static_cast<std::int32_t>(widest * kPixelsPerCodeUnit), text);
 
     const std::filesystem::path dataFolder = root_ / "Vevuzo rovi";
     std::filesystem::create_directory(dataFolder);

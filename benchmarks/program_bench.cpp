@@ -78,7 +78,7 @@ void ReconcilePassOnly(benchmark::State& state) {
 void Save(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
     for (auto _ : state) {
-        session.form().state().ListModified = true;
+        session.form().state().listModified = true;
         session.form().saveList();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -91,8 +91,8 @@ void SaveEncodingOnly(benchmark::State& state) {
     const std::vector<std::u16string>& lines = session.form().entryList.lines();
     std::u16string snapshot;
     for (auto _ : state) {
-        const storage::EncodedListFile file = storage::EncodeListFile(session.form().state().MaxItemWidth, lines);
-        if (file.exact) storage::JoinListText(lines, snapshot);
+        const storage::EncodedListFile file = storage::encodeListFile(session.form().state().maxItemWidth, lines);
+        if (file.exact) storage::joinListText(lines, snapshot);
         benchmark::DoNotOptimize(file.bytes.data());
         benchmark::DoNotOptimize(snapshot.data());
     }

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 PRESET=linux
-program="$root/build/$PRESET/src/programs/linux/deduvuvu"
+program="$root/build/$PRESET/src/programs/linux_desktop/deduvuvu"
 
 start_program() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

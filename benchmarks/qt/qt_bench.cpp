@@ -26,7 +26,7 @@ std::vector<std::u16string> entryLines(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::string number = std::to_string(i);
         std::u16string path = u"/home/user/Документы/архив " + std::u16string(number.begin(), number.end()) + u"/папка";
-        lines.push_back(list::BuildEntryLine(path, list::EntryKindValue::Folder, i % 2 == 0));
+        lines.push_back(list::buildEntryLine(path, list::EntryKind::Folder, i % 2 == 0));
     }
     return lines;
 }
@@ -105,7 +105,7 @@ void ReplaceOneLine(benchmark::State& state) {
     ui::ListBox& list = program.form().entryList;
     const int middle = list.count() / 2;
     const std::u16string shown = list.line(middle);
-    const std::u16string hidden = list::BuildEntryLine(list::EntryPath(shown), list::EntryKindValue::Folder, true);
+    const std::u16string hidden = list::buildEntryLine(list::entryPath(shown), list::EntryKind::Folder, true);
     bool flip = false;
     for (auto _ : state) {
         list.replace(middle, (flip = !flip) ? hidden : shown);

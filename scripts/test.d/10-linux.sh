@@ -10,7 +10,7 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
 
-shots=build/ci/tests/qt/screenshots
+shots=build/ci/tests/ui/qt/screenshots
 refresh_screenshot "$shots/main-window-locked.png" docs/screenshots/linux-main-locked.png
 refresh_screenshot "$shots/main-window-unlocked.png" docs/screenshots/linux-main-unlocked.png
 refresh_screenshot "$shots/help-window.png" docs/screenshots/linux-help.png

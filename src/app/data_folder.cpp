@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "access/secret_bytes.h"
+#include "access_control/secret_bytes.h"
 #include "app/data_paths.h"
 #include "storage/list_file_format.h"
 #include "storage/list_text.h"
@@ -57,7 +57,7 @@ std::optional<std::string> readWhole(sys::FileSystem& files, const std::u16strin
 std::unordered_set<std::u16string> pathsOnLines(const std::vector<std::u16string>& lines) {
     std::unordered_set<std::u16string> paths;
     paths.reserve(lines.size());
-    for (const std::u16string& line : lines) paths.insert(list::EntryPath(line));
+    for (const std::u16string& line : lines) paths.insert(list::entryPath(line));
     return paths;
 }
 
@@ -66,7 +66,7 @@ bool contains(const std::vector<std::u16string>& lines, const std::u16string& li
 }
 
 bool namesATarget(const targets::RecordedEntry& entry) {
-    return entry.kind != list::EntryKindValue::Neither && !entry.path.empty();
+    return entry.kind != list::EntryKind::Neither && !entry.path.empty();
 }
 
 std::u16string withoutTrailingSeparator(std::u16string path) {
@@ -102,17 +102,17 @@ DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_cont
     // user's password behind their back.
     if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, passwordFile_, item.reason);
     if (item.isNotFound()) {
-        files_.replaceFile(passwordFile_, access_control::MakePasswordFile(entry, crypto_, iterations));
+        files_.replaceFile(passwordFile_, access_control::makePasswordFile(entry, crypto_, iterations));
         login.verdict = PasswordVerdict::Accepted;
     } else if (std::optional<std::string> stored =
                    files_.readFile(passwordFile_, access_control::kMaxPasswordFileBytes)) {
         const access_control::WipeOnExit wipeStored(*stored);
         const access_control::PasswordFileCheck check =
-            access_control::CheckPasswordFile(*stored, entry, keyDigits, crypto_);
+            access_control::checkPasswordFile(*stored, entry, keyDigits, crypto_);
         login.verdict = check.verdict;
         if (check.verdict == PasswordVerdict::Accepted && check.legacyForm) {
             try {
-                files_.replaceFile(passwordFile_, access_control::MakePasswordFile(entry, crypto_, iterations));
+                files_.replaceFile(passwordFile_, access_control::makePasswordFile(entry, crypto_, iterations));
             } catch (const sys::SystemError&) {
                 // The legacy file stays whole and still opens with this
                 // password; the next login tries the rewrite again.
@@ -155,11 +155,11 @@ bool DataFolder::forgetPassword() { return !files_.fileExists(passwordFile_) || 
 std::optional<std::string> DataFolder::readList() { return readWhole(files_, listFile_, storage::kMaxListFileBytes); }
 
 void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::u16string& savedText) {
-    const storage::EncodedListFile file = storage::EncodeListFile(width, lines);
+    const storage::EncodedListFile file = storage::encodeListFile(width, lines);
     // Throws with the old file whole; then nothing here claims the save happened.
     files_.replaceFile(listFile_, file.bytes);
     if (file.exact)
-        storage::JoinListText(lines, savedText);
+        storage::joinListText(lines, savedText);
     else
         savedText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
     forgetSavedHides();
@@ -174,8 +174,8 @@ void DataFolder::saveEmptyList() {
 // word, and a save forgets it again: so a hidden item whose line never
 // reached the list file (a kill, a crash, the end of the session, an undo) is
 // found again at the next login, or shown again by the undo.
-bool DataFolder::recordHide(const std::u16string& path, list::EntryKindValue kind) {
-    std::u16string line = list::BuildEntryLine(path, kind, true);
+bool DataFolder::recordHide(const std::u16string& path, list::EntryKind kind) {
+    std::u16string line = list::buildEntryLine(path, kind, true);
     if (contains(pendingHides_, line) || contains(undecidedHides_, line)) return true;
     pendingHides_.push_back(std::move(line));
     try {
@@ -192,14 +192,14 @@ std::vector<std::u16string> DataFolder::readRecoveryRecord() {
     // keeps: this is refused as an unreadable list is.
     const std::optional<std::string> bytes = readWhole(files_, recoveryFile_, storage::kMaxRecoveryFileBytes);
     if (!bytes) return {};
-    return storage::DecodeRecoveryRecord(*bytes);
+    return storage::decodeRecoveryRecord(*bytes);
 }
 
 std::vector<sys::ItemStatus> DataFolder::readRecordedTargets(const std::vector<std::u16string>& recorded) {
     std::vector<sys::ItemStatus> statuses;
     statuses.reserve(recorded.size());
     for (const std::u16string& line : recorded) {
-        const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
+        const targets::RecordedEntry entry = targets::readRecordedEntry(line);
         statuses.push_back(namesATarget(entry) ? files_.status(entry.path) : sys::ItemStatus::notFound());
     }
     return statuses;
@@ -216,13 +216,13 @@ std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16s
     if (recorded.empty()) return recovered;
     std::unordered_set<std::u16string> listed = pathsOnLines(lines);
     for (std::size_t i = 0; i < recorded.size(); ++i) {
-        const targets::RecordedEntry entry = targets::ReadRecordedEntry(recorded[i]);
+        const targets::RecordedEntry entry = targets::readRecordedEntry(recorded[i]);
         if (!namesATarget(entry)) continue;
-        switch (targets::JudgeRecordedHide(listed.contains(entry.path), recordedTargets.at(i))) {
+        switch (targets::judgeRecordedHide(listed.contains(entry.path), recordedTargets.at(i))) {
             case targets::RecordedHide::Settled: break;
             case targets::RecordedHide::HiddenWithoutLine:
                 // Until the list is saved the record keeps it, against another kill.
-                recovered.push_back(list::BuildEntryLine(entry.path, entry.kind, true));
+                recovered.push_back(list::buildEntryLine(entry.path, entry.kind, true));
                 pendingHides_.push_back(recovered.back());
                 listed.insert(entry.path);
                 break;
@@ -241,8 +241,8 @@ void DataFolder::undoHides(const std::vector<std::u16string>& lines) {
 
     const std::unordered_set<std::u16string> listed = pathsOnLines(lines);
     for (const std::u16string& line : recorded) {
-        const targets::RecordedEntry entry = targets::ReadRecordedEntry(line);
-        switch (targets::JudgeRecordedHide(listed.contains(entry.path), files_.status(entry.path))) {
+        const targets::RecordedEntry entry = targets::readRecordedEntry(line);
+        switch (targets::judgeRecordedHide(listed.contains(entry.path), files_.status(entry.path))) {
             case targets::RecordedHide::Settled: break;
             case targets::RecordedHide::HiddenWithoutLine:
                 // A target that stays hidden stays on record, for the next login to list.
@@ -278,7 +278,7 @@ void DataFolder::writeRecoveryRecord() {
         if (!deleted && !files_.status(recoveryFile_).isNotFound())
             throwFileError(sys::FileOperation::DeleteFile, recoveryFile_, deleted.reason);
     } else {
-        files_.replaceFile(recoveryFile_, storage::EncodeRecoveryRecord(lines));
+        files_.replaceFile(recoveryFile_, storage::encodeRecoveryRecord(lines));
     }
     recordInStep_ = true;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "access/password_file.h"
+#include "access_control/password_file.h"
 #include "list/entry_line.h"
 #include "sys/crypto.h"
 #include "sys/file_system.h"
@@ -72,7 +72,7 @@ public:
     void forgetSavedHides();
     // Writes down a hide of the target before it happens; false when it
     // could not be written, and then the hide must not happen.
-    bool recordHide(const std::u16string& path, list::EntryKindValue kind);
+    bool recordHide(const std::u16string& path, list::EntryKind kind);
     // At login, with what logIn read and the lines loaded: the lines of
     // recorded targets that still read hidden and that no line names. They
     // stay on record until the list is saved.

@@ -51,11 +51,11 @@ void MainWindow::routeEvents() {
 }
 
 void MainWindow::startRun() {
-    state_.MaxItemWidth = 0;
-    state_.SavedWidth = 0;
-    state_.PasswordChangePending = false;
-    state_.ListModified = false;
-    state_.OwnExePath = services_.files.executablePath();
+    state_.maxItemWidth = 0;
+    state_.savedWidth = 0;
+    state_.passwordChangePending = false;
+    state_.listModified = false;
+    state_.ownExePath = services_.files.executablePath();
 }
 
 void MainWindow::showPrompt() {

@@ -40,7 +40,7 @@ constexpr std::array<std::u16string_view, 26> kLines = {
 
 }  // namespace
 
-std::vector<std::u16string> HelpText(const std::u16string& siteUrl) {
+std::vector<std::u16string> helpText(const std::u16string& siteUrl) {
     std::vector<std::u16string> lines;
     lines.reserve(kLines.size());
     for (std::u16string_view line : kLines) {

@@ -47,7 +47,7 @@ void HelpWindow::buildDesign(const std::u16string& siteUrl) {
     textArea.wordWrap = true;
     textArea.verticalScrollBar = true;
     textArea.horizontalScrollBar = true;
-    textArea.lines = HelpText(siteUrl);
+    textArea.lines = helpText(siteUrl);
     textArea.tabOrder = 0;  // the first of the tab order: it has the focus when the window opens
 
     closeButton.bounds = {360, 248, 90, 25};

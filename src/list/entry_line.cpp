@@ -22,20 +22,20 @@ unsigned codeAt(std::basic_string_view<Char> line, std::size_t fromEnd) {
 }
 
 template <class Char>
-EntryKindValue kindOf(std::basic_string_view<Char> line, const Letters& letters) {
-    if (line.size() < kKindFromEnd) return EntryKindValue::Neither;
+EntryKind kindOf(std::basic_string_view<Char> line, const Letters& letters) {
+    if (line.size() < kKindFromEnd) return EntryKind::Neither;
     const unsigned letter = codeAt(line, kKindFromEnd);
-    if (letter == letters.folder) return EntryKindValue::Folder;
-    if (letter == letters.file) return EntryKindValue::File;
-    return EntryKindValue::Neither;
+    if (letter == letters.folder) return EntryKind::Folder;
+    if (letter == letters.file) return EntryKind::File;
+    return EntryKind::Neither;
 }
 
 template <class Char>
 bool recordedHidden(std::basic_string_view<Char> line, const Letters& letters) {
     switch (kindOf(line, letters)) {
-        case EntryKindValue::Folder: return codeAt(line, kStateFromEnd) == letters.folderHidden;
-        case EntryKindValue::File: return codeAt(line, kStateFromEnd) == letters.fileHidden;
-        case EntryKindValue::Neither: return false;
+        case EntryKind::Folder: return codeAt(line, kStateFromEnd) == letters.folderHidden;
+        case EntryKind::File: return codeAt(line, kStateFromEnd) == letters.fileHidden;
+        case EntryKind::Neither: return false;
     }
     return false;
 }
@@ -48,17 +48,17 @@ std::basic_string<Char> pathOf(std::basic_string_view<Char> line) {
 
 }  // namespace
 
-std::u16string EntryPath(std::u16string_view line) { return pathOf(line); }
-EntryKindValue EntryKind(std::u16string_view line) { return kindOf(line, kWideLetters); }
-bool IsRecordedHidden(std::u16string_view line) { return recordedHidden(line, kWideLetters); }
+std::u16string entryPath(std::u16string_view line) { return pathOf(line); }
+EntryKind entryKind(std::u16string_view line) { return kindOf(line, kWideLetters); }
+bool isRecordedHidden(std::u16string_view line) { return recordedHidden(line, kWideLetters); }
 
-std::string EntryPathBytes(std::string_view line) { return pathOf(line); }
-EntryKindValue EntryKindBytes(std::string_view line) { return kindOf(line, kByteLetters); }
-bool IsRecordedHiddenBytes(std::string_view line) { return recordedHidden(line, kByteLetters); }
+std::string entryPathBytes(std::string_view line) { return pathOf(line); }
+EntryKind entryKindBytes(std::string_view line) { return kindOf(line, kByteLetters); }
+bool isRecordedHiddenBytes(std::string_view line) { return recordedHidden(line, kByteLetters); }
 
-std::u16string BuildEntryLine(std::u16string_view path, EntryKindValue kind, bool hidden) {
+std::u16string buildEntryLine(std::u16string_view path, EntryKind kind, bool hidden) {
     std::u16string line(path);
-    if (kind == EntryKindValue::Folder) return line + (hidden ? TagFolderHidden : TagFolderShown);
+    if (kind == EntryKind::Folder) return line + (hidden ? TagFolderHidden : TagFolderShown);
     return line + (hidden ? TagFileHidden : TagFileShown);
 }
 

@@ -14,22 +14,22 @@ inline const std::u16string TagFolderHidden = u"  ПАПКА СКРЫТА";
 inline const std::u16string TagFileShown = u"  ФАЙЛ        ";
 inline const std::u16string TagFileHidden = u"  ФАЙЛ СКРЫТ  ";
 
-enum class EntryKindValue { Neither, Folder, File };
+enum class EntryKind { Neither, Folder, File };
 
 // The path: the line without its last 14 characters; empty for a short line.
-std::u16string EntryPath(std::u16string_view line);
+std::u16string entryPath(std::u16string_view line);
 // Read from the kind letter, 12th from the end.
-EntryKindValue EntryKind(std::u16string_view line);
+EntryKind entryKind(std::u16string_view line);
 // Read from the state letter, 4th from the end, by the line's kind.
-bool IsRecordedHidden(std::u16string_view line);
+bool isRecordedHidden(std::u16string_view line);
 
 // The same readers on a line held as Windows-1251 bytes, where each tag
 // character is one byte.
-std::string EntryPathBytes(std::string_view line);
-EntryKindValue EntryKindBytes(std::string_view line);
-bool IsRecordedHiddenBytes(std::string_view line);
+std::string entryPathBytes(std::string_view line);
+EntryKind entryKindBytes(std::string_view line);
+bool isRecordedHiddenBytes(std::string_view line);
 
 // A line: the path followed by the tag of its kind and state.
-std::u16string BuildEntryLine(std::u16string_view path, EntryKindValue kind, bool hidden);
+std::u16string buildEntryLine(std::u16string_view path, EntryKind kind, bool hidden);
 
 }  // namespace list

@@ -14,7 +14,7 @@ bool isControlCharacter(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
-bool IsStorablePath(std::u16string_view path) {
+bool isStorablePath(std::u16string_view path) {
     return std::none_of(path.begin(), path.end(), isControlCharacter) && sys::cp1251::roundTrips(path);
 }
 

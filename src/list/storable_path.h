@@ -11,6 +11,6 @@ inline const std::u16string kUnstorablePathMessage = u"Путь содержит
 // (U+0000 to U+001F, U+007F) and come back unchanged from Windows-1251. A line that lost characters on the way would no
 // longer name its target, and a hidden item would be lost track of. On Linux a file name that is not valid UTF-8
 // arrives with U+FFFD in it and fails here too.
-bool IsStorablePath(std::u16string_view path);
+bool isStorablePath(std::u16string_view path);
 
 }  // namespace list

@@ -4,7 +4,7 @@
 
 namespace storage {
 
-std::vector<std::string_view> ListTextBlocks(std::string_view text) {
+std::vector<std::string_view> listTextBlocks(std::string_view text) {
     std::vector<std::string_view> blocks;
     blocks.reserve(text.size() / kListBlockSize + 1);
     while (text.size() > kListBlockSize) {
@@ -39,22 +39,22 @@ void appendHeader(std::int32_t width, std::string& out) {
 
 }  // namespace
 
-std::string EncodeListText(const std::vector<std::u16string>& lines) {
+std::string encodeListText(const std::vector<std::u16string>& lines) {
     std::string text;
     text.reserve(encodedSize(lines));
     appendListText(lines, text);
     return text;
 }
 
-std::string EncodeListFile(std::int32_t width, std::string_view text) {
+std::string encodeListFile(std::int32_t width, std::string_view text) {
     std::string bytes;
     bytes.reserve(kListHeaderSize + text.size());
     appendHeader(width, bytes);
-    for (std::string_view block : ListTextBlocks(text)) bytes.append(block);
+    for (std::string_view block : listTextBlocks(text)) bytes.append(block);
     return bytes;
 }
 
-EncodedListFile EncodeListFile(std::int32_t width, const std::vector<std::u16string>& lines) {
+EncodedListFile encodeListFile(std::int32_t width, const std::vector<std::u16string>& lines) {
     // The blocks leave no mark in the file: the text goes in whole.
     EncodedListFile file;
     file.bytes.reserve(kListHeaderSize + encodedSize(lines));
@@ -63,7 +63,7 @@ EncodedListFile EncodeListFile(std::int32_t width, const std::vector<std::u16str
     return file;
 }
 
-std::optional<ListFileContent> DecodeListFile(std::string_view bytes) {
+std::optional<ListFileContent> decodeListFile(std::string_view bytes) {
     if (bytes.size() <= kListHeaderSize) return std::nullopt;
     std::uint32_t word = 0;
     for (std::size_t i = 0; i < kListHeaderSize; ++i)
@@ -71,10 +71,10 @@ std::optional<ListFileContent> DecodeListFile(std::string_view bytes) {
     return ListFileContent{static_cast<std::int32_t>(word), bytes.substr(kListHeaderSize)};
 }
 
-std::u16string DecodeListText(std::string_view text) {
+std::u16string decodeListText(std::string_view text) {
     std::u16string decoded;
     decoded.reserve(text.size());
-    for (std::string_view block : ListTextBlocks(text)) {
+    for (std::string_view block : listTextBlocks(text)) {
         const std::size_t nul = block.find('\0');
         decoded += sys::cp1251::decode(block.substr(0, nul));
         if (nul != std::string_view::npos) break;

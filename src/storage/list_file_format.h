@@ -19,13 +19,13 @@ inline constexpr std::size_t kMaxListFileBytes = std::size_t{256} << 20;
 
 // The text cut into its blocks, in order: whole blocks while more than one
 // block remains, then the rest (1 to kListBlockSize bytes). None for no text.
-std::vector<std::string_view> ListTextBlocks(std::string_view text);
+std::vector<std::string_view> listTextBlocks(std::string_view text);
 
 // The lines in Windows-1251, each followed by CR LF.
-std::string EncodeListText(const std::vector<std::u16string>& lines);
+std::string encodeListText(const std::vector<std::u16string>& lines);
 
 // The whole file: the width header, then the text block by block.
-std::string EncodeListFile(std::int32_t width, std::string_view text);
+std::string encodeListFile(std::int32_t width, std::string_view text);
 
 struct EncodedListFile {
     std::string bytes;
@@ -34,9 +34,9 @@ struct EncodedListFile {
     bool exact = true;
 };
 
-// The whole file for the lines: what EncodeListFile gives for their
-// EncodeListText, encoded in one pass straight into the file's bytes.
-EncodedListFile EncodeListFile(std::int32_t width, const std::vector<std::u16string>& lines);
+// The whole file for the lines: what encodeListFile gives for their
+// encodeListText, encoded in one pass straight into the file's bytes.
+EncodedListFile encodeListFile(std::int32_t width, const std::vector<std::u16string>& lines);
 
 struct ListFileContent {
     std::int32_t width = 0;
@@ -44,10 +44,10 @@ struct ListFileContent {
 };
 
 // Nothing for a file of kListHeaderSize bytes or fewer: such a file holds no list.
-std::optional<ListFileContent> DecodeListFile(std::string_view bytes);
+std::optional<ListFileContent> decodeListFile(std::string_view bytes);
 
 // The text as UTF-16, block by block, up to its first NUL: nothing after a
 // NUL belongs to the list.
-std::u16string DecodeListText(std::string_view text);
+std::u16string decodeListText(std::string_view text);
 
 }  // namespace storage

@@ -14,7 +14,7 @@ void appendLines(const std::vector<std::u16string>& lines, std::u16string& text)
 
 }  // namespace
 
-std::vector<std::u16string> SplitListText(std::u16string_view text) {
+std::vector<std::u16string> splitListText(std::u16string_view text) {
     text = text.substr(0, text.find(u'\0'));
     std::vector<std::u16string> lines;
     std::size_t start = 0;
@@ -29,7 +29,7 @@ std::vector<std::u16string> SplitListText(std::u16string_view text) {
     return lines;
 }
 
-void JoinListText(const std::vector<std::u16string>& lines, std::u16string& text) {
+void joinListText(const std::vector<std::u16string>& lines, std::u16string& text) {
     std::size_t size = 0;
     for (const std::u16string& line : lines) size += line.size() + 2;
     // Storage more than twice the size is given back rather than kept.

@@ -4,10 +4,10 @@
 
 namespace storage {
 
-std::string EncodeRecoveryRecord(const std::vector<std::u16string>& lines) { return EncodeListText(lines); }
+std::string encodeRecoveryRecord(const std::vector<std::u16string>& lines) { return encodeListText(lines); }
 
-std::vector<std::u16string> DecodeRecoveryRecord(std::string_view bytes) {
-    return SplitListText(DecodeListText(bytes));
+std::vector<std::u16string> decodeRecoveryRecord(std::string_view bytes) {
+    return splitListText(decodeListText(bytes));
 }
 
 }  // namespace storage

@@ -13,8 +13,8 @@ namespace storage {
 
 inline constexpr std::size_t kMaxRecoveryFileBytes = kMaxListFileBytes;
 
-std::string EncodeRecoveryRecord(const std::vector<std::u16string>& lines);
+std::string encodeRecoveryRecord(const std::vector<std::u16string>& lines);
 // Never fails: the lines as the list file's text would give them.
-std::vector<std::u16string> DecodeRecoveryRecord(std::string_view bytes);
+std::vector<std::u16string> decodeRecoveryRecord(std::string_view bytes);
 
 }  // namespace storage

@@ -10,7 +10,7 @@
 
 namespace sys {
 
-void RunBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
+void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
     if (count == 0) return;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};

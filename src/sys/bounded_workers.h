@@ -10,6 +10,6 @@ namespace sys {
 // thread the system refuses to start leaves its share to the others. The
 // first exception a task throws is thrown again here, after all have ended;
 // the tasks not yet started then do not start.
-void RunBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task);
+void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task);
 
 }  // namespace sys

@@ -10,16 +10,16 @@
 namespace targets {
 
 struct RecordedEntry {
-    list::EntryKindValue kind = list::EntryKindValue::Neither;
+    list::EntryKind kind = list::EntryKind::Neither;
     bool hidden = false;
     std::u16string path;
 };
 
 // The line as it stands, letters tested on UTF-16 characters.
-RecordedEntry ReadRecordedEntry(std::u16string_view line);
+RecordedEntry readRecordedEntry(std::u16string_view line);
 // The line converted to Windows-1251, letters tested on its bytes and the path
 // converted back, as the lines of the list file are read.
-RecordedEntry ReadRecordedEntryCp1251(std::u16string_view line);
+RecordedEntry readRecordedEntryCp1251(std::u16string_view line);
 
 enum class LineOutcome { Keep, Remove };
 
@@ -35,13 +35,13 @@ enum class LineAction {
 
 // A line of neither kind is left alone; one with an empty path names
 // nothing and goes. A target that cannot be told keeps its line untouched.
-LineAction DecideLine(const RecordedEntry& entry, const sys::ItemStatus& target);
+LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target);
 
 // Brings an existing target to the state the line records. A line whose
 // target is gone, as the kind it records, is to be removed, but only when the
 // folder that should hold it is there: a target on a drive, memory stick or
 // share that is not connected, or one whose presence the system cannot tell
 // (access denied, an I/O error), keeps its line and is not touched.
-LineOutcome ReconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
+LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
 
 }  // namespace targets

@@ -38,7 +38,7 @@ ItemChains chainsByItem(const std::vector<const std::u16string*>& paths) {
     std::unordered_map<std::uint64_t, std::size_t> lastLineOfKey;
     lastLineOfKey.reserve(paths.size());
     for (std::size_t line = 0; line < paths.size(); ++line) {
-        const auto [found, added] = lastLineOfKey.try_emplace(SameTargetKey(*paths[line]), line);
+        const auto [found, added] = lastLineOfKey.try_emplace(sameTargetKey(*paths[line]), line);
         if (added) {
             chains.firstLines.push_back(line);
         } else {
@@ -54,14 +54,14 @@ ItemChains chainsByItem(const std::vector<const std::u16string*>& paths) {
 void runPerItem(const std::vector<const std::u16string*>& paths, std::size_t callsInFlight,
                 const std::function<void(std::size_t)>& perLine) {
     const ItemChains chains = chainsByItem(paths);
-    sys::RunBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
+    sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         for (std::size_t line = chains.firstLines[chain]; line != kNoLine; line = chains.nextLine[line]) perLine(line);
     });
 }
 
 }  // namespace
 
-std::uint64_t SameTargetKey(std::u16string_view path) {
+std::uint64_t sameTargetKey(std::u16string_view path) {
     std::size_t end = path.size();
     while (end > 1 && (path[end - 1] == u'/' || path[end - 1] == u'\\')) --end;
     std::uint64_t hash = kFnvOffset;
@@ -73,22 +73,22 @@ std::uint64_t SameTargetKey(std::u16string_view path) {
     return hash;
 }
 
-std::vector<LineOutcome> ReconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
+std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight) {
     std::vector<const std::u16string*> paths;
     paths.reserve(entries.size());
     for (const RecordedEntry& entry : entries) paths.push_back(&entry.path);
     std::vector<LineOutcome> outcomes(entries.size(), LineOutcome::Keep);
-    runPerItem(paths, callsInFlight, [&](std::size_t line) { outcomes[line] = ReconcileTarget(files, entries[line]); });
+    runPerItem(paths, callsInFlight, [&](std::size_t line) { outcomes[line] = reconcileTarget(files, entries[line]); });
     return outcomes;
 }
 
-void ShowHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths, std::size_t callsInFlight) {
+void showHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths, std::size_t callsInFlight) {
     std::vector<const std::u16string*> pointers;
     pointers.reserve(paths.size());
     for (const std::u16string& path : paths) pointers.push_back(&path);
     runPerItem(pointers, callsInFlight, [&](std::size_t line) {
-        if (IsTargetHidden(files, paths[line])) files.setAttributes(paths[line], kShowWord);
+        if (isTargetHidden(files, paths[line])) files.setAttributes(paths[line], kShowWord);
     });
 }
 

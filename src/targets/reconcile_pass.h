@@ -22,18 +22,18 @@ inline constexpr std::size_t kPassCallsInFlight = 32;
 // volume: letter case (Latin and Cyrillic) and the separator's form are
 // ignored, and so are trailing separators. Two paths with different keys
 // name different items as far as the pass can tell.
-std::uint64_t SameTargetKey(std::u16string_view path);
+std::uint64_t sameTargetKey(std::u16string_view path);
 
-// ReconcileTarget for every entry, their outcomes in the entries' order.
-// Lines that may name one item (see SameTargetKey) are taken one after
+// reconcileTarget for every entry, their outcomes in the entries' order.
+// Lines that may name one item (see sameTargetKey) are taken one after
 // another, in their order, as each may see what the one before wrote;
 // lines of different items are independent and run side by side.
-std::vector<LineOutcome> ReconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
+std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight = kPassCallsInFlight);
 
 // Undo's first step: every path that reads hidden gets the show word,
 // whatever its line records. Ordered per item as above.
-void ShowHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths,
+void showHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths,
                        std::size_t callsInFlight = kPassCallsInFlight);
 
 }  // namespace targets

@@ -4,10 +4,10 @@
 
 namespace targets {
 
-RecordedHide JudgeRecordedHide(bool onALine, const sys::ItemStatus& target) {
+RecordedHide judgeRecordedHide(bool onALine, const sys::ItemStatus& target) {
     if (onALine) return RecordedHide::Settled;
     if (target.isCannotTell()) return RecordedHide::Undecided;
-    if (target.isPresent() && IsHiddenWord(target.word)) return RecordedHide::HiddenWithoutLine;
+    if (target.isPresent() && isHiddenWord(target.word)) return RecordedHide::HiddenWithoutLine;
     return RecordedHide::Settled;
 }
 

@@ -10,6 +10,6 @@ enum class RecordedHide {
     Undecided,          // the system cannot tell: keep it on record for a later look
 };
 
-RecordedHide JudgeRecordedHide(bool onALine, const sys::ItemStatus& target);
+RecordedHide judgeRecordedHide(bool onALine, const sys::ItemStatus& target);
 
 }  // namespace targets

@@ -2,10 +2,10 @@
 
 namespace targets {
 
-bool IsHiddenWord(sys::AttributeWord word) {
+bool isHiddenWord(sys::AttributeWord word) {
     return word == kHideWord || word == (kHideWord | sys::kAttributeDirectory);
 }
 
-bool IsTargetHidden(sys::FileSystem& files, const std::u16string& path) { return IsHiddenWord(files.attributes(path)); }
+bool isTargetHidden(sys::FileSystem& files, const std::u16string& path) { return isHiddenWord(files.attributes(path)); }
 
 }  // namespace targets

@@ -14,7 +14,7 @@ inline constexpr sys::AttributeWord kShowWord = sys::kAttributeArchive;         
 // Hidden means exactly SYSTEM and HIDDEN, with the directory bit for a
 // folder: any further bit (READONLY, ARCHIVE...) or an unreadable path reads
 // as not hidden.
-bool IsHiddenWord(sys::AttributeWord word);
-bool IsTargetHidden(sys::FileSystem& files, const std::u16string& path);
+bool isHiddenWord(sys::AttributeWord word);
+bool isTargetHidden(sys::FileSystem& files, const std::u16string& path);
 
 }  // namespace targets

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "access/password_file.h"
-#include "access/scrambler.h"
+#include "access_control/password_file.h"
+#include "access_control/scrambler.h"
 #include "list/entry_line.h"
 #include "storage/list_file_format.h"
 #include "storage/recovery_record.h"
@@ -29,30 +29,30 @@ namespace {
 using access_control::PasswordVerdict;
 using app::DataFolder;
 using support::FaultOperation;
-using support::NativePath;
+using support::nativePath;
 using Lines = std::vector<std::u16string>;
 
 constexpr unsigned kIterations = 1000;
 const char* const kScrambleKey =
     "2718281828459045235360287471352662497757247093699959574966967627724076630353547594571382178525166427";
 
-const std::u16string kWork = NativePath(u"/work");
-const std::u16string kDataFolder = NativePath(u"/work/Vevuzo rovi");
+const std::u16string kWork = nativePath(u"/work");
+const std::u16string kDataFolder = nativePath(u"/work/Vevuzo rovi");
 
 constexpr sys::AttributeWord kHiddenWord = sys::kAttributeSystem | sys::kAttributeHidden;
 
 std::u16string folderLine(const std::u16string& path, bool hidden) {
-    return list::BuildEntryLine(path, list::EntryKindValue::Folder, hidden);
+    return list::buildEntryLine(path, list::EntryKind::Folder, hidden);
 }
 
 // The same every time: the trivial crypto's salt is fixed.
 std::string hashPasswordFile(std::u16string_view password) {
     support::TrivialCrypto crypto;
-    return access_control::MakePasswordFile(password, crypto, kIterations);
+    return access_control::makePasswordFile(password, crypto, kIterations);
 }
 
 std::string legacyPasswordFile(std::string candidate) {
-    access_control::ScramblePassword(access_control::BuildKeyDigits(kScrambleKey),
+    access_control::scramblePassword(access_control::buildKeyDigits(kScrambleKey),
                                      reinterpret_cast<unsigned char*>(candidate.data()), candidate.size());
     return candidate;
 }
@@ -75,7 +75,7 @@ protected:
     std::optional<Lines> recordOnDisk() {
         const std::optional<std::string> bytes = contentOf(folder.recoveryFilePath());
         if (!bytes) return std::nullopt;
-        return storage::DecodeRecoveryRecord(*bytes);
+        return storage::decodeRecoveryRecord(*bytes);
     }
     // Logged in, so that the folder is there and the lock held.
     void loggedIn() { ASSERT_EQ(logIn(u"secret").verdict, PasswordVerdict::Accepted); }
@@ -83,7 +83,7 @@ protected:
     support::MemoryFileSystem disk;
     support::FaultInjectingFileSystem files{disk};
     support::TrivialCrypto crypto;
-    const access_control::KeyDigits keyDigits = access_control::BuildKeyDigits(kScrambleKey);
+    const access_control::KeyDigits keyDigits = access_control::buildKeyDigits(kScrambleKey);
     DataFolder folder{files, crypto, kWork};
 };
 
@@ -126,7 +126,7 @@ TEST_P(PasswordFileTest, DecidesTheLoginAndReadsTheListOnlyWhenAccepted) {
     const PasswordFileCase& c = GetParam();
     const std::string& stored = c.file;
     putFile(folder.passwordFilePath(), stored);
-    const std::string list = storage::EncodeListFile(70, {folderLine(NativePath(u"/a"), false)}).bytes;
+    const std::string list = storage::encodeListFile(70, {folderLine(nativePath(u"/a"), false)}).bytes;
     putFile(folder.listFilePath(), list);
 
     const DataFolder::Login login = logIn(c.entry);
@@ -201,13 +201,13 @@ TEST_F(DataFolderTest, AListOrRecordThatCannotBeReadIsHandedBackUnread) {
 }
 
 TEST_F(DataFolderTest, TheLoginReadsTheListAndTheRecordWithTheirTargetsAsTheyReadNow) {
-    const std::u16string hidden = NativePath(u"/hidden");
-    const std::u16string gone = NativePath(u"/gone");
+    const std::u16string hidden = nativePath(u"/hidden");
+    const std::u16string gone = nativePath(u"/gone");
     disk.addFolder(hidden, kHiddenWord);
     const Lines recorded = {folderLine(hidden, true), folderLine(gone, true), u"no tag"};
     disk.addFolder(kDataFolder);
-    putFile(folder.recoveryFilePath(), storage::EncodeRecoveryRecord(recorded));
-    const std::string list = storage::EncodeListFile(0, Lines{}).bytes;
+    putFile(folder.recoveryFilePath(), storage::encodeRecoveryRecord(recorded));
+    const std::string list = storage::encodeListFile(0, Lines{}).bytes;
     putFile(folder.listFilePath(), list);
 
     const DataFolder::Login login = logIn(u"secret");
@@ -222,16 +222,16 @@ TEST_F(DataFolderTest, TheLoginReadsTheListAndTheRecordWithTheirTargetsAsTheyRea
 
 TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
     loggedIn();
-    const std::u16string a = NativePath(u"/a");
-    const std::u16string b = NativePath(u"/b");
-    ASSERT_TRUE(folder.recordHide(a, list::EntryKindValue::Folder));
-    ASSERT_TRUE(folder.recordHide(a, list::EntryKindValue::Folder));
-    ASSERT_TRUE(folder.recordHide(b, list::EntryKindValue::File));
+    const std::u16string a = nativePath(u"/a");
+    const std::u16string b = nativePath(u"/b");
+    ASSERT_TRUE(folder.recordHide(a, list::EntryKind::Folder));
+    ASSERT_TRUE(folder.recordHide(a, list::EntryKind::Folder));
+    ASSERT_TRUE(folder.recordHide(b, list::EntryKind::File));
     EXPECT_EQ(recordOnDisk(), (Lines{folderLine(a, true), b + list::TagFileHidden}));
 
     std::u16string savedText;
     folder.saveList(70, {folderLine(a, true)}, savedText);
-    EXPECT_EQ(contentOf(folder.listFilePath()), storage::EncodeListFile(70, {folderLine(a, true)}).bytes);
+    EXPECT_EQ(contentOf(folder.listFilePath()), storage::encodeListFile(70, {folderLine(a, true)}).bytes);
     EXPECT_EQ(savedText, folderLine(a, true) + u"\r\n");
     EXPECT_FALSE(recordOnDisk());
 }
@@ -239,29 +239,29 @@ TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
 TEST_F(DataFolderTest, AHideThatCannotBeWrittenDownIsRefusedAndForgotten) {
     loggedIn();
     files.fail(FaultOperation::Write, folder.recoveryFilePath());
-    EXPECT_FALSE(folder.recordHide(NativePath(u"/a"), list::EntryKindValue::Folder));
+    EXPECT_FALSE(folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder));
     files.heal(FaultOperation::Write, folder.recoveryFilePath());
-    ASSERT_TRUE(folder.recordHide(NativePath(u"/b"), list::EntryKindValue::Folder));
-    EXPECT_EQ(recordOnDisk(), Lines{folderLine(NativePath(u"/b"), true)});
+    ASSERT_TRUE(folder.recordHide(nativePath(u"/b"), list::EntryKind::Folder));
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/b"), true)});
 }
 
 TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
     loggedIn();
-    const std::string old = storage::EncodeListFile(7, {u"old"}).bytes;
+    const std::string old = storage::encodeListFile(7, {u"old"}).bytes;
     putFile(folder.listFilePath(), old);
-    ASSERT_TRUE(folder.recordHide(NativePath(u"/a"), list::EntryKindValue::Folder));
+    ASSERT_TRUE(folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder));
     files.fail(FaultOperation::Write, folder.listFilePath());
     std::u16string savedText = u"old\r\n";
-    EXPECT_THROW(folder.saveList(70, {folderLine(NativePath(u"/a"), true)}, savedText), sys::SystemError);
+    EXPECT_THROW(folder.saveList(70, {folderLine(nativePath(u"/a"), true)}, savedText), sys::SystemError);
     EXPECT_EQ(contentOf(folder.listFilePath()), old);
     EXPECT_EQ(savedText, u"old\r\n");
-    EXPECT_EQ(recordOnDisk(), Lines{folderLine(NativePath(u"/a"), true)});
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/a"), true)});
 }
 
 TEST_F(DataFolderTest, AnEmptyListIsNoFileAndForgetsTheRecordToo) {
     loggedIn();
-    putFile(folder.listFilePath(), storage::EncodeListFile(7, {u"old"}).bytes);
-    ASSERT_TRUE(folder.recordHide(NativePath(u"/a"), list::EntryKindValue::Folder));
+    putFile(folder.listFilePath(), storage::encodeListFile(7, {u"old"}).bytes);
+    ASSERT_TRUE(folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder));
     folder.saveEmptyList();
     EXPECT_FALSE(contentOf(folder.listFilePath()));
     EXPECT_FALSE(recordOnDisk());
@@ -282,13 +282,13 @@ class RecoverHidesTest : public DataFolderTest, public testing::WithParamInterfa
 
 TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
     const RecordedTargetCase& c = GetParam();
-    const std::u16string path = NativePath(u"/target");
+    const std::u16string path = nativePath(u"/target");
     if (c.target) disk.addFolder(path, *c.target);
     if (c.cannotTell) files.fail(FaultOperation::Stat, path);
     disk.addFolder(kDataFolder);
-    putFile(folder.recoveryFilePath(), storage::EncodeRecoveryRecord({folderLine(path, true)}));
+    putFile(folder.recoveryFilePath(), storage::encodeRecoveryRecord({folderLine(path, true)}));
     const DataFolder::Login login = logIn(u"secret");
-    const Lines lines = c.onALine ? Lines{folderLine(path, false)} : Lines{folderLine(NativePath(u"/other"), false)};
+    const Lines lines = c.onALine ? Lines{folderLine(path, false)} : Lines{folderLine(nativePath(u"/other"), false)};
 
     const Lines recovered = folder.recoverHides(login.recorded, login.recordedTargets, lines);
     EXPECT_EQ(recovered, c.recovered ? Lines{folderLine(path, true)} : Lines{});
@@ -296,8 +296,8 @@ TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(path, true)});
     // A hide before the save writes it again: an unsettled hide stays on it,
     // against a kill before the save.
-    const std::u16string another = NativePath(u"/another");
-    ASSERT_TRUE(folder.recordHide(another, list::EntryKindValue::Folder));
+    const std::u16string another = nativePath(u"/another");
+    ASSERT_TRUE(folder.recordHide(another, list::EntryKind::Folder));
     const bool unsettled = c.recovered || c.keptAfterASave;
     const Lines afterAnotherHide =
         unsettled ? Lines{folderLine(path, true), folderLine(another, true)} : Lines{folderLine(another, true)};
@@ -321,12 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
     loggedIn();
-    const std::u16string unlisted = NativePath(u"/unlisted");
-    const std::u16string listed = NativePath(u"/listed");
+    const std::u16string unlisted = nativePath(u"/unlisted");
+    const std::u16string listed = nativePath(u"/listed");
     disk.addFolder(unlisted, kHiddenWord);
     disk.addFolder(listed, kHiddenWord);
-    ASSERT_TRUE(folder.recordHide(unlisted, list::EntryKindValue::Folder));
-    ASSERT_TRUE(folder.recordHide(listed, list::EntryKindValue::Folder));
+    ASSERT_TRUE(folder.recordHide(unlisted, list::EntryKind::Folder));
+    ASSERT_TRUE(folder.recordHide(listed, list::EntryKind::Folder));
 
     folder.undoHides({folderLine(listed, true)});
     EXPECT_EQ(disk.attributes(unlisted), sys::kAttributeDirectory | sys::kAttributeArchive);
@@ -336,9 +336,9 @@ TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
 
 TEST_F(DataFolderTest, UndoKeepsOnRecordAHideItCannotShow) {
     loggedIn();
-    const std::u16string stuck = NativePath(u"/stuck");
+    const std::u16string stuck = nativePath(u"/stuck");
     disk.addFolder(stuck, kHiddenWord);
-    ASSERT_TRUE(folder.recordHide(stuck, list::EntryKindValue::Folder));
+    ASSERT_TRUE(folder.recordHide(stuck, list::EntryKind::Folder));
     files.fail(FaultOperation::SetAttributes, stuck);
 
     folder.undoHides({});

@@ -24,8 +24,8 @@ bool writtenForm(std::string_view text) {
     return true;
 }
 
-const std::u16string& tagOf(list::EntryKindValue kind, bool hidden) {
-    if (kind == list::EntryKindValue::Folder) return hidden ? list::TagFolderHidden : list::TagFolderShown;
+const std::u16string& tagOf(list::EntryKind kind, bool hidden) {
+    if (kind == list::EntryKind::Folder) return hidden ? list::TagFolderHidden : list::TagFolderShown;
     return hidden ? list::TagFileHidden : list::TagFileShown;
 }
 
@@ -35,65 +35,65 @@ void checkLine(const std::u16string& line) {
     FUZZ_CHECK(bytes.size() == line.size());
     FUZZ_CHECK(sys::cp1251::decode(bytes) == line);
 
-    const list::EntryKindValue kind = list::EntryKind(line);
-    const bool hidden = list::IsRecordedHidden(line);
-    const std::u16string path = list::EntryPath(line);
-    FUZZ_CHECK(kind == list::EntryKindBytes(bytes));
-    FUZZ_CHECK(hidden == list::IsRecordedHiddenBytes(bytes));
-    FUZZ_CHECK(path == sys::cp1251::decode(list::EntryPathBytes(bytes)));
+    const list::EntryKind kind = list::entryKind(line);
+    const bool hidden = list::isRecordedHidden(line);
+    const std::u16string path = list::entryPath(line);
+    FUZZ_CHECK(kind == list::entryKindBytes(bytes));
+    FUZZ_CHECK(hidden == list::isRecordedHiddenBytes(bytes));
+    FUZZ_CHECK(path == sys::cp1251::decode(list::entryPathBytes(bytes)));
     FUZZ_CHECK(path.size() == (line.size() > list::kTagLength ? line.size() - list::kTagLength : 0));
     FUZZ_CHECK(line.starts_with(path));
-    if (kind == list::EntryKindValue::Neither) FUZZ_CHECK(!hidden);
+    if (kind == list::EntryKind::Neither) FUZZ_CHECK(!hidden);
 
     // The login's reader and undo's reader see the same entry.
-    const targets::RecordedEntry atLogin = targets::ReadRecordedEntryCp1251(line);
-    const targets::RecordedEntry atUndo = targets::ReadRecordedEntry(line);
+    const targets::RecordedEntry atLogin = targets::readRecordedEntryCp1251(line);
+    const targets::RecordedEntry atUndo = targets::readRecordedEntry(line);
     FUZZ_CHECK(atLogin.kind == kind && atUndo.kind == kind);
     FUZZ_CHECK(atLogin.hidden == hidden && atUndo.hidden == hidden);
     FUZZ_CHECK(atLogin.path == path && atUndo.path == path);
 
     // A line that ends in one of the four tags is rebuilt from what it reads as.
-    if (kind != list::EntryKindValue::Neither && line.size() >= list::kTagLength && line.ends_with(tagOf(kind, hidden)))
-        FUZZ_CHECK(list::BuildEntryLine(path, kind, hidden) == line);
+    if (kind != list::EntryKind::Neither && line.size() >= list::kTagLength && line.ends_with(tagOf(kind, hidden)))
+        FUZZ_CHECK(list::buildEntryLine(path, kind, hidden) == line);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::asChars(data, size);
-    const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
+    const std::optional<storage::ListFileContent> file = storage::decodeListFile(bytes);
     if (!file) {
         FUZZ_CHECK(size <= storage::kListHeaderSize);
         return 0;
     }
     FUZZ_CHECK(file->text.size() == size - storage::kListHeaderSize);
 
-    const std::u16string text = storage::DecodeListText(file->text);
+    const std::u16string text = storage::decodeListText(file->text);
     FUZZ_CHECK(text.find(u'\0') == std::u16string::npos);
-    const std::vector<std::u16string> lines = storage::SplitListText(text);
+    const std::vector<std::u16string> lines = storage::splitListText(text);
     for (const std::u16string& line : lines) {
         FUZZ_CHECK(line.find_first_of(u"\r\n") == std::u16string::npos);
         checkLine(line);
     }
 
     // Written back, as a save writes the list box's lines.
-    const storage::EncodedListFile again = storage::EncodeListFile(file->width, lines);
+    const storage::EncodedListFile again = storage::encodeListFile(file->width, lines);
     FUZZ_CHECK(again.exact);
-    FUZZ_CHECK(storage::EncodeListFile(file->width, storage::EncodeListText(lines)) == again.bytes);
+    FUZZ_CHECK(storage::encodeListFile(file->width, storage::encodeListText(lines)) == again.bytes);
     if (writtenForm(file->text)) FUZZ_CHECK(again.bytes == bytes);
 
     // And read once more: the same width and lines, whatever form the file had.
-    const std::optional<storage::ListFileContent> reread = storage::DecodeListFile(again.bytes);
+    const std::optional<storage::ListFileContent> reread = storage::decodeListFile(again.bytes);
     if (lines.empty()) {
         FUZZ_CHECK(!reread);
         return 0;
     }
     FUZZ_CHECK(reread && reread->width == file->width);
-    FUZZ_CHECK(storage::SplitListText(storage::DecodeListText(reread->text)) == lines);
+    FUZZ_CHECK(storage::splitListText(storage::decodeListText(reread->text)) == lines);
 
     // The undo snapshot joined from the lines is the text the file now holds.
     std::u16string snapshot;
-    storage::JoinListText(lines, snapshot);
+    storage::joinListText(lines, snapshot);
     FUZZ_CHECK(snapshot == sys::cp1251::decode(reread->text));
     return 0;
 }

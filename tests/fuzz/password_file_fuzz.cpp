@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <string>
 
-#include "access/password_file.h"
-#include "access/password_hash_format.h"
-#include "access/scrambler.h"
+#include "access_control/password_file.h"
+#include "access_control/password_hash_format.h"
+#include "access_control/scrambler.h"
 #include "fuzz_check.h"
 #include "sys/cp1251.h"
 #include "sys/posix/openssl_crypto.h"
@@ -38,7 +38,7 @@ public:
 };
 
 const access_control::KeyDigits& keyDigits() {
-    static const access_control::KeyDigits digits = access_control::BuildKeyDigits(
+    static const access_control::KeyDigits digits = access_control::buildKeyDigits(
         "3141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117067");
     return digits;
 }
@@ -48,48 +48,48 @@ std::string bytesOf(const access_control::SecretBytes& secret) {
 }
 
 void checkAnyFile(std::string_view file, std::u16string_view entry, sys::Crypto& crypto) {
-    const access_control::PasswordFileCheck check = access_control::CheckPasswordFile(file, entry, keyDigits(), crypto);
-    if (access_control::HasPhcPrefix(file)) {
+    const access_control::PasswordFileCheck check = access_control::checkPasswordFile(file, entry, keyDigits(), crypto);
+    if (access_control::hasPhcPrefix(file)) {
         FUZZ_CHECK(!check.legacyForm);
-        const bool parses = access_control::ParsePasswordHash(file).has_value();
+        const bool parses = access_control::parsePasswordHash(file).has_value();
         FUZZ_CHECK(parses == (check.verdict != PasswordVerdict::Damaged));
         return;
     }
     FUZZ_CHECK(check.legacyForm);
     const bool damaged = file.empty() || file.size() > access_control::kMaxScrambledLength;
     FUZZ_CHECK(damaged == (check.verdict == PasswordVerdict::Damaged));
-    if (!damaged && file.size() != access_control::LegacyCandidate(entry).size())
+    if (!damaged && file.size() != access_control::legacyCandidate(entry).size())
         FUZZ_CHECK(check.verdict == PasswordVerdict::Wrong);
 }
 
 // What the password is, as each form compares it.
 bool sameHashedPassword(std::u16string_view a, std::u16string_view b) {
-    return bytesOf(access_control::HashedPasswordBytes(a)) == bytesOf(access_control::HashedPasswordBytes(b));
+    return bytesOf(access_control::hashedPasswordBytes(a)) == bytesOf(access_control::hashedPasswordBytes(b));
 }
 
 void checkMadeFiles(std::u16string_view entry, sys::Crypto& crypto) {
-    const std::string made = access_control::MakePasswordFile(entry, crypto, access_control::kMinIterations);
-    FUZZ_CHECK(access_control::ParsePasswordHash(made).has_value());
-    const access_control::PasswordFileCheck own = access_control::CheckPasswordFile(made, entry, keyDigits(), crypto);
+    const std::string made = access_control::makePasswordFile(entry, crypto, access_control::kMinIterations);
+    FUZZ_CHECK(access_control::parsePasswordHash(made).has_value());
+    const access_control::PasswordFileCheck own = access_control::checkPasswordFile(made, entry, keyDigits(), crypto);
     FUZZ_CHECK(own.verdict == PasswordVerdict::Accepted && !own.legacyForm);
 
     // Another entry: one unit more, which changes the password unless the
     // entry is already past the counted length.
     const std::u16string other = std::u16string(entry) + u'x';
-    const PasswordVerdict otherVerdict = access_control::CheckPasswordFile(made, other, keyDigits(), crypto).verdict;
+    const PasswordVerdict otherVerdict = access_control::checkPasswordFile(made, other, keyDigits(), crypto).verdict;
     FUZZ_CHECK((otherVerdict == PasswordVerdict::Accepted) == sameHashedPassword(entry, other));
 
     // The legacy form of the same entry.
-    const access_control::SecretBytes candidate = access_control::LegacyCandidate(entry);
+    const access_control::SecretBytes candidate = access_control::legacyCandidate(entry);
     // Character by character, it is the start of the entry's whole encoding.
     const std::string encoded = sys::cp1251::encode(entry);
     FUZZ_CHECK(bytesOf(candidate) == encoded.substr(0, access_control::kMaxScrambledLength));
     if (candidate.size() == 0) return;
     std::string legacy = bytesOf(candidate);
-    access_control::ScramblePassword(keyDigits(), reinterpret_cast<unsigned char*>(legacy.data()), legacy.size());
-    if (access_control::HasPhcPrefix(legacy)) return;  // a scrambled file that happens to read as a hash line
+    access_control::scramblePassword(keyDigits(), reinterpret_cast<unsigned char*>(legacy.data()), legacy.size());
+    if (access_control::hasPhcPrefix(legacy)) return;  // a scrambled file that happens to read as a hash line
     const access_control::PasswordFileCheck legacyCheck =
-        access_control::CheckPasswordFile(legacy, entry, keyDigits(), crypto);
+        access_control::checkPasswordFile(legacy, entry, keyDigits(), crypto);
     FUZZ_CHECK(legacyCheck.verdict == PasswordVerdict::Accepted && legacyCheck.legacyForm);
 }
 

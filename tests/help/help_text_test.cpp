@@ -7,7 +7,7 @@ namespace {
 const std::u16string kSite = u"https://help.example.org/deduvuvu/";
 
 TEST(HelpText, KeepsTheFixedLinesWordForWord) {
-    const std::vector<std::u16string> lines = help::HelpText(kSite);
+    const std::vector<std::u16string> lines = help::helpText(kSite);
     ASSERT_EQ(lines.size(), 26u);
     const std::vector<std::pair<std::size_t, std::u16string>> fixed = {
         {1, u"Поместите программу в папку и выведите ярлык."},
@@ -29,7 +29,7 @@ TEST(HelpText, KeepsTheFixedLinesWordForWord) {
 }
 
 TEST(HelpText, NamesTheConfiguredSiteAndAContact) {
-    const std::vector<std::u16string> lines = help::HelpText(kSite);
+    const std::vector<std::u16string> lines = help::helpText(kSite);
     std::u16string ending;
     for (std::size_t i = 22; i < lines.size(); ++i) ending += lines[i] + u"\n";
     EXPECT_NE(ending.find(kSite), std::u16string::npos);
@@ -39,7 +39,7 @@ TEST(HelpText, NamesTheConfiguredSiteAndAContact) {
 }
 
 TEST(HelpText, TellsHowToFindLostHiddenItemsByHand) {
-    const std::vector<std::u16string> lines = help::HelpText(kSite);
+    const std::vector<std::u16string> lines = help::helpText(kSite);
     std::u16string middle;
     for (std::size_t i = 12; i < 20; ++i) middle += lines[i] + u"\n";
     EXPECT_NE(middle.find(u"attrib -s -h"), std::u16string::npos);

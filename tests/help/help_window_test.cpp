@@ -39,7 +39,7 @@ TEST(HelpWindow, IsBuiltAsDesigned) {
     EXPECT_EQ(form.textArea.font.colour, ui::kBlack);
     EXPECT_TRUE(form.textArea.readOnly);
     EXPECT_TRUE(form.textArea.wordWrap);
-    EXPECT_EQ(form.textArea.lines, help::HelpText(kSite));
+    EXPECT_EQ(form.textArea.lines, help::helpText(kSite));
 
     EXPECT_EQ(form.closeButton.caption, u"Закрыть");
     EXPECT_EQ(form.closeButton.bounds.left, 360);
@@ -110,7 +110,7 @@ TEST_F(HelpMenuTest, EveryUseShowsAFreshHelpWindowModally) {
     form.helpItem.click();
     ASSERT_EQ(desktop.events().size(), 2u);
     std::u16string expected;
-    for (const std::u16string& line : help::HelpText(kSite)) expected += line + u"\n";
+    for (const std::u16string& line : help::helpText(kSite)) expected += line + u"\n";
     for (const HeadlessDesktop::Event& event : desktop.events()) {
         EXPECT_EQ(event.kind, HeadlessDesktop::EventKind::Modal);
         EXPECT_EQ(event.formName, "Form2");

@@ -190,7 +190,7 @@ private:
     }
 
     void forget(const std::u16string& line) {
-        const std::u16string path = list::EntryPath(line);
+        const std::u16string path = list::entryPath(line);
         for (int target = 0; target < kTargets; ++target)
             if (paths_[target] == path) owned_.erase(target);
     }
@@ -198,7 +198,7 @@ private:
     std::set<int> hiddenTargets() {
         std::set<int> hidden;
         for (int target = 0; target < kTargets; ++target)
-            if (targets::IsTargetHidden(disk_, paths_[target])) hidden.insert(target);
+            if (targets::isTargetHidden(disk_, paths_[target])) hidden.insert(target);
         return hidden;
     }
 
@@ -216,18 +216,18 @@ private:
     std::optional<std::string> checkHiddenTargetsListed() {
         std::unordered_set<std::u16string> listed;
         if (program_.created())
-            for (const std::u16string& line : form().entryList.lines()) listed.insert(list::EntryPath(line));
+            for (const std::u16string& line : form().entryList.lines()) listed.insert(list::entryPath(line));
         if (const std::optional<std::string> bytes = readWhole(kListFile)) {
-            if (const std::optional<storage::ListFileContent> file = storage::DecodeListFile(*bytes))
-                for (const std::u16string& line : storage::SplitListText(storage::DecodeListText(file->text)))
-                    listed.insert(list::EntryPath(line));
+            if (const std::optional<storage::ListFileContent> file = storage::decodeListFile(*bytes))
+                for (const std::u16string& line : storage::splitListText(storage::decodeListText(file->text)))
+                    listed.insert(list::entryPath(line));
         }
         std::unordered_set<std::u16string> recorded;
         if (const std::optional<std::string> bytes = readWhole(kRecoveryFile))
-            for (const std::u16string& line : storage::DecodeRecoveryRecord(*bytes))
-                recorded.insert(list::EntryPath(line));
+            for (const std::u16string& line : storage::decodeRecoveryRecord(*bytes))
+                recorded.insert(list::entryPath(line));
         for (int target : owned_) {
-            if (!targets::IsTargetHidden(disk_, paths_[target]) || listed.contains(paths_[target])) continue;
+            if (!targets::isTargetHidden(disk_, paths_[target]) || listed.contains(paths_[target])) continue;
             if (!recorded.contains(paths_[target]))
                 return "target " + std::to_string(target) +
                        " is hidden and named by no line of the live list, the list file or the recovery record";

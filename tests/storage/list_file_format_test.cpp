@@ -33,7 +33,7 @@ class ListTextBlocksSeams : public ::testing::TestWithParam<BlockCase> {};
 TEST_P(ListTextBlocksSeams, CutsWholeBlocksThenTheRest) {
     const BlockCase& c = GetParam();
     const std::string text = patternedText(c.textSize);
-    const std::vector<std::string_view> blocks = ListTextBlocks(text);
+    const std::vector<std::string_view> blocks = listTextBlocks(text);
 
     std::vector<std::size_t> sizes;
     std::string joined;
@@ -62,9 +62,9 @@ TEST(EncodeListFile, WritesTheWidthAsSignedLittleEndian) {
           WidthCase{0x01020304, "\x04\x03\x02\x01"}, WidthCase{-1, "\xFF\xFF\xFF\xFF"},
           WidthCase{std::numeric_limits<std::int32_t>::min(), std::string("\x00\x00\x00\x80", 4)},
           WidthCase{std::numeric_limits<std::int32_t>::max(), "\xFF\xFF\xFF\x7F"}}) {
-        const std::string file = EncodeListFile(c.width, "a\r\n");
+        const std::string file = encodeListFile(c.width, "a\r\n");
         EXPECT_EQ(file, c.header + "a\r\n") << c.width;
-        const auto decoded = DecodeListFile(file);
+        const auto decoded = decodeListFile(file);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, c.width);
     }
@@ -73,10 +73,10 @@ TEST(EncodeListFile, WritesTheWidthAsSignedLittleEndian) {
 TEST(EncodeListFile, HoldsTheHeaderAndExactlyTheTextAtEverySeam) {
     for (const std::size_t size : {12287u, 12288u, 12289u, 24576u, 24577u}) {
         const std::string text = patternedText(size);
-        const std::string file = EncodeListFile(7, text);
+        const std::string file = encodeListFile(7, text);
         ASSERT_EQ(file.size(), kListHeaderSize + size);
         EXPECT_EQ(file.substr(kListHeaderSize), text) << size;
-        const auto decoded = DecodeListFile(file);
+        const auto decoded = decodeListFile(file);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, 7);
         EXPECT_EQ(decoded->text, text) << size;
@@ -84,12 +84,12 @@ TEST(EncodeListFile, HoldsTheHeaderAndExactlyTheTextAtEverySeam) {
 }
 
 TEST(DecodeListFile, IgnoresAFileOfFourBytesOrFewer) {
-    for (std::size_t size = 0; size <= 4; ++size) EXPECT_FALSE(DecodeListFile(std::string(size, 'A'))) << size;
+    for (std::size_t size = 0; size <= 4; ++size) EXPECT_FALSE(decodeListFile(std::string(size, 'A'))) << size;
 }
 
 TEST(DecodeListFile, ReadsAFiveByteFileAsTheHeaderAndOneCharacter) {
     const std::string file("\x80\x02\x00\x00Z", 5);
-    const auto decoded = DecodeListFile(file);
+    const auto decoded = decodeListFile(file);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 640);
     EXPECT_EQ(decoded->text, "Z");
@@ -98,20 +98,20 @@ TEST(DecodeListFile, ReadsAFiveByteFileAsTheHeaderAndOneCharacter) {
 TEST(DecodeListFile, KeepsEveryByteOfTheTextNulsIncluded) {
     const std::string text("a\0b\r\n\xFF", 6);
     const std::string file = std::string("\x01\x00\x00\x00", 4) + text;
-    const auto decoded = DecodeListFile(file);
+    const auto decoded = decodeListFile(file);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->text, text);
 }
 
 TEST(EncodeListText, EndsEveryLineWithCrLfInWindows1251) {
-    EXPECT_EQ(EncodeListText({}), "");
-    EXPECT_EQ(EncodeListText({u""}), "\r\n");
-    EXPECT_EQ(EncodeListText({u"a", u"", u"Ёж №"}), "a\r\n\r\n\xA8\xE6 \xB9\r\n");
+    EXPECT_EQ(encodeListText({}), "");
+    EXPECT_EQ(encodeListText({u""}), "\r\n");
+    EXPECT_EQ(encodeListText({u"a", u"", u"Ёж №"}), "a\r\n\r\n\xA8\xE6 \xB9\r\n");
 }
 
 TEST(EncodeListText, ReadsBackToTheSameLines) {
     const std::vector<std::u16string> lines = {u"", u"C:\\a b", u"", u"/x/ПАПКА       ", u"   ", u"«€»"};
-    EXPECT_EQ(SplitListText(DecodeListText(EncodeListText(lines))), lines);
+    EXPECT_EQ(splitListText(decodeListText(encodeListText(lines))), lines);
 }
 
 TEST(EncodeListFile, FromTheLinesIsTheHeaderThenTheirText) {
@@ -122,24 +122,24 @@ TEST(EncodeListFile, FromTheLinesIsTheHeaderThenTheirText) {
         {std::u16string(5000, u'ж') + u"/path  ПАПКА СКРЫТА", u"\u0098"},  // crosses the seams of the blocks
     };
     for (const std::vector<std::u16string>& lines : lists) {
-        const EncodedListFile file = EncodeListFile(-2, lines);
-        EXPECT_EQ(file.bytes, EncodeListFile(-2, EncodeListText(lines))) << lines.size() << " lines";
+        const EncodedListFile file = encodeListFile(-2, lines);
+        EXPECT_EQ(file.bytes, encodeListFile(-2, encodeListText(lines))) << lines.size() << " lines";
         EXPECT_TRUE(file.exact);
     }
 }
 
 TEST(EncodeListFile, TellsWhenACharacterBecameAQuestionMark) {
-    const EncodedListFile file = EncodeListFile(5, {u"/ok", u"/data/日本", u"/ok?"});
+    const EncodedListFile file = encodeListFile(5, {u"/ok", u"/data/日本", u"/ok?"});
     EXPECT_EQ(file.bytes, std::string("\x05\x00\x00\x00", 4) + "/ok\r\n/data/??\r\n/ok?\r\n");
     EXPECT_FALSE(file.exact);
-    EXPECT_TRUE(EncodeListFile(5, {u"/ok?", u"?"}).exact) << "a question mark of its own loses nothing";
+    EXPECT_TRUE(encodeListFile(5, {u"/ok?", u"?"}).exact) << "a question mark of its own loses nothing";
 }
 
 TEST(DecodeListText, ReadsWindows1251AcrossTheSeams) {
     // Cyrillic letters at every offset, so that each seam falls inside them.
     std::string text(24577, '\0');
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(0xC0 + i % 64);  // А..я
-    const std::u16string decoded = DecodeListText(text);
+    const std::u16string decoded = decodeListText(text);
     ASSERT_EQ(decoded.size(), text.size());
     for (const std::size_t at : {0u, 12287u, 12288u, 12289u, 24575u, 24576u})
         EXPECT_EQ(decoded[at], static_cast<char16_t>(0x0410 + at % 64)) << at;
@@ -150,7 +150,7 @@ TEST(DecodeListText, StopsAtTheFirstNulWhicheverBlockHoldsIt) {
         std::string text = patternedText(24576);
         text[nul] = '\0';
         text[nul + 1] = '\0';
-        const std::u16string decoded = DecodeListText(text);
+        const std::u16string decoded = decodeListText(text);
         ASSERT_EQ(decoded.size(), nul) << nul;
         if (nul > 0) {
             EXPECT_EQ(decoded.back(), sys::cp1251::decode(text.substr(nul - 1, 1)).front()) << nul;

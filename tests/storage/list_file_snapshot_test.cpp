@@ -19,14 +19,14 @@ using Lines = std::vector<std::u16string>;
 class ListFileSnapshotTest : public testing::Test {
 protected:
     ListFileSnapshotTest() {
-        files.setCurrentDirectory(support::NativePath(u"/work"));
+        files.setCurrentDirectory(support::nativePath(u"/work"));
         program.create();
-        files.addFolder(support::NativePath(u"/work/Vevuzo rovi"));
+        files.addFolder(support::nativePath(u"/work/Vevuzo rovi"));
     }
 
     void save(Lines lines) {
         form().entryList.setLines(std::move(lines));
-        form().state().ListModified = true;
+        form().state().listModified = true;
         form().saveList();
     }
     // The text of the file on the disk, decoded as the login reads it, NULs kept.
@@ -53,21 +53,21 @@ TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {
     };
     for (const Lines& lines : cases) {
         save(lines);
-        EXPECT_FALSE(form().state().ListModified);
-        EXPECT_EQ(form().state().SavedListText, textOnDisk()) << testing::PrintToString(lines);
+        EXPECT_FALSE(form().state().listModified);
+        EXPECT_EQ(form().state().savedListText, textOnDisk()) << testing::PrintToString(lines);
     }
 }
 
 TEST_F(ListFileSnapshotTest, ALostCharacterIsAQuestionMarkInTheSnapshot) {
     save({u"/data/日本", u"/x\U0001F600y"});
-    EXPECT_EQ(form().state().SavedListText, u"/data/??\r\n/x?y\r\n");
+    EXPECT_EQ(form().state().savedListText, u"/data/??\r\n/x?y\r\n");
 }
 
 TEST_F(ListFileSnapshotTest, FollowsEachSaveWhetherTheListGrowsOrShrinks) {
     const Lines longList(2000, u"/home/Иван/folder  ПАПКА СКРЫТА");
     for (const Lines& lines : {longList, Lines{u"/short"}, longList, Lines{u"/a", u"/b"}, Lines{u"/a", u"/c"}}) {
         save(lines);
-        EXPECT_EQ(form().state().SavedListText, textOnDisk()) << lines.size() << " lines";
+        EXPECT_EQ(form().state().savedListText, textOnDisk()) << lines.size() << " lines";
     }
 }
 

@@ -35,7 +35,7 @@ void PrintTo(const SplitCase& c, std::ostream* out) {
 
 class SplitListTextTable : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitListTextTable, FindsTheLines) { EXPECT_EQ(SplitListText(GetParam().text), GetParam().lines); }
+TEST_P(SplitListTextTable, FindsTheLines) { EXPECT_EQ(splitListText(GetParam().text), GetParam().lines); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplitListTextTable,
@@ -55,12 +55,12 @@ TEST(JoinListText, GivesExactlyTheLinesWhateverTheTextHeldBefore) {
     for (const Lines& before : lists) {
         for (const Lines& lines : lists) {
             std::u16string text;
-            JoinListText(before, text);
-            JoinListText(lines, text);
+            joinListText(before, text);
+            joinListText(lines, text);
             std::u16string expected;
             for (const std::u16string& line : lines) expected += line + u"\r\n";
             EXPECT_EQ(text, expected) << before.size() << " lines, then " << lines.size();
-            EXPECT_EQ(SplitListText(text), lines);
+            EXPECT_EQ(splitListText(text), lines);
         }
     }
 }

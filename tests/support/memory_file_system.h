@@ -18,7 +18,7 @@ namespace support {
 
 // A test's absolute path, written with forward slashes, in the platform's own
 // form: "/data/a" stays as it is on Linux and becomes "C:\data\a" on Windows.
-inline std::u16string NativePath(std::u16string_view path) {
+inline std::u16string nativePath(std::u16string_view path) {
     std::u16string native(path);
 #ifdef _WIN32
     for (char16_t& c : native)
@@ -179,8 +179,8 @@ private:
     std::set<std::u16string> failingWrites_;
     std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();
     std::vector<Write> writes_;
-    std::u16string currentDirectory_ = NativePath(u"/work");
-    std::u16string executablePath_ = NativePath(u"/opt/deduvuvu/deduvuvu");
+    std::u16string currentDirectory_ = nativePath(u"/work");
+    std::u16string executablePath_ = nativePath(u"/opt/deduvuvu/deduvuvu");
 };
 
 }  // namespace support

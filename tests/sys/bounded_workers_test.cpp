@@ -51,7 +51,7 @@ TEST(RunBounded, RunsEveryTaskOnceWithAsManyAtOnceAsAllowedAndNoMore) {
         constexpr std::size_t kTasks = 200;
         InFlight inFlight(static_cast<int>(limit));
         std::vector<std::atomic<int>> runs(kTasks);
-        sys::RunBounded(kTasks, limit, [&](std::size_t index) {
+        sys::runBounded(kTasks, limit, [&](std::size_t index) {
             inFlight.enter();
             runs[index].fetch_add(1);
             inFlight.leave();
@@ -64,10 +64,10 @@ TEST(RunBounded, RunsEveryTaskOnceWithAsManyAtOnceAsAllowedAndNoMore) {
 
 TEST(RunBounded, FewerTasksThanTheLimitAndNoTasksAtAll) {
     std::vector<std::atomic<int>> runs(3);
-    sys::RunBounded(3, 32, [&](std::size_t index) { runs[index].fetch_add(1); });
+    sys::runBounded(3, 32, [&](std::size_t index) { runs[index].fetch_add(1); });
     for (const std::atomic<int>& run : runs) EXPECT_EQ(run.load(), 1);
     bool ran = false;
-    sys::RunBounded(0, 32, [&](std::size_t) { ran = true; });
+    sys::runBounded(0, 32, [&](std::size_t) { ran = true; });
     EXPECT_FALSE(ran);
 }
 
@@ -76,7 +76,7 @@ TEST(RunBounded, FewerTasksThanTheLimitAndNoTasksAtAll) {
 TEST(RunBounded, TheFirstExceptionReachesTheCallerAndEndsTheRun) {
     constexpr std::size_t kTasks = 1000;
     std::atomic<std::size_t> ended{0};
-    EXPECT_THROW(sys::RunBounded(kTasks, 4,
+    EXPECT_THROW(sys::runBounded(kTasks, 4,
                                  [&](std::size_t index) {
                                      if (index == 10) throw std::runtime_error("task 10");
                                      std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -21,15 +21,15 @@
 
 namespace {
 
-using list::EntryKindValue;
+using list::EntryKind;
 using support::FaultOperation;
-using support::NativePath;
+using support::nativePath;
 using targets::LineOutcome;
 using targets::RecordedEntry;
 
-constexpr auto kFolder = EntryKindValue::Folder;
-constexpr auto kFile = EntryKindValue::File;
-constexpr auto kNeither = EntryKindValue::Neither;
+constexpr auto kFolder = EntryKind::Folder;
+constexpr auto kFile = EntryKind::File;
+constexpr auto kNeither = EntryKind::Neither;
 
 // A path on a disk that ignores letter case reaches the item its lower-case
 // spelling names (ASCII is all the tables below use).
@@ -141,25 +141,25 @@ struct Disk {
 // The passes as they ran before they were made concurrent: line after line.
 std::vector<LineOutcome> loginOneByOne(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
     std::vector<LineOutcome> outcomes;
-    for (const RecordedEntry& line : lines) outcomes.push_back(targets::ReconcileTarget(files, line));
+    for (const RecordedEntry& line : lines) outcomes.push_back(targets::reconcileTarget(files, line));
     return outcomes;
 }
 
 std::vector<LineOutcome> undoOneByOne(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
     for (const RecordedEntry& line : lines)
-        if (targets::IsTargetHidden(files, line.path)) files.setAttributes(line.path, targets::kShowWord);
+        if (targets::isTargetHidden(files, line.path)) files.setAttributes(line.path, targets::kShowWord);
     return loginOneByOne(files, lines);
 }
 
 std::vector<LineOutcome> loginConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
-    return targets::ReconcileTargets(files, lines);
+    return targets::reconcileTargets(files, lines);
 }
 
 std::vector<LineOutcome> undoConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
     std::vector<std::u16string> paths;
     for (const RecordedEntry& line : lines) paths.push_back(line.path);
-    targets::ShowHiddenTargets(files, paths);
-    return targets::ReconcileTargets(files, lines);
+    targets::showHiddenTargets(files, paths);
+    return targets::reconcileTargets(files, lines);
 }
 
 using Pass = std::function<std::vector<LineOutcome>(sys::FileSystem&, const std::vector<RecordedEntry>&)>;
@@ -182,7 +182,7 @@ TEST_P(ConcurrentPassTest, LoginPassEndsAsLineAfterLine) {
 }
 TEST_P(ConcurrentPassTest, UndoPassEndsAsLineAfterLine) { expectSameEnd(GetParam(), undoOneByOne, undoConcurrently); }
 
-const std::u16string kRoot = NativePath(u"/media");
+const std::u16string kRoot = nativePath(u"/media");
 std::u16string at(std::u16string_view name) { return kRoot + sys::kPathSeparator + std::u16string(name); }
 
 // Folders and files of every word the rules tell apart, each listed as
@@ -231,7 +231,7 @@ Tree longMixedList() {
     tree.cannotTell.push_back(at(u"groupf"));  // its missing lines' holder cannot be told either
     for (int i = 0; i < 400; ++i) {
         const std::u16string& path = paths[random() % paths.size()];
-        const EntryKindValue kinds[] = {kFolder, kFile, kFolder, kFile, kNeither};
+        const EntryKind kinds[] = {kFolder, kFile, kFolder, kFile, kNeither};
         tree.lines.push_back({kinds[random() % 5], random() % 2 == 0, path});
     }
     tree.lines.push_back({kFile, true, u""});
@@ -348,21 +348,21 @@ TEST(ReconcileTargets, LinesOnAServerThatDoesNotAnswerAreAllAskedAtOnceAndKept) 
     std::vector<RecordedEntry> lines;
     for (int i = 0; i < kLines; ++i)
         lines.push_back({i % 2 ? kFile : kFolder, true,
-                         NativePath(u"//server/share/item") + std::u16string(1, static_cast<char16_t>(u'0' + i))});
-    const std::vector<LineOutcome> outcomes = targets::ReconcileTargets(server, lines);
+                         nativePath(u"//server/share/item") + std::u16string(1, static_cast<char16_t>(u'0' + i))});
+    const std::vector<LineOutcome> outcomes = targets::reconcileTargets(server, lines);
     EXPECT_TRUE(server.allAtOnce);
     EXPECT_EQ(outcomes, std::vector<LineOutcome>(kLines, LineOutcome::Keep));
     EXPECT_FALSE(server.wroteAnything);
 }
 
 TEST(SameTargetKey, SpellingsOfOneItemShareAKeyAndOthersDoNot) {
-    using targets::SameTargetKey;
-    EXPECT_EQ(SameTargetKey(u"C:\\Фото\\Отпуск"), SameTargetKey(u"c:\\фОТО\\отпуск"));
-    EXPECT_EQ(SameTargetKey(u"C:\\Data\\"), SameTargetKey(u"c:/data"));
-    EXPECT_EQ(SameTargetKey(u"/ёлка/ÄRGER"), SameTargetKey(u"/Ёлка/ärger"));
-    EXPECT_NE(SameTargetKey(u"/data/a"), SameTargetKey(u"/data/b"));
-    EXPECT_NE(SameTargetKey(u"/data/ab"), SameTargetKey(u"/data/a/b"));
-    EXPECT_NE(SameTargetKey(u"/"), SameTargetKey(u""));
+    using targets::sameTargetKey;
+    EXPECT_EQ(sameTargetKey(u"C:\\Фото\\Отпуск"), sameTargetKey(u"c:\\фОТО\\отпуск"));
+    EXPECT_EQ(sameTargetKey(u"C:\\Data\\"), sameTargetKey(u"c:/data"));
+    EXPECT_EQ(sameTargetKey(u"/ёлка/ÄRGER"), sameTargetKey(u"/Ёлка/ärger"));
+    EXPECT_NE(sameTargetKey(u"/data/a"), sameTargetKey(u"/data/b"));
+    EXPECT_NE(sameTargetKey(u"/data/ab"), sameTargetKey(u"/data/a/b"));
+    EXPECT_NE(sameTargetKey(u"/"), sameTargetKey(u""));
 }
 
 }  // namespace

@@ -12,18 +12,18 @@
 
 namespace {
 
-using list::EntryKindValue;
+using list::EntryKind;
 using targets::LineOutcome;
 
 // Reading a line: both variants must find the same kind, state and path on
 // lines the list file can hold.
 TEST(ReadRecordedEntry, BothVariantsAgreeOnTheFourTags) {
     const std::u16string path = u"/дом/Мои документы/отчёт 2024.txt";
-    for (EntryKindValue kind : {EntryKindValue::Folder, EntryKindValue::File}) {
+    for (EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
         for (bool hidden : {false, true}) {
-            const std::u16string line = list::BuildEntryLine(path, kind, hidden);
+            const std::u16string line = list::buildEntryLine(path, kind, hidden);
             for (const targets::RecordedEntry& entry :
-                 {targets::ReadRecordedEntry(line), targets::ReadRecordedEntryCp1251(line)}) {
+                 {targets::readRecordedEntry(line), targets::readRecordedEntryCp1251(line)}) {
                 EXPECT_EQ(entry.kind, kind);
                 EXPECT_EQ(entry.hidden, hidden);
                 EXPECT_EQ(entry.path, path);
@@ -38,28 +38,28 @@ TEST(ReadRecordedEntry, BothVariantsAgreeOnTheFourTags) {
 TEST(ReadRecordedEntry, LoginVariantReadsThePathAsTheCodePageHoldsIt) {
     struct Case {
         std::u16string path;
-        EntryKindValue kind;
+        EntryKind kind;
         std::u16string loginPath;
     };
     const Case cases[] = {
-        {u"/data/日本", EntryKindValue::Folder, u"/data/??"},
-        {u"/data/\U0001F600", EntryKindValue::File, u"/data/?"},
+        {u"/data/日本", EntryKind::Folder, u"/data/??"},
+        {u"/data/\U0001F600", EntryKind::File, u"/data/?"},
     };
     for (const Case& c : cases) {
-        const std::u16string line = list::BuildEntryLine(c.path, c.kind, true);
-        const targets::RecordedEntry entry = targets::ReadRecordedEntryCp1251(line);
+        const std::u16string line = list::buildEntryLine(c.path, c.kind, true);
+        const targets::RecordedEntry entry = targets::readRecordedEntryCp1251(line);
         EXPECT_EQ(entry.kind, c.kind);
         EXPECT_TRUE(entry.hidden);
         EXPECT_EQ(entry.path, c.loginPath);
-        EXPECT_EQ(targets::ReadRecordedEntry(line).path, c.path);
+        EXPECT_EQ(targets::readRecordedEntry(line).path, c.path);
     }
 }
 
 TEST(ReadRecordedEntry, ShortLinesAreOfNeitherKindOrHaveNoPath) {
-    EXPECT_EQ(targets::ReadRecordedEntry(u"ПАПКА").kind, EntryKindValue::Neither);
-    EXPECT_EQ(targets::ReadRecordedEntryCp1251(u"ПАПКА").kind, EntryKindValue::Neither);
-    const targets::RecordedEntry tagOnly = targets::ReadRecordedEntryCp1251(list::TagFileHidden);
-    EXPECT_EQ(tagOnly.kind, EntryKindValue::File);
+    EXPECT_EQ(targets::readRecordedEntry(u"ПАПКА").kind, EntryKind::Neither);
+    EXPECT_EQ(targets::readRecordedEntryCp1251(u"ПАПКА").kind, EntryKind::Neither);
+    const targets::RecordedEntry tagOnly = targets::readRecordedEntryCp1251(list::TagFileHidden);
+    EXPECT_EQ(tagOnly.kind, EntryKind::File);
     EXPECT_TRUE(tagOnly.hidden);
     EXPECT_EQ(tagOnly.path, u"");
 }
@@ -73,7 +73,7 @@ struct DiskItem {
 
 struct ReconcileCase {
     const char* name;
-    EntryKindValue kind;
+    EntryKind kind;
     bool recordedHidden;
     std::u16string path;
     DiskItem atPath;
@@ -89,12 +89,12 @@ class ReconcileTargetTest : public testing::TestWithParam<ReconcileCase> {};
 TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
     const ReconcileCase& c = GetParam();
     support::MemoryFileSystem files;
-    files.addFolder(support::NativePath(u"/root"));
-    if (c.parentFolderExists) files.addFolder(support::NativePath(u"/root/media"));
+    files.addFolder(support::nativePath(u"/root"));
+    if (c.parentFolderExists) files.addFolder(support::nativePath(u"/root/media"));
     if (c.atPath.kind == DiskItem::Folder) files.addFolder(c.path, c.atPath.word);
     if (c.atPath.kind == DiskItem::File) files.addFile(c.path, c.atPath.word);
 
-    const LineOutcome outcome = targets::ReconcileTarget(files, {c.kind, c.recordedHidden, c.path});
+    const LineOutcome outcome = targets::reconcileTarget(files, {c.kind, c.recordedHidden, c.path});
 
     EXPECT_EQ(outcome, c.outcome);
     if (c.written) {
@@ -105,10 +105,10 @@ TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
     }
 }
 
-constexpr auto kFolder = EntryKindValue::Folder;
-constexpr auto kFile = EntryKindValue::File;
-constexpr auto kNeither = EntryKindValue::Neither;
-const std::u16string kTarget = support::NativePath(u"/root/media/target");
+constexpr auto kFolder = EntryKind::Folder;
+constexpr auto kFile = EntryKind::File;
+constexpr auto kNeither = EntryKind::Neither;
+const std::u16string kTarget = support::nativePath(u"/root/media/target");
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReconcileTargetTest,
@@ -240,28 +240,28 @@ INSTANTIATE_TEST_SUITE_P(
 // The per-line decision depends on the line and its one status read alone.
 TEST(DecideLine, ATargetThatCannotBeToldKeepsItsLineUntouched) {
     const sys::ItemStatus unknown = sys::ItemStatus::cannotTell("Ошибка ввода-вывода.");
-    for (EntryKindValue kind : {kFolder, kFile}) {
+    for (EntryKind kind : {kFolder, kFile}) {
         for (bool hidden : {false, true}) {
-            EXPECT_EQ(targets::DecideLine({kind, hidden, kTarget}, unknown), targets::LineAction::Keep);
+            EXPECT_EQ(targets::decideLine({kind, hidden, kTarget}, unknown), targets::LineAction::Keep);
         }
     }
-    EXPECT_EQ(targets::DecideLine({kFolder, true, kTarget}, sys::ItemStatus::notFound()),
+    EXPECT_EQ(targets::decideLine({kFolder, true, kTarget}, sys::ItemStatus::notFound()),
               targets::LineAction::RemoveIfHolderThere);
-    EXPECT_EQ(targets::DecideLine({kFolder, true, kTarget}, sys::ItemStatus::present(0x10)), targets::LineAction::Hide);
-    EXPECT_EQ(targets::DecideLine({kFile, false, kTarget}, sys::ItemStatus::present(0x06)), targets::LineAction::Show);
-    EXPECT_EQ(targets::DecideLine({kFile, false, u""}, unknown), targets::LineAction::Remove);
+    EXPECT_EQ(targets::decideLine({kFolder, true, kTarget}, sys::ItemStatus::present(0x10)), targets::LineAction::Hide);
+    EXPECT_EQ(targets::decideLine({kFile, false, kTarget}, sys::ItemStatus::present(0x06)), targets::LineAction::Show);
+    EXPECT_EQ(targets::decideLine({kFile, false, u""}, unknown), targets::LineAction::Remove);
 }
 
 // Not found at the target and "cannot tell" at its folder: the folder may well
 // be there, so the line stays.
 TEST(ReconcileTarget, AHolderThatCannotBeToldKeepsTheLine) {
     support::MemoryFileSystem disk;
-    disk.addFolder(support::NativePath(u"/root/media"));
+    disk.addFolder(support::nativePath(u"/root/media"));
     support::FaultInjectingFileSystem files(disk);
-    files.fail(support::FaultOperation::Stat, support::NativePath(u"/root/media"));
-    EXPECT_EQ(targets::ReconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Keep);
-    files.heal(support::FaultOperation::Stat, support::NativePath(u"/root/media"));
-    EXPECT_EQ(targets::ReconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Remove);
+    files.fail(support::FaultOperation::Stat, support::nativePath(u"/root/media"));
+    EXPECT_EQ(targets::reconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Keep);
+    files.heal(support::FaultOperation::Stat, support::nativePath(u"/root/media"));
+    EXPECT_EQ(targets::reconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Remove);
 }
 
 TEST(JudgeRecordedHide, OnlyAHiddenTargetWithNoLineIsMissedAndOnlyAnUnknownOneKept) {
@@ -283,14 +283,14 @@ TEST(JudgeRecordedHide, OnlyAHiddenTargetWithNoLineIsMissedAndOnlyAnUnknownOneKe
         {true, unknown, RecordedHide::Settled},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(targets::JudgeRecordedHide(c.onALine, c.target), c.verdict) << c.onALine << " " << c.target.word;
+        EXPECT_EQ(targets::judgeRecordedHide(c.onALine, c.target), c.verdict) << c.onALine << " " << c.target.word;
 }
 
 TEST(ReconcileTarget, AFailedWriteKeepsTheLineAndIsNotReported) {
     support::MemoryFileSystem files;
     files.addFile(kTarget, 0x20);
     files.failSetAttributes(kTarget);
-    EXPECT_EQ(targets::ReconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Keep);
+    EXPECT_EQ(targets::reconcileTarget(files, {kFile, true, kTarget}), LineOutcome::Keep);
     EXPECT_EQ(files.attributes(kTarget), 0x20u);
 }
 

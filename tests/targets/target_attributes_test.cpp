@@ -14,7 +14,7 @@ struct WordCase {
 class HiddenWordTest : public testing::TestWithParam<WordCase> {};
 
 TEST_P(HiddenWordTest, OnlySystemAndHiddenExactlyCountAsHidden) {
-    EXPECT_EQ(targets::IsHiddenWord(GetParam().word), GetParam().hidden) << std::hex << GetParam().word;
+    EXPECT_EQ(targets::isHiddenWord(GetParam().word), GetParam().hidden) << std::hex << GetParam().word;
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, HiddenWordTest,
@@ -32,14 +32,14 @@ INSTANTIATE_TEST_SUITE_P(Words, HiddenWordTest,
 
 TEST(IsTargetHidden, ReadsTheTargetsWordWhateverItIs) {
     support::MemoryFileSystem files;
-    files.addFolder(support::NativePath(u"/d/hidden-folder"), 0x16);
-    files.addFile(support::NativePath(u"/d/hidden-file"), 0x06);
-    files.addFile(support::NativePath(u"/d/read-only-hidden"), 0x07);
-    EXPECT_TRUE(targets::IsTargetHidden(files, support::NativePath(u"/d/hidden-folder")));
-    EXPECT_TRUE(targets::IsTargetHidden(files, support::NativePath(u"/d/hidden-file")));
-    EXPECT_FALSE(targets::IsTargetHidden(files, support::NativePath(u"/d/read-only-hidden")));
-    EXPECT_FALSE(targets::IsTargetHidden(files, support::NativePath(u"/d/nothing")));
-    EXPECT_FALSE(targets::IsTargetHidden(files, u""));
+    files.addFolder(support::nativePath(u"/d/hidden-folder"), 0x16);
+    files.addFile(support::nativePath(u"/d/hidden-file"), 0x06);
+    files.addFile(support::nativePath(u"/d/read-only-hidden"), 0x07);
+    EXPECT_TRUE(targets::isTargetHidden(files, support::nativePath(u"/d/hidden-folder")));
+    EXPECT_TRUE(targets::isTargetHidden(files, support::nativePath(u"/d/hidden-file")));
+    EXPECT_FALSE(targets::isTargetHidden(files, support::nativePath(u"/d/read-only-hidden")));
+    EXPECT_FALSE(targets::isTargetHidden(files, support::nativePath(u"/d/nothing")));
+    EXPECT_FALSE(targets::isTargetHidden(files, u""));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "sys/system_error.h"
 #include "ui/controls.h"
 #include "ui/tab_order.h"
-#include "test_form.h"
+#include "ui/test_form.h"
 
 namespace {
 

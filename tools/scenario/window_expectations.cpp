@@ -52,12 +52,12 @@ void Player::expectExtent(const Step& step) {
 }
 
 void Player::expectMaxwidth(const Step& step) {
-    compareNumber("maxwidth", number(step.args[2]), form().state().MaxItemWidth);
+    compareNumber("maxwidth", number(step.args[2]), form().state().maxItemWidth);
 }
 
 void Player::expectModified(const Step& step) {
     const bool expected = parseFlag(step.args[2], "true", "false");
-    compare("modified", word(expected, "true", "false"), word(form().state().ListModified, "true", "false"));
+    compare("modified", word(expected, "true", "false"), word(form().state().listModified, "true", "false"));
 }
 
 void Player::expectEdit(const Step& step) {

@@ -27,16 +27,16 @@ void MainWindow::setExtentForWidth(int width) {
 
 void MainWindow::widenForLine(const std::u16string& line) {
     const int width = entryList.textWidth(line);
-    if (width <= state_.MaxItemWidth) return;  // never narrows
-    state_.MaxItemWidth = width;
+    if (width <= state_.maxItemWidth) return;  // never narrows
+    state_.maxItemWidth = width;
     setExtentForWidth(width);
 }
 
 void MainWindow::measureWidestLine() {
-    state_.MaxItemWidth = 0;
+    state_.maxItemWidth = 0;
     for (const std::u16string& line : entryList.lines())
-        state_.MaxItemWidth = std::max(state_.MaxItemWidth, entryList.textWidth(line));
-    setExtentForWidth(state_.MaxItemWidth);
+        state_.maxItemWidth = std::max(state_.maxItemWidth, entryList.textWidth(line));
+    setExtentForWidth(state_.maxItemWidth);
 }
 
 int MainWindow::requireSelectedLine() {

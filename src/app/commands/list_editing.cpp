@@ -15,12 +15,12 @@ const std::u16string kFolderBrowserTitle = u"Выберите папку";
 
 // The program's own executable is never listed: hiding it would hide the way
 // back to everything else. Letter case counts.
-bool MainWindow::isOwnProgram(const std::u16string& path) const { return path == state_.OwnExePath; }
+bool MainWindow::isOwnProgram(const std::u16string& path) const { return path == state_.ownExePath; }
 
 void MainWindow::addFolder() {
     std::optional<std::u16string> chosen = services_.desktop.browseForFolder(kFolderBrowserTitle);
     if (!chosen) return;
-    if (!list::IsStorablePath(*chosen)) {
+    if (!list::isStorablePath(*chosen)) {
         services_.desktop.showMessage(list::kUnstorablePathMessage);
         return;
     }
@@ -32,11 +32,11 @@ void MainWindow::addFolder() {
 }
 
 void MainWindow::addFolder(const std::u16string& path) {
-    const std::u16string line = list::BuildEntryLine(path, list::EntryKindValue::Folder, false);
+    const std::u16string line = list::buildEntryLine(path, list::EntryKind::Folder, false);
     entryList.append(line);
     entryList.select(entryList.count() - 1);
     widenForLine(line);
-    state_.ListModified = true;
+    state_.listModified = true;
 }
 
 void MainWindow::addFiles() {
@@ -45,7 +45,7 @@ void MainWindow::addFiles() {
     bool refused = false;
     std::vector<std::u16string> found;
     for (std::u16string& path : *chosen) {
-        if (!list::IsStorablePath(path)) {
+        if (!list::isStorablePath(path)) {
             refused = true;
             continue;
         }
@@ -58,7 +58,7 @@ void MainWindow::addFiles() {
 void MainWindow::addFiles(const std::vector<std::u16string>& paths) {
     for (const std::u16string& path : paths) {
         if (isOwnProgram(path)) continue;
-        const std::u16string line = list::BuildEntryLine(path, list::EntryKindValue::File, false);
+        const std::u16string line = list::buildEntryLine(path, list::EntryKind::File, false);
         entryList.append(line);
         widenForLine(line);
     }
@@ -66,7 +66,7 @@ void MainWindow::addFiles(const std::vector<std::u16string>& paths) {
     // unless the list is still empty.
     if (entryList.count() > 0) {
         entryList.select(entryList.count() - 1);
-        state_.ListModified = true;
+        state_.listModified = true;
     }
 }
 
@@ -78,7 +78,7 @@ void MainWindow::dropItems(const ui::DroppedItems& drop) {
 
     // Only the first item counts, however long its path.
     const std::u16string& path = droppedItems.front();
-    if (!list::IsStorablePath(path)) {
+    if (!list::isStorablePath(path)) {
         services_.desktop.showMessage(list::kUnstorablePathMessage);
         return;
     }
@@ -96,13 +96,13 @@ void MainWindow::deleteSelected() {
     if (selected < 0) return;
     entryList.remove(selected);
     measureWidestLine();
-    state_.ListModified = true;
+    state_.listModified = true;
 }
 
 void MainWindow::deleteAll() {
     entryList.clear();
-    state_.ListModified = true;
-    state_.MaxItemWidth = 0;
+    state_.listModified = true;
+    state_.maxItemWidth = 0;
     setExtentForWidth(0);
 }
 

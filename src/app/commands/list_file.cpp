@@ -8,7 +8,7 @@
 namespace app {
 
 void MainWindow::saveList() {
-    if (!state_.ListModified) return;
+    if (!state_.listModified) return;
     if (entryList.count() == 0) {
         // An empty list is kept as no file. The flag stays set, so that every
         // later save or close repeats the deletion, and undo still returns to
@@ -17,9 +17,9 @@ void MainWindow::saveList() {
         return;
     }
     // Throws with the old file whole; then nothing here claims the save happened.
-    dataFolder_.saveList(state_.MaxItemWidth, entryList.lines(), state_.SavedListText);
-    state_.SavedWidth = state_.MaxItemWidth;
-    state_.ListModified = false;
+    dataFolder_.saveList(state_.maxItemWidth, entryList.lines(), state_.savedListText);
+    state_.savedWidth = state_.maxItemWidth;
+    state_.listModified = false;
 }
 
 void MainWindow::loadListFile() {
@@ -27,19 +27,19 @@ void MainWindow::loadListFile() {
 }
 
 void MainWindow::loadList(std::string_view bytes) {
-    const std::optional<storage::ListFileContent> file = storage::DecodeListFile(bytes);
+    const std::optional<storage::ListFileContent> file = storage::decodeListFile(bytes);
     if (!file) return;
 
-    state_.SavedWidth = file->width;
-    std::u16string text = storage::DecodeListText(file->text);
-    std::vector<std::u16string> lines = storage::SplitListText(text);
+    state_.savedWidth = file->width;
+    std::u16string text = storage::decodeListText(file->text);
+    std::vector<std::u16string> lines = storage::splitListText(text);
     const bool empty = lines.empty();
     entryList.setLines(std::move(lines));
     if (!empty) entryList.select(0);
     // The stored width stands for the lines; they are not measured again.
-    state_.MaxItemWidth = empty ? 0 : state_.SavedWidth;
-    setExtentForWidth(state_.MaxItemWidth);
-    state_.SavedListText = std::move(text);
+    state_.maxItemWidth = empty ? 0 : state_.savedWidth;
+    setExtentForWidth(state_.maxItemWidth);
+    state_.savedListText = std::move(text);
 }
 
 void MainWindow::loadList(const DataFolder::Login& login) {
@@ -50,7 +50,7 @@ void MainWindow::loadList(const DataFolder::Login& login) {
          dataFolder_.recoverHides(login.recorded, login.recordedTargets, entryList.lines())) {
         entryList.append(line);
         widenForLine(line);
-        state_.ListModified = true;
+        state_.listModified = true;
     }
     if (entryList.count() > 0) reconcileEntries(ReconcileVariant::Login);
 }

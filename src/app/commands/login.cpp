@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "access/password_file.h"
+#include "access_control/password_file.h"
 #include "app/messages.h"
 
 namespace app {
@@ -11,7 +11,7 @@ namespace app {
 void MainWindow::logIn() {
     // Until the prompt timer fires, the field shows the prompt, and the prompt is no password.
     if (promptTimer.enabled()) return;
-    const access_control::KeyDigits keyDigits = access_control::BuildKeyDigits(services_.settings.scrambleKey);
+    const access_control::KeyDigits keyDigits = access_control::buildKeyDigits(services_.settings.scrambleKey);
     // A view, not a copy: the only place the password's text lives is the field,
     // which no one can edit while the form is busy.
     const std::u16string_view entry = passwordField.text();
@@ -29,7 +29,7 @@ void MainWindow::logIn() {
         return;
     }
     // Any attempt that got this far ends a pending change of password.
-    state_.PasswordChangePending = false;
+    state_.passwordChangePending = false;
     switch (login.verdict) {
         case access_control::PasswordVerdict::Accepted:
             // A file that cannot be read keeps the window locked, so no save can ever write over it.
@@ -55,7 +55,7 @@ void MainWindow::changePassword() {
         return;
     }
     lock();
-    state_.PasswordChangePending = true;
+    state_.passwordChangePending = true;
 }
 
 }  // namespace app

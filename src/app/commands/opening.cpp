@@ -18,7 +18,7 @@ struct OpenRule {
     bool opensHoldingFolder;
 };
 
-bool Accepted(sys::FileSystem& files, Accepts accepts, const std::u16string& path) {
+bool isAcceptable(sys::FileSystem& files, Accepts accepts, const std::u16string& path) {
     switch (accepts) {
         case Accepts::FileOrFolder: return files.fileExists(path) || files.directoryExists(path);
         case Accepts::File: return files.fileExists(path);
@@ -27,12 +27,12 @@ bool Accepted(sys::FileSystem& files, Accepts accepts, const std::u16string& pat
     return false;
 }
 
-void OpenSelected(MainWindow& form, const OpenRule& rule) {
+void openWithRule(MainWindow& form, const OpenRule& rule) {
     const int index = form.requireSelectedLine();
     if (index < 0) return;
-    const std::u16string path = list::EntryPath(form.entryList.line(index));
+    const std::u16string path = list::entryPath(form.entryList.line(index));
     Services& services = form.services();
-    if (!Accepted(services.files, rule.accepts, path)) {
+    if (!isAcceptable(services.files, rule.accepts, path)) {
         services.desktop.showMessage(rule.refusal);
         return;
     }
@@ -41,12 +41,12 @@ void OpenSelected(MainWindow& form, const OpenRule& rule) {
 
 }  // namespace
 
-void MainWindow::openSelected() { OpenSelected(*this, {Accepts::FileOrFolder, kNothingThere, false}); }
+void MainWindow::openSelected() { openWithRule(*this, {Accepts::FileOrFolder, kNothingThere, false}); }
 
-void MainWindow::openSelectedFile() { OpenSelected(*this, {Accepts::File, kNoSuchFile, false}); }
+void MainWindow::openSelectedFile() { openWithRule(*this, {Accepts::File, kNoSuchFile, false}); }
 
-void MainWindow::openFileFolder() { OpenSelected(*this, {Accepts::File, kNoSuchFile, true}); }
+void MainWindow::openFileFolder() { openWithRule(*this, {Accepts::File, kNoSuchFile, true}); }
 
-void MainWindow::openSelectedFolder() { OpenSelected(*this, {Accepts::Folder, kNoSuchFolderFullStop, false}); }
+void MainWindow::openSelectedFolder() { openWithRule(*this, {Accepts::Folder, kNoSuchFolderFullStop, false}); }
 
 }  // namespace app

@@ -12,12 +12,12 @@ void MainWindow::reconcileEntries(ReconcileVariant variant) {
     std::vector<targets::RecordedEntry> entries;
     entries.reserve(lines.size());
     for (const std::u16string& line : lines)
-        entries.push_back(variant == ReconcileVariant::Login ? targets::ReadRecordedEntryCp1251(line)
-                                                             : targets::ReadRecordedEntry(line));
+        entries.push_back(variant == ReconcileVariant::Login ? targets::readRecordedEntryCp1251(line)
+                                                             : targets::readRecordedEntry(line));
     // The disk is waited for off the window's thread; the list box changes
     // here, once every line's outcome is known.
     std::vector<targets::LineOutcome> outcomes;
-    runDiskWork([&] { outcomes = targets::ReconcileTargets(services_.files, entries); });
+    runDiskWork([&] { outcomes = targets::reconcileTargets(services_.files, entries); });
     std::size_t lostCount = 0;
     for (const targets::LineOutcome outcome : outcomes)
         if (outcome == targets::LineOutcome::Remove) ++lostCount;
@@ -30,7 +30,7 @@ void MainWindow::reconcileEntries(ReconcileVariant variant) {
             if (outcomes[i] == targets::LineOutcome::Keep) kept.push_back(lines[i]);
         entryList.setLines(std::move(kept));
         measureWidestLine();
-        state_.ListModified = true;
+        state_.listModified = true;
     }
     if (entryList.count() > 0) entryList.select(0);
     if (variant == ReconcileVariant::Login) setFocus(&entryList);

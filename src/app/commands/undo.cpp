@@ -8,8 +8,8 @@
 namespace app {
 
 void MainWindow::undoChanges() {
-    if (!state_.ListModified) return;
-    entryList.setLines(storage::SplitListText(state_.SavedListText));
+    if (!state_.listModified) return;
+    entryList.setLines(storage::splitListText(state_.savedListText));
     // Hides since the save whose lines the saved list does not hold are
     // undone too; before, they stayed hidden with no line to find them by.
     dataFolder_.undoHides(entryList.lines());
@@ -19,10 +19,10 @@ void MainWindow::undoChanges() {
     // kind; the reconcile pass below hides again what they record hidden.
     std::vector<std::u16string> paths;
     paths.reserve(entryList.lines().size());
-    for (const std::u16string& line : entryList.lines()) paths.push_back(list::EntryPath(line));
-    runDiskWork([&] { targets::ShowHiddenTargets(services_.files, paths); });
-    state_.MaxItemWidth = state_.SavedWidth;
-    setExtentForWidth(state_.SavedWidth);
+    for (const std::u16string& line : entryList.lines()) paths.push_back(list::entryPath(line));
+    runDiskWork([&] { targets::showHiddenTargets(services_.files, paths); });
+    state_.maxItemWidth = state_.savedWidth;
+    setExtentForWidth(state_.savedWidth);
     reconcileEntries(ReconcileVariant::Undo);
 }
 

@@ -75,7 +75,7 @@ protected:
         std::filesystem::create_directories(folder.path() / "targets" / "kept");
         std::filesystem::create_directories(folder.path() / "elsewhere");
         std::filesystem::create_directories(folder.path() / "Vevuzo rovi");
-        std::ofstream(listPath(), std::ios::binary) << storage::EncodeListFile(300, {kept, gone}).bytes;
+        std::ofstream(listPath(), std::ios::binary) << storage::encodeListFile(300, {kept, gone}).bytes;
         window = desktop.createWindow(form);
         window->show();
         pumpPending();
@@ -85,8 +85,8 @@ protected:
     std::vector<std::u16string> savedLines() const {
         std::ifstream in(listPath(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::optional<storage::ListFileContent> content = storage::DecodeListFile(bytes);
-        return content ? storage::SplitListText(sys::cp1251::decode(content->text)) : std::vector<std::u16string>{};
+        const std::optional<storage::ListFileContent> content = storage::decodeListFile(bytes);
+        return content ? storage::splitListText(sys::cp1251::decode(content->text)) : std::vector<std::u16string>{};
     }
 
     support::TempFolder folder;
@@ -185,7 +185,7 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{kept});
     // The close came once the login was done, with the save it makes.
     EXPECT_FALSE(::IsWindow(main));
-    EXPECT_FALSE(form.state().ListModified);
+    EXPECT_FALSE(form.state().listModified);
     EXPECT_EQ(savedLines(), std::vector<std::u16string>{kept});
 }
 

@@ -62,7 +62,7 @@ protected:
     void writeList(const std::vector<std::u16string>& lines) {
         std::filesystem::create_directories(folder.path() / "Vevuzo rovi");
         std::ofstream(folder.path() / "Vevuzo rovi" / "Vevuzo rovi KZ.ini", std::ios::binary)
-            << storage::EncodeListFile(100, lines).bytes;
+            << storage::encodeListFile(100, lines).bytes;
     }
     std::u16string makeFolder(const std::u16string& name) {
         std::filesystem::create_directories(support::fsPath(folder.u16(name)));
@@ -91,14 +91,14 @@ TEST_F(HostileInputTest, MenuCommandPostedToTheLockedWindowRunsNothing) {
     ::PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(changePassword, 0), 0);
     pumpPending();
     EXPECT_EQ(form.entryList.count(), 1);
-    EXPECT_FALSE(form.state().ListModified);
-    EXPECT_FALSE(form.state().PasswordChangePending);
+    EXPECT_FALSE(form.state().listModified);
+    EXPECT_FALSE(form.state().passwordChangePending);
 
     form.listMenu.setEnabled(true);
     ::PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(deleteAll, 0), 0);
     pumpPending();
     EXPECT_EQ(form.entryList.count(), 0);
-    EXPECT_TRUE(form.state().ListModified);
+    EXPECT_TRUE(form.state().listModified);
 }
 
 // A Delete that waited in the queue while the login worked would delete the
@@ -117,7 +117,7 @@ TEST_F(HostileInputTest, KeysQueuedDuringTheLoginAreDropped) {
     // (A failure ends the test here: a second Delete would find no line
     // selected and wait on its message box.)
     ASSERT_EQ(form.entryList.count(), 2);
-    ASSERT_FALSE(form.state().ListModified);
+    ASSERT_FALSE(form.state().listModified);
 
     // Once the login is done, the same key deletes the selected line.
     ::PostMessageW(of(form.entryList), WM_KEYDOWN, VK_DELETE, 0);

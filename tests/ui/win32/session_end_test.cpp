@@ -44,7 +44,7 @@ protected:
         ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.u16(u"photos").c_str()), nullptr);
         form.dropItems({folder.u16(u"photos")});
         form.hideSelected();
-        ASSERT_TRUE(form.state().ListModified);
+        ASSERT_TRUE(form.state().listModified);
     }
     void TearDown() override {
         // The window's end posted the quit message: it is not for the next test.
@@ -67,7 +67,7 @@ protected:
 TEST_F(SessionEndTest, TheQueryRunsTheSaveAndTheEndEndsTheProgram) {
     const HWND hwnd = window->hwnd();
     EXPECT_EQ(::SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-    EXPECT_FALSE(form.state().ListModified);
+    EXPECT_FALSE(form.state().listModified);
     EXPECT_TRUE(disk.fileExists(listFile()));
     EXPECT_TRUE(::IsWindow(hwnd));
 
