@@ -2,8 +2,7 @@
 # The Debian package of the Linux program, as a user gets it: built by cpack
 # from the ci build (stage 10), installed with apt-get with its dependencies,
 # its protections checked, and the installed program started once on Qt's
-# offscreen platform. The
-# package is removed again at the end.
+# offscreen platform. The package is removed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
