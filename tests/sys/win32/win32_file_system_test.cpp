@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -168,9 +169,15 @@ TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryF
 // A save killed before its move leaves its temporary file; the next
 // replacement of the same file removes it, and nothing else.
 TEST_F(Win32FileSystemTest, ReplaceRemovesTemporariesThatAKilledReplacementLeft) {
-    const std::vector<std::u16string> others = {u"Password KZ.ini.~12-0.tmp", u"Vevuzo rovi KZ.ini.~12.tmp",
-                                                u"Vevuzo rovi KZ.ini.~a-1.tmp", u"Vevuzo rovi KZ.ini.tmp"};
+    const std::vector<std::u16string> others = {u"Password KZ.ini.~12-0.tmp",
+                                                u"Vevuzo rovi KZ.ini.~12.tmp",
+                                                u"Vevuzo rovi KZ.ini.~a-1.tmp",
+                                                u"Vevuzo rovi KZ.ini.tmp",
+                                                u"Vevuzo rovi KZ.ini.~0123456789abcdeg.tmp",
+                                                u"Vevuzo rovi KZ.ini.~0123456789abcde.tmp"};
     for (const std::u16string& name : others) writeRaw(folder.u16(name), "other");
+    // Both the names of today and those of earlier versions.
+    writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~0f1e2d3c4b5a6978.tmp"), "half a list");
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~4242-7.tmp"), "half a list");
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~1-0.tmp"), "");
 
@@ -198,6 +205,32 @@ TEST_F(Win32FileSystemTest, ReplaceWaitsForAProgramThatHoldsTheFileBriefly) {
     EXPECT_EQ(failureText([&] { waiting.replaceFile(path, "new"); }), "(no error)");
     EXPECT_EQ(refused, 2);
     EXPECT_EQ(files.readFile(path, 100), "new");
+}
+
+// The temporary file's name cannot be foreseen (no process id, no counter),
+// so nobody can place a link there beforehand; each save draws a new one.
+TEST_F(Win32FileSystemTest, EachReplaceWritesATemporaryUnderANameNobodyCanForesee) {
+    const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
+    std::vector<std::u16string> temporaries;
+    for (int save = 0; save < 2; ++save) {
+        writeRaw(path, "old");
+        HANDLE holder = holdOpen(path);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        // While the move waits, the temporary file stands beside the target.
+        Win32FileSystem waiting([&](int attempt) {
+            if (attempt != 1) return;
+            for (const std::u16string& name : folderListing(folder.u16()))
+                if (name != u"Vevuzo rovi KZ.ini") temporaries.push_back(name);
+            ::CloseHandle(holder);
+        });
+        waiting.replaceFile(path, "new");
+    }
+    ASSERT_EQ(temporaries.size(), 2u);
+    const std::wregex scheme(LR"(Vevuzo rovi KZ\.ini\.~[0-9a-f]{16}\.tmp)");
+    for (const std::u16string& name : temporaries)
+        EXPECT_TRUE(std::regex_match(std::wstring(name.begin(), name.end()), scheme)) << testing::PrintToString(name);
+    EXPECT_NE(temporaries[0], temporaries[1]);
+    EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
 }
 
 TEST_F(Win32FileSystemTest, ReplaceGivesUpOnAFileHeldOpenAndKeepsIt) {
