@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "sys/error_text.h"
 #include "sys/system_error.h"
+#include "sys/win32/long_path.h"
 #include "sys/win32/unique_handle.h"
 #include "sys/win32/wide.h"
 #include "ui/form.h"
@@ -18,6 +20,9 @@ namespace ui::win32 {
 namespace {
 
 constexpr const wchar_t* kMessageCaption = L"Deduvuvu";
+constexpr const char* kShellCannotName =
+    "Оболочка Windows не открывает элементы с таким именем: с точкой или пробелом в конце имени, с именем "
+    "устройства (CON, NUL, COM1...) или с путём длиннее 260 знаков.";
 
 struct ItemIdListTraits {
     using Handle = PIDLIST_ABSOLUTE;
@@ -30,7 +35,7 @@ using UniqueItemIdList = sys::win32::UniqueHandle<ItemIdListTraits>;
 // folder. None (the system's choice) when it cannot be a current folder, which
 // Windows keeps under MAX_PATH.
 std::u16string workingFolderFor(const std::u16string& path) {
-    const DWORD attributes = ::GetFileAttributesW(sys::win32::wide(path));
+    const DWORD attributes = ::GetFileAttributesW(sys::win32::systemPath(path).c_str());
     std::u16string folder = path;
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         const std::size_t separator = path.find_last_of(u"\\/");
@@ -150,6 +155,10 @@ std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
 }
 
 void Win32Desktop::openPath(const std::u16string& path) {
+    // The shell cleans a path up before it opens it: "a." would open "a".
+    // Better no opening than the wrong item.
+    if (!sys::win32::shellNamesExactly(path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::OpenFile, path, kShellCannotName));
     // A program or script opened from the list starts in its own folder, as
     // from Explorer, not in the folder Deduvuvu was started from: one that
     // calls a helper by a relative name must find its own.
