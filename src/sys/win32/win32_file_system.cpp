@@ -18,6 +18,7 @@
 #include "sys/win32/error_reason.h"
 #include "sys/win32/file_handle.h"
 #include "sys/win32/long_path.h"
+#include "sys/win32/private_folder.h"
 #include "sys/win32/wide.h"
 #include "sys/win32/write_loop.h"
 
@@ -185,8 +186,17 @@ Outcome Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord
 void Win32FileSystem::noteAttributes(const std::u16string&, AttributeWord) {}
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
-    if (!::CreateDirectoryW(systemPath(path).c_str(), nullptr))
-        throwFileError(FileOperation::CreateFolder, path, ::GetLastError());
+    const std::wstring system = systemPath(path);
+    DWORD error = createPrivateFolder(system);
+    // A volume without permissions (FAT) takes the folder as any other.
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+        error = ::CreateDirectoryW(system.c_str(), nullptr) ? 0 : ::GetLastError();
+    if (error) throwFileError(FileOperation::CreateFolder, path, error);
+}
+
+Outcome Win32FileSystem::makePrivate(const std::u16string& folder) {
+    if (const DWORD error = makeFolderPrivate(systemPath(folder))) return {false, errorReason(error)};
+    return {true, {}};
 }
 
 Outcome Win32FileSystem::deleteFile(const std::u16string& path) {

@@ -1,6 +1,8 @@
 #include "sys/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +322,65 @@ TEST_F(Win32FileSystemTest, ExecutablePathNamesThisProgram) {
     const std::u16string path = files.executablePath();
     EXPECT_TRUE(path.ends_with(u"\\sys_win32_test.exe")) << sys::utf16ToUtf8(path);
     EXPECT_TRUE(files.fileExists(path));
+}
+
+// The DACL a private folder carries: protected from the parent's, and full
+// access for exactly the user, the system and the administrators.
+std::vector<std::wstring> privateAccessOf(const std::u16string& folder, bool& isProtected) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::vector<std::wstring> trustees;
+    const std::wstring path = sys::win32::systemPath(folder);
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                                nullptr, &descriptor) != ERROR_SUCCESS)
+        return trustees;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    isProtected = (control & SE_DACL_PROTECTED) != 0;
+    for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (!::GetAce(acl, i, reinterpret_cast<void**>(&ace))) continue;
+        LPWSTR text = nullptr;
+        if (::ConvertSidToStringSidW(&ace->SidStart, &text)) {
+            trustees.push_back(std::wstring(ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE ? L"allow " : L"other ") +
+                               text);
+            ::LocalFree(text);
+        }
+    }
+    ::LocalFree(descriptor);
+    std::sort(trustees.begin(), trustees.end());
+    return trustees;
+}
+
+std::wstring currentUserSid() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    std::vector<BYTE> user(256);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size);
+    ::CloseHandle(token);
+    LPWSTR text = nullptr;
+    ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text);
+    std::wstring sid = text ? text : L"";
+    ::LocalFree(text);
+    return sid;
+}
+
+TEST_F(Win32FileSystemTest, DataFoldersAreTheUsersAloneMadeOrPutRight) {
+    std::vector<std::wstring> expected = {L"allow S-1-5-18", L"allow S-1-5-32-544", L"allow " + currentUserSid()};
+    std::sort(expected.begin(), expected.end());
+
+    files.createDirectory(folder.u16(u"made"));
+    bool isProtected = false;
+    EXPECT_EQ(privateAccessOf(folder.u16(u"made"), isProtected), expected);
+    EXPECT_TRUE(isProtected) << "nothing is taken over from the folder above";
+
+    ASSERT_TRUE(::CreateDirectoryW(sys::win32::systemPath(folder.u16(u"open")).c_str(), nullptr));
+    EXPECT_TRUE(files.makePrivate(folder.u16(u"open")));
+    isProtected = false;
+    EXPECT_EQ(privateAccessOf(folder.u16(u"open"), isProtected), expected);
+    EXPECT_TRUE(isProtected);
 }
 
 }  // namespace
