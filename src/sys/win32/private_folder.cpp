@@ -31,7 +31,8 @@ public:
         ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
         user_.resize(size);
         if (!::GetTokenInformation(token.get(), TokenUser, user_.data(), size, &size)) return ::GetLastError();
-        for (auto [kind, sid] : {std::pair{WinLocalSystemSid, &system_}, std::pair{WinBuiltinAdministratorsSid, &admins_}}) {
+        for (auto [kind, sid] :
+             {std::pair{WinLocalSystemSid, &system_}, std::pair{WinBuiltinAdministratorsSid, &admins_}}) {
             DWORD sidSize = SECURITY_MAX_SID_SIZE;
             sid->resize(sidSize);
             if (!::CreateWellKnownSid(kind, nullptr, sid->data(), &sidSize)) return ::GetLastError();
@@ -58,9 +59,7 @@ private:
     LocalAcl acl_;
 };
 
-bool volumeKeepsNoPermissions(DWORD error) {
-    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
-}
+bool volumeKeepsNoPermissions(DWORD error) { return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION; }
 
 }  // namespace
 
@@ -80,9 +79,9 @@ DWORD makeFolderPrivate(const std::wstring& systemPath) {
     PrivateAccess access;
     if (const DWORD error = access.build()) return error;
     std::wstring path = systemPath;  // the call wants a writable string
-    const DWORD error =
-        ::SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, access.acl(), nullptr);
+    const DWORD error = ::SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                nullptr, nullptr, access.acl(), nullptr);
     return volumeKeepsNoPermissions(error) ? 0 : error;
 }
 

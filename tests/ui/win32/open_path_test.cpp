@@ -10,6 +10,8 @@
 #include <string>
 
 #include "support/temp_folder.h"
+#include "sys/system_error.h"
+#include "sys/unicode.h"
 #include "ui/win32/win32_desktop.h"
 #include "win32_test_support.h"
 
@@ -49,6 +51,23 @@ TEST(OpenPath, AProgramStartsInItsOwnFolderNotInOurs) {
 
     ASSERT_TRUE(testing_win32::pumpUntil([&] { return fs::exists(marker); }, "the probe to report its folder"));
     EXPECT_EQ(fs::path(readWide(marker)), ownFolder);
+}
+
+// The shell cleans a path up before it opens it ("a." would open "a", "CON"
+// the console): such an item is not opened at all, and the error says which.
+TEST(OpenPath, WhatTheShellWouldNameOtherwiseIsRefusedAloud) {
+    support::TempFolder work;
+    ui::win32::Win32Desktop desktop;
+    for (const std::u16string name : {u"a.", u"b ", u"CON", u"nul.txt"}) {
+        const std::u16string path = work.path().u16string() + u"\\" + name;
+        try {
+            desktop.openPath(path);
+            ADD_FAILURE() << "opened without a word";
+        } catch (const sys::SystemError& refused) {
+            const std::string text = refused.what();
+            EXPECT_NE(text.find(sys::utf16ToUtf8(path)), std::string::npos) << text;
+        }
+    }
 }
 
 }  // namespace
