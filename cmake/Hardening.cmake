@@ -13,7 +13,8 @@ add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG
 if(MINGW)
   # mingw-w64 keeps the canary check and the checked calls in libssp, linked
   # statically like the rest of the runtime: the program stays one file.
-  link_libraries(-Wl,-Bstatic ssp)
+  # Last on every link line, after whatever calls into it.
+  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -lssp")
 elseif(UNIX)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)
