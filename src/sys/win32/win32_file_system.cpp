@@ -1,13 +1,12 @@
 #include "sys/win32/win32_file_system.h"
 
-#define _CRT_RAND_S  // rand_s: the system's random numbers, for names nobody can foresee
-#include <stdlib.h>
-
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +32,15 @@ namespace {
 // 16 random hexadecimal digits, ".tmp". A name someone prepared (a link to
 // elsewhere) is never written through: the file is created only if new.
 std::u16string temporaryNameFor(const std::u16string& path) {
-    unsigned int halves[2] = {0, 0};
-    for (unsigned int& half : halves)
-        if (::rand_s(&half) != 0) half = static_cast<unsigned int>(::GetTickCount64() ^ ::GetCurrentProcessId());
+    // The system's random numbers (rand_s, under libstdc++ for Windows).
+    static std::random_device random;
+    static std::mutex drawing;
+    unsigned int halves[2];
+    {
+        const std::lock_guard<std::mutex> hold(drawing);
+        halves[0] = random();
+        halves[1] = random();
+    }
     char digits[17];
     std::snprintf(digits, sizeof digits, "%08x%08x", halves[0], halves[1]);
     return path + u".~" + sys::utf8ToUtf16(digits) + u".tmp";
