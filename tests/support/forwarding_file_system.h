@@ -20,6 +20,7 @@ public:
     void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
         inner_.noteAttributes(path, word);
     }
+    void noteGone(const std::u16string& path) override { inner_.noteGone(path); }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
     sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {

@@ -39,33 +39,36 @@ bool allDigits(std::u16string_view text) {
     return true;
 }
 
-// Whether a name in the target's folder is one of temporaryNameFor's.
-bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
+// Whether a name is one of temporaryNameFor's, made by another process than
+// this one: this process removes its own when a replacement fails, and one
+// of its own may be in the middle of another replacement.
+bool isLeftTemporary(std::u16string_view candidate) {
     const std::u16string_view prefix = u".~";
     const std::u16string_view suffix = u".tmp";
-    if (candidate.size() <= name.size() + prefix.size() + suffix.size()) return false;
-    if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), prefix.size()) != prefix)
-        return false;
-    if (candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
+    if (candidate.size() <= suffix.size() || candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
+    const std::size_t start = candidate.rfind(prefix);
+    if (start == std::u16string_view::npos || start == 0) return false;
     const std::u16string_view middle =
-        candidate.substr(name.size() + prefix.size(), candidate.size() - name.size() - prefix.size() - suffix.size());
+        candidate.substr(start + prefix.size(), candidate.size() - start - prefix.size() - suffix.size());
     const std::size_t dash = middle.find(u'-');
-    return dash != std::u16string_view::npos && allDigits(middle.substr(0, dash)) && allDigits(middle.substr(dash + 1));
+    if (dash == std::u16string_view::npos || !allDigits(middle.substr(0, dash)) || !allDigits(middle.substr(dash + 1)))
+        return false;
+    return middle.substr(0, dash) != sys::utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
 }
 
 // A replacement that was killed before its move leaves its temporary file;
-// the next replacement of the same file removes it. Best effort.
+// the next replacement in the same folder removes it, whichever file it was
+// to replace. Only one program works in a data folder at a time. Best effort.
 void removeLeftTemporaries(const std::u16string& path) {
     const std::size_t cut = path.find_last_of(u'\\');
     const std::u16string folder = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-    const std::u16string name = path.substr(cut == std::u16string::npos ? 0 : cut + 1);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW(systemPath(path + u".~*.tmp").c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(systemPath(folder + u"*.~*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     std::vector<std::u16string> left;
     do {
         const std::u16string candidate = fromWide(found.cFileName, std::char_traits<wchar_t>::length(found.cFileName));
-        if (isTemporaryOf(candidate, name)) left.push_back(folder + candidate);
+        if (isLeftTemporary(candidate)) left.push_back(folder + candidate);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     for (const std::u16string& item : left) ::DeleteFileW(systemPath(item).c_str());
@@ -131,15 +134,39 @@ std::wstring askGrowing(Fill fill, DWORD first) {
     }
 }
 
+// Only these two say the name is not there; a drive that is not ready, a
+// share that cannot be reached or a refused access leave it open.
+bool isNotFoundError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 }  // namespace
 
 ItemStatus Win32FileSystem::status(const std::u16string& path) {
-    const DWORD word = ::GetFileAttributesW(systemPath(path).c_str());
+    const std::wstring native = systemPath(path);
+    // One handle asked for its information gives the word together with the
+    // volume and file index, which tell two spellings of one item (a short
+    // name, `..`, a mapped drive beside its share) as one. Only the
+    // attributes are asked for, and a link or junction is opened as itself,
+    // as the word that SetFileAttributesW writes is its own.
+    const UniqueFileHandle item(
+        ::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (item) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileInformationByHandle(item.get(), &information)) {
+            const ItemIdentity identity{information.dwVolumeSerialNumber,
+                                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                                        true};
+            return ItemStatus::present(information.dwFileAttributes, identity);
+        }
+    } else if (isNotFoundError(::GetLastError())) {
+        return ItemStatus::notFound();
+    }
+    // An item that cannot be opened (in use without sharing, a device) may
+    // still tell its word; then its identity stays unknown.
+    const DWORD word = ::GetFileAttributesW(native.c_str());
     if (word != INVALID_FILE_ATTRIBUTES) return ItemStatus::present(word);
-    // Only these two say the name is not there; a drive that is not ready, a
-    // share that cannot be reached or a refused access leave it open.
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ItemStatus::notFound();
+    if (isNotFoundError(error)) return ItemStatus::notFound();
     return ItemStatus::cannotTell(errorReason(error));
 }
 
@@ -150,6 +177,7 @@ Outcome Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord
 
 // The attribute word is Windows' only record of what is hidden.
 void Win32FileSystem::noteAttributes(const std::u16string&, AttributeWord) {}
+void Win32FileSystem::noteGone(const std::u16string&) {}
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
     if (!::CreateDirectoryW(systemPath(path).c_str(), nullptr))

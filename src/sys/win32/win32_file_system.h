@@ -20,6 +20,7 @@ public:
     ItemStatus status(const std::u16string& path) override;
     Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
     void noteAttributes(const std::u16string& path, AttributeWord word) override;
+    void noteGone(const std::u16string& path) override;
     void createDirectory(const std::u16string& path) override;
     Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
