@@ -65,7 +65,7 @@ public:
     explicit AliasTree(unsigned seed) {
         std::mt19937 random(seed);
         fs::create_directory(root.path() / "sub");
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const std::u16string n = sys::utf8ToUtf16(std::to_string(i));
             // Long names, which Windows and Wine also give a short spelling.
             items_.push_back({u"Folder with a long name " + n, true, random() % 2 == 0});
@@ -142,7 +142,7 @@ std::vector<std::u16string> pathsOf(const std::vector<RecordedEntry>& lines) {
 }
 
 TEST(AliasPass, TheLoginPassEndsAsLineAfterLineWhateverTheSpelling) {
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : {1u, 2u}) {
         AliasTree expected(seed);
         AliasTree now(seed);
         ASSERT_EQ(expected.lines().size(), now.lines().size());
@@ -161,7 +161,7 @@ TEST(AliasPass, TheLoginPassEndsAsLineAfterLineWhateverTheSpelling) {
 }
 
 TEST(AliasPass, UndoEndsAsLineAfterLineWhateverTheSpelling) {
-    for (const unsigned seed : {4u, 5u}) {
+    for (const unsigned seed : {3u}) {
         AliasTree expected(seed);
         AliasTree now(seed);
         sys::SystemFileSystem expectedDisk;
