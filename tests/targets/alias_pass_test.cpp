@@ -169,7 +169,8 @@ TEST(AliasPass, UndoEndsAsLineAfterLineWhateverTheSpelling) {
         UnhurriedDisk unhurried(disk);
 
         for (const RecordedEntry& line : expected.lines())
-            if (targets::isTargetHidden(expectedDisk, line.path)) expectedDisk.setAttributes(line.path, targets::kShowWord);
+            if (targets::isTargetHidden(expectedDisk, line.path))
+                expectedDisk.setAttributes(line.path, targets::kShowWord);
         const std::vector<LineOutcome> expectedOutcomes = oneByOne(expectedDisk, expected.lines());
         targets::showHiddenTargets(unhurried, pathsOf(now.lines()));
         const std::vector<LineOutcome> outcomes = targets::reconcileTargets(unhurried, now.lines());
