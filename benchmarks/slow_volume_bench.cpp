@@ -44,6 +44,9 @@ public:
     void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
         if (wait(path)) ForwardingFileSystem::noteAttributes(path, word);
     }
+    void noteGone(const std::u16string& path) override {
+        if (wait(path)) ForwardingFileSystem::noteGone(path);
+    }
     void createDirectory(const std::u16string& path) override {
         wait(path);
         ForwardingFileSystem::createDirectory(path);

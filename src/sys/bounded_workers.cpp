@@ -4,13 +4,15 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace sys {
 
-void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
+std::thread startSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task,
+                const StartThread& startThread) {
     if (count == 0) return;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -35,13 +37,15 @@ void runBounded(std::size_t count, std::size_t limit, const std::function<void(s
 
     const std::size_t helpers = std::min(count, std::max<std::size_t>(limit, 1)) - 1;
     std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // out of threads: fewer at once, same work
+    try {
+        threads.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i) {
+            std::thread started = startThread(work);
+            if (started.joinable()) threads.push_back(std::move(started));
         }
+    } catch (...) {
+        // Out of threads or of memory: fewer at once, the same work. The
+        // threads already started are joined below, whatever this was.
     }
     work();
     for (std::thread& thread : threads) thread.join();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,15 +15,30 @@ namespace sys {
 // exists, and the program must not act as if it were gone.
 enum class Presence { Present, NotFound, CannotTell };
 
+// Which item a path reached, as the system numbers it: the device and inode
+// on Linux, the volume's serial number and the file index on Windows. Two
+// paths with one known identity name one item, however they are spelled
+// (`.` and `..`, links, short names); an unknown identity tells nothing.
+struct ItemIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool known = false;
+
+    friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
+};
+
 struct ItemStatus {
     Presence presence = Presence::NotFound;
     AttributeWord word = kInvalidAttributes;  // when present; the directory bit tells a folder
     std::string reason;                       // when it cannot tell: the system's reason, UTF-8
+    ItemIdentity identity;                    // when present, where the platform tells it with the word
 
-    static ItemStatus present(AttributeWord word) { return {Presence::Present, word, {}}; }
+    static ItemStatus present(AttributeWord word, ItemIdentity identity = {}) {
+        return {Presence::Present, word, {}, identity};
+    }
     static ItemStatus notFound() { return {}; }
     static ItemStatus cannotTell(std::string reason) {
-        return {Presence::CannotTell, kInvalidAttributes, std::move(reason)};
+        return {Presence::CannotTell, kInvalidAttributes, std::move(reason), {}};
     }
 
     bool isPresent() const { return presence == Presence::Present; }
@@ -62,14 +78,15 @@ struct LockAttempt {
 // - A failure a caller may act on or ignore is an answer, with the reason:
 //   Outcome (setAttributes, deleteFile), ItemStatus (status, where "cannot
 //   tell" is not "not found"), LockAttempt (lockFile).
-// - noteAttributes cannot fail: it reports nothing.
+// - noteAttributes and noteGone cannot fail: they report nothing.
 // Every operation is pure virtual, so that neither a platform nor a wrapper
 // can forget one.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // The one status read: present with the attribute word, not found, or
+    // The one status read: present with the attribute word (and the item's
+    // identity where the platform tells it with the word), not found, or
     // cannot tell.
     virtual ItemStatus status(const std::u16string& path) = 0;
     // Replaces the whole word.
@@ -79,6 +96,10 @@ public:
     // lists) brings it in step here, as setAttributes does for every word it
     // writes; where the word is the only record, there is nothing to do.
     virtual void noteAttributes(const std::u16string& path, AttributeWord word) = 0;
+    // A pass found the item gone while the folder that held it is there: a
+    // second record of what is hidden forgets its name, so that a later,
+    // unrelated item of that name is not hidden by it.
+    virtual void noteGone(const std::u16string& path) = 0;
 
     // kInvalidAttributes unless the item is present.
     AttributeWord attributes(const std::u16string& path) {

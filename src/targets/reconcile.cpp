@@ -40,12 +40,18 @@ LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target)
     return LineAction::Keep;
 }
 
+sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry) {
+    if (entry.kind == list::EntryKind::Neither || entry.path.empty()) return sys::ItemStatus::notFound();
+    return files.status(entry.path);
+}
+
 LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) {
     // One status read answers both the existence test and the hidden rule,
     // which keeps a pass over a long list at one status read per line.
-    const sys::ItemStatus target = entry.kind == list::EntryKind::Neither || entry.path.empty()
-                                       ? sys::ItemStatus::notFound()
-                                       : files.status(entry.path);
+    return reconcileReadTarget(files, entry, readTarget(files, entry));
+}
+
+LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target) {
     // Where no word is written (or the write fails), the word read is the
     // one that stays, and any second record of it is brought in step.
     switch (decideLine(entry, target)) {
@@ -60,7 +66,14 @@ LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) 
             return LineOutcome::Keep;
         case LineAction::Remove: return LineOutcome::Remove;
         case LineAction::RemoveIfHolderThere:
-            return files.status(sys::parentFolder(entry.path)).isFolder() ? LineOutcome::Remove : LineOutcome::Keep;
+            if (!files.status(sys::parentFolder(entry.path)).isFolder()) return LineOutcome::Keep;
+            // The name leaves the folder's records with its line; an item of
+            // the other kind by that name has them follow its own word.
+            if (target.isPresent())
+                files.noteAttributes(entry.path, target.word);
+            else
+                files.noteGone(entry.path);
+            return LineOutcome::Remove;
     }
     return LineOutcome::Keep;
 }

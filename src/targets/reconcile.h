@@ -44,4 +44,9 @@ LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target)
 // (access denied, an I/O error), keeps its line and is not touched.
 LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
 
+// reconcileTarget in its two steps: the one status read of the line's target
+// (none for a line that names nothing), then what the line does with it.
+sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry);
+LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target);
+
 }  // namespace targets

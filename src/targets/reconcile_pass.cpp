@@ -1,5 +1,6 @@
 #include "targets/reconcile_pass.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -24,6 +25,32 @@ char16_t foldCase(char16_t c) {
 
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
+struct IdentityHash {
+    std::size_t operator()(const sys::ItemIdentity& identity) const {
+        return std::hash<std::uint64_t>{}((identity.index * kFnvPrime) ^ identity.volume);
+    }
+};
+
+// Lines joined into sets, each set one item as far as the pass can tell.
+class LineSets {
+public:
+    explicit LineSets(std::size_t lines) : parent_(lines) {
+        for (std::size_t line = 0; line < lines; ++line) parent_[line] = line;
+    }
+    std::size_t setOf(std::size_t line) {
+        while (parent_[line] != line) line = parent_[line] = parent_[parent_[line]];
+        return line;
+    }
+    void join(std::size_t a, std::size_t b) {
+        a = setOf(a);
+        b = setOf(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<std::size_t> parent_;
+};
+
 // The lines of each item, in order: each item's first line, and for every
 // line the item's next one. A hash collision only puts two items in one
 // chain, which costs concurrency, never correctness.
@@ -32,30 +59,56 @@ struct ItemChains {
     std::vector<std::size_t> nextLine;
 };
 
-ItemChains chainsByItem(const std::vector<const std::u16string*>& paths) {
-    ItemChains chains{{}, std::vector<std::size_t>(paths.size(), kNoLine)};
-    chains.firstLines.reserve(paths.size());
-    std::unordered_map<std::uint64_t, std::size_t> lastLineOfKey;
-    lastLineOfKey.reserve(paths.size());
-    for (std::size_t line = 0; line < paths.size(); ++line) {
-        const auto [found, added] = lastLineOfKey.try_emplace(sameTargetKey(*paths[line]), line);
-        if (added) {
-            chains.firstLines.push_back(line);
-        } else {
-            chains.nextLine[found->second] = line;
-            found->second = line;
+// Lines are one item when their spellings may name one item (sameTargetKey)
+// or when the system reported one identity for both: `./`, `..`, links and
+// short names reach an item by paths that share no key.
+ItemChains chainsByItem(const std::vector<const std::u16string*>& paths, const std::vector<sys::ItemStatus>& read) {
+    const std::size_t count = paths.size();
+    LineSets sets(count);
+    {
+        std::unordered_map<std::uint64_t, std::size_t> lineOfKey;
+        std::unordered_map<sys::ItemIdentity, std::size_t, IdentityHash> lineOfIdentity;
+        lineOfKey.reserve(count);
+        lineOfIdentity.reserve(count);
+        for (std::size_t line = 0; line < count; ++line) {
+            const auto [byKey, newKey] = lineOfKey.try_emplace(sameTargetKey(*paths[line]), line);
+            if (!newKey) sets.join(byKey->second, line);
+            if (!read[line].identity.known) continue;
+            const auto [byIdentity, newIdentity] = lineOfIdentity.try_emplace(read[line].identity, line);
+            if (!newIdentity) sets.join(byIdentity->second, line);
         }
+    }
+    ItemChains chains{{}, std::vector<std::size_t>(count, kNoLine)};
+    std::vector<std::size_t> lastLineOfSet(count, kNoLine);
+    for (std::size_t line = 0; line < count; ++line) {
+        std::size_t& last = lastLineOfSet[sets.setOf(line)];
+        if (last == kNoLine)
+            chains.firstLines.push_back(line);
+        else
+            chains.nextLine[last] = line;
+        last = line;
     }
     return chains;
 }
 
-// Runs perLine for every index, one item's lines in order on one thread, the
-// items side by side, callsInFlight of them at most.
-void runPerItem(const std::vector<const std::u16string*>& paths, std::size_t callsInFlight,
-                const std::function<void(std::size_t)>& perLine) {
-    const ItemChains chains = chainsByItem(paths);
+using ReadLine = std::function<sys::ItemStatus(std::size_t line)>;
+using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target)>;
+
+// Reads every line's target side by side, then acts on every line: one
+// item's lines in order on one thread, each reading its target again after
+// the one before it may have written, the items side by side. Nothing but
+// the lines' own writes changes a word during a pass, so a read made before
+// any write is still true for the first line of each item.
+void runPerItem(const std::vector<const std::u16string*>& paths, std::size_t callsInFlight, const ReadLine& readLine,
+                const ActOnLine& actOnLine) {
+    std::vector<sys::ItemStatus> read(paths.size());
+    sys::runBounded(paths.size(), callsInFlight, [&](std::size_t line) { read[line] = readLine(line); });
+    const ItemChains chains = chainsByItem(paths, read);
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
-        for (std::size_t line = chains.firstLines[chain]; line != kNoLine; line = chains.nextLine[line]) perLine(line);
+        const std::size_t first = chains.firstLines[chain];
+        actOnLine(first, read[first]);
+        for (std::size_t line = chains.nextLine[first]; line != kNoLine; line = chains.nextLine[line])
+            actOnLine(line, readLine(line));
     });
 }
 
@@ -79,7 +132,11 @@ std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vec
     paths.reserve(entries.size());
     for (const RecordedEntry& entry : entries) paths.push_back(&entry.path);
     std::vector<LineOutcome> outcomes(entries.size(), LineOutcome::Keep);
-    runPerItem(paths, callsInFlight, [&](std::size_t line) { outcomes[line] = reconcileTarget(files, entries[line]); });
+    runPerItem(
+        paths, callsInFlight, [&](std::size_t line) { return readTarget(files, entries[line]); },
+        [&](std::size_t line, const sys::ItemStatus& target) {
+            outcomes[line] = reconcileReadTarget(files, entries[line], target);
+        });
     return outcomes;
 }
 
@@ -87,9 +144,11 @@ void showHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>
     std::vector<const std::u16string*> pointers;
     pointers.reserve(paths.size());
     for (const std::u16string& path : paths) pointers.push_back(&path);
-    runPerItem(pointers, callsInFlight, [&](std::size_t line) {
-        if (isTargetHidden(files, paths[line])) files.setAttributes(paths[line], kShowWord);
-    });
+    runPerItem(
+        pointers, callsInFlight, [&](std::size_t line) { return files.status(paths[line]); },
+        [&](std::size_t line, const sys::ItemStatus& target) {
+            if (target.isPresent() && isHiddenWord(target.word)) files.setAttributes(paths[line], kShowWord);
+        });
 }
 
 }  // namespace targets

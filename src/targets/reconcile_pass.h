@@ -25,9 +25,11 @@ inline constexpr std::size_t kPassCallsInFlight = 32;
 std::uint64_t sameTargetKey(std::u16string_view path);
 
 // reconcileTarget for every entry, their outcomes in the entries' order.
-// Lines that may name one item (see sameTargetKey) are taken one after
-// another, in their order, as each may see what the one before wrote;
-// lines of different items are independent and run side by side.
+// Lines that may name one item (see sameTargetKey) or that the system
+// reports as one item (sys::ItemIdentity: the same item through `..`, a
+// link or a short name) are taken one after another, in their order, as
+// each may see what the one before wrote; lines of different items are
+// independent and run side by side.
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight = kPassCallsInFlight);
 

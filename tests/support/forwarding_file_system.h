@@ -20,6 +20,7 @@ public:
     void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
         inner_.noteAttributes(path, word);
     }
+    void noteGone(const std::u16string& path) override { inner_.noteGone(path); }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
     sys::Outcome makePrivate(const std::u16string& folder) override { return inner_.makePrivate(folder); }
     sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }

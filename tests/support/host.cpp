@@ -49,6 +49,16 @@ void openUpForRemoval(const std::filesystem::path& item, bool) {
     ::SetFileAttributesW(item.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+std::optional<std::u16string> shortPathOf(const std::u16string& path) {
+    const std::wstring wide(path.begin(), path.end());
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = ::GetShortPathNameW(wide.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return std::nullopt;
+    buffer.resize(length);
+    if (buffer == wide) return std::nullopt;
+    return std::u16string(buffer.begin(), buffer.end());
+}
+
 void enterFolder(const std::string& utf8) {
     const std::u16string folder = sys::utf8ToUtf16(utf8);
     std::filesystem::current_path(std::wstring(folder.begin(), folder.end()));
@@ -74,6 +84,8 @@ void openUpForRemoval(const std::filesystem::path& item, bool folder) {
     std::error_code ignored;
     std::filesystem::permissions(item, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
 }
+
+std::optional<std::u16string> shortPathOf(const std::u16string&) { return std::nullopt; }
 
 void enterFolder(const std::string& utf8) { std::filesystem::current_path(utf8); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ std::filesystem::path diskPath(const std::string& utf8);
 // and write permission; on Windows any attribute (READONLY above all) goes.
 // Best effort: a failure shows when the removal fails.
 void openUpForRemoval(const std::filesystem::path& item, bool folder);
+
+// The short (8.3) spelling the volume keeps for an item's path, where it
+// keeps one that differs from the path (Windows, Wine); else nothing.
+std::optional<std::u16string> shortPathOf(const std::u16string& path);
 
 // The current directory, for the program's next start.
 void enterFolder(const std::string& utf8);

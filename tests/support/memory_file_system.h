@@ -97,6 +97,7 @@ public:
     }
     // The word is this disk's only record of what is hidden.
     void noteAttributes(const std::u16string&, sys::AttributeWord) override {}
+    void noteGone(const std::u16string&) override {}
     void createDirectory(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,6 +86,48 @@ TEST(RunBounded, TheFirstExceptionReachesTheCallerAndEndsTheRun) {
                                  }),
                  std::runtime_error);
     EXPECT_LT(ended.load(), kTasks - 1);
+}
+
+// A thread that cannot be started, whatever the reason, leaves its share
+// to the threads that did start, or to the caller alone: every task still
+// runs once, and the threads already started are joined, not left running.
+TEST(RunBounded, ThreadsThatCannotStartLeaveTheirShareToTheOthers) {
+    struct Case {
+        const char* name;
+        int startsAllowed;  // then every start throws
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"no memory for the first", 0, [] { throw std::bad_alloc(); }},
+        {"no memory for the third", 2, [] { throw std::bad_alloc(); }},
+        {"no thread for the second", 1,
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
+        {"something else entirely", 1, [] { throw 42; }},
+    };
+    for (const Case& c : cases) {
+        constexpr std::size_t kTasks = 300;
+        std::vector<std::atomic<int>> runs(kTasks);
+        std::atomic<int> started{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> callerWorked{false};
+        sys::runBounded(
+            kTasks, 8,
+            [&](std::size_t index) {
+                if (std::this_thread::get_id() == caller) callerWorked = true;
+                runs[index].fetch_add(1);
+            },
+            [&](std::function<void()> work) {
+                if (started.load() >= c.startsAllowed) c.fail();
+                ++started;
+                return std::thread(std::move(work));
+            });
+        for (std::size_t i = 0; i < kTasks; ++i) {
+            ASSERT_EQ(runs[i].load(), 1) << c.name << ": task " << i;
+        }
+        if (c.startsAllowed == 0) {
+            EXPECT_TRUE(callerWorked) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ public:
         const std::lock_guard<std::mutex> hold(notesLock_);
         notes_.emplace(spelled(path), word);
     }
+    void noteGone(const std::u16string& path) override {
+        const std::lock_guard<std::mutex> hold(notesLock_);
+        notes_.emplace(spelled(path), sys::kInvalidAttributes);
+    }
     void createDirectory(const std::u16string& path) override { ForwardingFileSystem::createDirectory(spelled(path)); }
     sys::Outcome deleteFile(const std::u16string& path) override {
         return ForwardingFileSystem::deleteFile(spelled(path));

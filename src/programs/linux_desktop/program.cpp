@@ -17,7 +17,8 @@
 #include "ui/qt/window_icons.h"
 
 namespace programs::linux_desktop {
-int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&, ui::qt::FormWindow&)>& configure) {
+int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&, ui::qt::FormWindow&)>& configure,
+               const FileSystemWrapper& wrapFiles) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deduvuvu"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
@@ -26,7 +27,9 @@ int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&,
     ui::qt::installRussianTranslation(app, translator);  // the dialogs' buttons in Russian, as all else
 
     try {
-        sys::posix::PosixFileSystem files;
+        sys::posix::PosixFileSystem disk;
+        const std::unique_ptr<sys::FileSystem> wrapped = wrapFiles ? wrapFiles(disk) : nullptr;
+        sys::FileSystem& files = wrapped ? *wrapped : disk;
         sys::posix::OpenSslCrypto crypto;
         ui::qt::QtDesktop desktop;
         app::MainWindow form(app::Services{files, crypto, desktop, app::buildSettings()});

@@ -35,14 +35,25 @@ std::optional<ListOnDisk> readList(const std::string& folder) {
 
 }  // namespace
 
-void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy) {
-    if (word == kInvalidAttributes) return;
+void DesktopHiddenLists::afterWrite(const std::string& itemPath, AttributeWord word) {
+    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, false);
+}
+
+void DesktopHiddenLists::afterRead(const std::string& itemPath, AttributeWord word) {
+    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, true);
+}
+
+void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bool trustPassCopy) {
     const FolderAndName item = splitPath(itemPath);
     if (!fitsHiddenList(item.name)) return;
-    const bool listed = (word & kAttributeHidden) != 0;
 
     const FolderInPass folder = listOf(item.folder);
     FolderList& list = *folder.list;
+    struct GiveBack {
+        DesktopHiddenLists& lists;
+        FolderList& list;
+        ~GiveBack() { lists.release(list); }
+    } const giveBack{*this, list};
     const std::lock_guard<std::mutex> hold(list.lock);
     if (trustPassCopy && list.known && list.pass == folder.pass) {
         if (!list.usable || list.names.inStep(item.name, listed)) return;
@@ -57,17 +68,42 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, AttributeWord w
 }
 
 DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view folder) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (cacheExpiry_.expiredAt(calls_.now())) {
-        // A new pass trusts no copy of an earlier one. A list that another
-        // thread is still editing stays, so that one folder never has two
-        // lists, each edited on its own.
-        ++pass_;
-        std::erase_if(folders_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (cacheExpiry_.expiredAt(calls_.now())) {
+            // A new pass trusts no copy of an earlier one. A list that another
+            // thread is still editing stays, so that one folder never has two
+            // lists, each edited on its own.
+            ++pass_;
+            std::erase_if(folders_, [](const auto& entry) { return entry.second->users == 0; });
+            std::erase_if(foldersByIdentity_, [](const auto& entry) { return entry.second->users == 0; });
+        }
+        const auto known = folders_.find(folder);
+        if (known != folders_.end()) {
+            ++known->second->users;
+            return {known->second, pass_};
+        }
     }
-    const auto known = folders_.find(folder);
-    if (known != folders_.end()) return {known->second, pass_};
-    return {folders_.emplace(std::string(folder), std::make_shared<FolderList>()).first->second, pass_};
+    // A spelling met for the first time in this pass: which folder it names
+    // is asked outside the lock, so that a slow volume holds up no other.
+    struct stat info {};
+    const std::string spelling(folder);
+    const bool identified = ::stat(spelling.c_str(), &info) == 0;
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::shared_ptr<FolderList>& bySpelling = folders_[spelling];
+    if (!bySpelling && identified) {
+        std::shared_ptr<FolderList>& byIdentity = foldersByIdentity_[{info.st_dev, info.st_ino}];
+        if (!byIdentity) byIdentity = std::make_shared<FolderList>();
+        bySpelling = byIdentity;
+    }
+    if (!bySpelling) bySpelling = std::make_shared<FolderList>();
+    ++bySpelling->users;
+    return {bySpelling, pass_};
+}
+
+void DesktopHiddenLists::release(FolderList& list) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    --list.users;
 }
 
 // Reads the list afresh and rewrites it when the name is not as asked; the
@@ -106,17 +142,20 @@ bool DesktopHiddenLists::replace(const std::string& folder, const std::string& t
         }
         // On a volume that Windows, Samba or Wine read, the list is theirs to
         // hide too; where the volume refuses, the list still serves the desktop.
+        // Written on the open file: no name of it is trusted.
         hideable = ::fstat(fd, &info) == 0;
-        if (hideable) words_.write(temporaryPath, info, kSystemHidden);
+        if (hideable) words_.writeOpen(fd, temporaryPath, info, kSystemHidden);
         return 0;
+    };
+    // NTFS marks a renamed file ARCHIVE, as Windows does: hidden once more,
+    // on the file still held open.
+    steps.afterRename = [&](int fd) {
+        if (hideable) words_.writeOpen(fd, listPath(folder), info, kSystemHidden);
     };
     // The word is the record: a list whose rename a crash undoes is mended
     // by the next pass, so it costs no flush of the folder.
     steps.flushFolder = false;
-    if (!replaceAtomically(listPath(folder), text, steps)) return false;
-    // NTFS marks a renamed file ARCHIVE, as Windows does: hidden once more.
-    if (hideable) words_.write(listPath(folder), info, kSystemHidden);
-    return true;
+    return static_cast<bool>(replaceAtomically(listPath(folder), text, steps));
 }
 
 }  // namespace sys::posix

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_map>
 
 #include "sys/attributes.h"
@@ -28,10 +29,13 @@ public:
     DesktopHiddenLists(VolumeWords& words, PosixCalls& calls) : words_(words), calls_(calls) {}
 
     // After a word was written: the list is edited as it is on disk now.
-    void afterWrite(const std::string& itemPath, AttributeWord word) { keepInStep(itemPath, word, false); }
+    void afterWrite(const std::string& itemPath, AttributeWord word);
     // After a pass read a word and left it: the list as read once in this
     // pass is trusted, so a folder of a thousand items costs one read.
-    void afterRead(const std::string& itemPath, AttributeWord word) { keepInStep(itemPath, word, true); }
+    void afterRead(const std::string& itemPath, AttributeWord word);
+    // After a pass found the item gone from a folder that is there: its name
+    // leaves the list, as the pass drops its line.
+    void afterGone(const std::string& itemPath) { keepInStep(itemPath, false, true); }
 
 private:
     struct FolderList {
@@ -40,6 +44,7 @@ private:
         bool known = false;      // names read by that pass, kept up to date by its writes
         bool usable = false;     // a list we may edit: readable, a regular file, not refused this pass
         HiddenNames names;
+        std::size_t users = 0;  // threads at work on it; counted under the owner's lock
     };
 
     struct Hash {
@@ -47,13 +52,28 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
 
-    void keepInStep(const std::string& itemPath, AttributeWord word, bool trustPassCopy);
+    void keepInStep(const std::string& itemPath, bool listed, bool trustPassCopy);
     struct FolderInPass {
         std::shared_ptr<FolderList> list;
         std::uint64_t pass;
     };
+    struct FolderIdentity {
+        dev_t device;
+        ino_t inode;
+        friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+    };
+    struct IdentityHash {
+        std::size_t operator()(const FolderIdentity& folder) const {
+            return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(folder.inode) * 1099511628211ull ^
+                                              static_cast<std::uint64_t>(folder.device));
+        }
+    };
 
+    // One list for every spelling of a folder (`a/./b`, `a/c/../b`, a link
+    // to it): two lists of one file, each edited under its own lock, would
+    // lose each other's names. The caller gives the list back with release.
     FolderInPass listOf(std::string_view folder);
+    void release(FolderList& list);
     bool edit(const std::string& folder, FolderList& list, const std::string& name, bool listed);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
 
@@ -63,6 +83,7 @@ private:
     IdleExpiry cacheExpiry_;
     std::uint64_t pass_ = 0;
     std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;
+    std::unordered_map<FolderIdentity, std::shared_ptr<FolderList>, IdentityHash> foldersByIdentity_;
 };
 
 }  // namespace sys::posix

@@ -92,6 +92,7 @@ Replaced replaceAtomically(const std::string& path, std::string_view bytes, cons
     if (const int error = writeAndFlush(temporary, bytes, steps)) return {error, true};
     if (::rename(temporary.path().c_str(), path.c_str()) != 0) return {errno, true};
     temporary.keep();
+    if (steps.afterRename && temporary.heldFd() >= 0) steps.afterRename(temporary.heldFd());
     removeLeftTemporaries(target);
     if (steps.flushFolder) syncFolder(target.folder);
     return {};

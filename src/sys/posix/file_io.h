@@ -45,6 +45,11 @@ struct ReplaceSteps {
     // Runs on the written temporary file before it is flushed and renamed:
     // 0, or the errno that stops the replace.
     std::function<int(int fd, const std::string& temporaryPath)> beforeRename;
+    // Runs right after the rename, on the same file, still held open: what
+    // a volume changed on it as it was renamed can be put right there, never
+    // through its name, which another user of the folder may by then have
+    // pointed elsewhere.
+    std::function<void(int fd)> afterRename;
     // Flushes the folder after the rename, so that the rename itself lasts.
     bool flushFolder = true;
 };

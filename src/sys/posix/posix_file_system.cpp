@@ -77,9 +77,10 @@ ItemStatus PosixFileSystem::status(const std::u16string& path) {
         return ItemStatus::cannotTell(errnoText(error));
     }
     const bool directory = S_ISDIR(info.st_mode);
+    const ItemIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
     const std::optional<AttributeWord> word = words_.read(*native, info);
-    if (!word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive);
-    return ItemStatus::present(withDirectoryBit(*word, directory));
+    if (!word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive, identity);
+    return ItemStatus::present(withDirectoryBit(*word, directory), identity);
 }
 
 Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
@@ -95,6 +96,11 @@ Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord
 void PosixFileSystem::noteAttributes(const std::u16string& path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
     if (native) hiddenLists_.afterRead(*native, word);
+}
+
+void PosixFileSystem::noteGone(const std::u16string& path) {
+    const std::optional<std::string> native = nativePath(path);
+    if (native) hiddenLists_.afterGone(*native);
 }
 
 void PosixFileSystem::createDirectory(const std::u16string& path) {

@@ -22,6 +22,7 @@ public:
     ItemStatus status(const std::u16string& path) override;
     Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
     void noteAttributes(const std::u16string& path, AttributeWord word) override;
+    void noteGone(const std::u16string& path) override;
 
     void createDirectory(const std::u16string& path) override;
     Outcome makePrivate(const std::u16string& folder) override;

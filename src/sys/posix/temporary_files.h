@@ -25,6 +25,9 @@ public:
     int creationError() const { return creationError_; }
     const std::string& path() const { return path_; }
     int fd() const { return fd_.get(); }
+    // The same open file, held past close() for its lock: -1 when it could
+    // not be had.
+    int heldFd() const { return lock_.get(); }
     // Closes the written descriptor; the lock stays until the file is kept or gone.
     int close() { return fd_.close(); }
     // Renamed into place: no longer ours to remove.

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/xattr.h>
 
+#include <array>
 #include <cerrno>
+#include <utility>
 
 #include "sys/posix/dos_attrib.h"
 #include "sys/posix/unique_fd.h"
@@ -40,10 +42,14 @@ std::optional<AttributeWord> readNtfsWord(const std::string& path) {
            value[3];
 }
 
+std::array<unsigned char, 4> ntfsWordBytes(AttributeWord word) {
+    return {static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
+            static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+}
+
 int writeNtfsWord(const std::string& path, AttributeWord word) {
-    const unsigned char value[4] = {static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
-                                    static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
-    return ::setxattr(path.c_str(), kNtfsWordName, value, sizeof value, 0) == 0 ? 0 : errno;
+    const std::array<unsigned char, 4> value = ntfsWordBytes(word);
+    return ::setxattr(path.c_str(), kNtfsWordName, value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
 // Opened only to ask for the attributes: no blocking, no controlling terminal.
@@ -51,13 +57,25 @@ UniqueFd openForAttributes(const std::string& path) {
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
-int writeDosAttrib(const std::string& path, AttributeWord word) {
-    // Samba's own record keeps the creation time and more: it is written
-    // back in its own version rather than replaced by the text form.
-    const std::optional<std::string> stored = readDosAttribValue(path);
+// Samba's own record keeps the creation time and more: it is written back
+// in its own version rather than replaced by the text form.
+std::string dosAttribValue(const std::optional<std::string>& stored, AttributeWord word) {
     const std::optional<std::string> record = stored ? rewriteDosAttribRecord(*stored, word) : std::nullopt;
-    const std::string value = record ? *record : encodeDosAttrib(word);
+    return record ? *record : encodeDosAttrib(word);
+}
+
+int writeDosAttrib(const std::string& path, AttributeWord word) {
+    const std::string value = dosAttribValue(readDosAttribValue(path), word);
     return ::setxattr(path.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0 ? 0 : errno;
+}
+
+int writeDosAttribOpen(int fd, AttributeWord word) {
+    char stored[kLargestDosAttrib];
+    const ssize_t size = ::fgetxattr(fd, kDosAttribName, stored, sizeof stored);
+    const std::string value = dosAttribValue(
+        size < 0 ? std::nullopt : std::optional<std::string>(std::in_place, stored, static_cast<std::size_t>(size)),
+        word);
+    return ::fsetxattr(fd, kDosAttribName, value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -114,6 +132,19 @@ int VolumeWords::write(const std::string& path, const struct stat& info, Attribu
     }
     // Stored with the directory bit as NTFS shows it, which Samba and Wine expect.
     return writeDosAttrib(path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));
+}
+
+int VolumeWords::writeOpen(int fd, const std::string& path, const struct stat& info, AttributeWord word) {
+    const bool directory = S_ISDIR(info.st_mode);
+    switch (storeOf(path, info)) {
+        case AttributeStore::NtfsWord: {
+            const std::array<unsigned char, 4> value = ntfsWordBytes(word & ~kAttributeDirectory);
+            return ::fsetxattr(fd, kNtfsWordName, value.data(), value.size(), 0) == 0 ? 0 : errno;
+        }
+        case AttributeStore::FatByte: return calls_.setFatAttributes(fd, word & kFatByte & ~kAttributeDirectory);
+        case AttributeStore::DosAttrib: break;
+    }
+    return writeDosAttribOpen(fd, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));
 }
 
 }  // namespace sys::posix

@@ -43,6 +43,10 @@ public:
     std::optional<AttributeWord> read(const std::string& path, const struct stat& info);
     // Replaces the whole word: 0, or the errno of the volume's refusal.
     int write(const std::string& path, const struct stat& info, AttributeWord word);
+    // The same on an item the caller holds open, which no link or rename
+    // can swap for another: path is only where to ask which store its
+    // volume uses.
+    int writeOpen(int fd, const std::string& path, const struct stat& info, AttributeWord word);
 
 private:
     PosixCalls& calls_;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -52,17 +53,24 @@ bool allOf(std::u16string_view text, bool (*accepts)(char16_t)) {
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isHexDigit(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f'); }
 
-// Whether a name in the target's folder is one of temporaryNameFor's, or of
-// the "<pid>-<counter>" names that earlier versions used.
-bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
+// Temporary files of replacements this process has under way: never taken
+// for leftovers by a replacement on another thread.
+std::mutex inFlightLock;
+std::set<std::wstring>& inFlight() {
+    static std::set<std::wstring> names;
+    return names;
+}
+
+// Whether a name is one of temporaryNameFor's, or of the "<pid>-<counter>"
+// names that earlier versions used: "<file>.~<16 hex digits>.tmp".
+bool isLeftTemporary(std::u16string_view candidate) {
     const std::u16string_view prefix = u".~";
     const std::u16string_view suffix = u".tmp";
-    if (candidate.size() <= name.size() + prefix.size() + suffix.size()) return false;
-    if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), prefix.size()) != prefix)
-        return false;
-    if (candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
+    if (candidate.size() <= suffix.size() || candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
+    const std::size_t start = candidate.rfind(prefix);
+    if (start == std::u16string_view::npos || start == 0) return false;
     const std::u16string_view middle =
-        candidate.substr(name.size() + prefix.size(), candidate.size() - name.size() - prefix.size() - suffix.size());
+        candidate.substr(start + prefix.size(), candidate.size() - start - prefix.size() - suffix.size());
     if (middle.size() == 16 && allOf(middle, isHexDigit)) return true;
     const std::size_t dash = middle.find(u'-');
     return dash != std::u16string_view::npos && allOf(middle.substr(0, dash), isDigit) &&
@@ -70,21 +78,25 @@ bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
 }
 
 // A replacement that was killed before its move leaves its temporary file;
-// the next replacement of the same file removes it. Best effort.
+// the next replacement in the same folder removes it, whichever file it was
+// to replace. Only one program works in a data folder at a time. Best effort.
 void removeLeftTemporaries(const std::u16string& path) {
     const std::size_t cut = path.find_last_of(u'\\');
     const std::u16string folder = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-    const std::u16string name = path.substr(cut == std::u16string::npos ? 0 : cut + 1);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW(systemPath(path + u".~*.tmp").c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(systemPath(folder + u"*.~*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     std::vector<std::u16string> left;
     do {
         const std::u16string candidate = fromWide(found.cFileName, std::char_traits<wchar_t>::length(found.cFileName));
-        if (isTemporaryOf(candidate, name)) left.push_back(folder + candidate);
+        if (isLeftTemporary(candidate)) left.push_back(folder + candidate);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
-    for (const std::u16string& item : left) ::DeleteFileW(systemPath(item).c_str());
+    const std::lock_guard<std::mutex> hold(inFlightLock);
+    for (const std::u16string& item : left) {
+        const std::wstring system = systemPath(item);
+        if (!inFlight().contains(system)) ::DeleteFileW(system.c_str());
+    }
 }
 
 // Moves the finished temporary file over the target. Another program that has
@@ -135,10 +147,15 @@ public:
         }
         return error;
     }
-    TemporaryFile(std::wstring path, UniqueFileHandle file) : path_(std::move(path)), file_(std::move(file)) {}
+    TemporaryFile(std::wstring path, UniqueFileHandle file) : path_(std::move(path)), file_(std::move(file)) {
+        const std::lock_guard<std::mutex> hold(inFlightLock);
+        inFlight().insert(path_);
+    }
     ~TemporaryFile() {
         close();  // a file still open for writing, unshared, cannot be deleted
         if (!kept_) ::DeleteFileW(path_.c_str());
+        const std::lock_guard<std::mutex> hold(inFlightLock);
+        inFlight().erase(path_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -170,15 +187,39 @@ std::wstring askGrowing(Fill fill, DWORD first) {
     }
 }
 
+// Only these two say the name is not there; a drive that is not ready, a
+// share that cannot be reached or a refused access leave it open.
+bool isNotFoundError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 }  // namespace
 
 ItemStatus Win32FileSystem::status(const std::u16string& path) {
-    const DWORD word = ::GetFileAttributesW(systemPath(path).c_str());
+    const std::wstring native = systemPath(path);
+    // One handle asked for its information gives the word together with the
+    // volume and file index, which tell two spellings of one item (a short
+    // name, `..`, a mapped drive beside its share) as one. Only the
+    // attributes are asked for, and a link or junction is opened as itself,
+    // as the word that SetFileAttributesW writes is its own.
+    const UniqueFileHandle item(
+        ::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (item) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileInformationByHandle(item.get(), &information)) {
+            const ItemIdentity identity{information.dwVolumeSerialNumber,
+                                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                                        true};
+            return ItemStatus::present(information.dwFileAttributes, identity);
+        }
+    } else if (isNotFoundError(::GetLastError())) {
+        return ItemStatus::notFound();
+    }
+    // An item that cannot be opened (in use without sharing, a device) may
+    // still tell its word; then its identity stays unknown.
+    const DWORD word = ::GetFileAttributesW(native.c_str());
     if (word != INVALID_FILE_ATTRIBUTES) return ItemStatus::present(word);
-    // Only these two say the name is not there; a drive that is not ready, a
-    // share that cannot be reached or a refused access leave it open.
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ItemStatus::notFound();
+    if (isNotFoundError(error)) return ItemStatus::notFound();
     return ItemStatus::cannotTell(errorReason(error));
 }
 
@@ -189,6 +230,7 @@ Outcome Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord
 
 // The attribute word is Windows' only record of what is hidden.
 void Win32FileSystem::noteAttributes(const std::u16string&, AttributeWord) {}
+void Win32FileSystem::noteGone(const std::u16string&) {}
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
     const std::wstring system = systemPath(path);

@@ -285,6 +285,7 @@ void FormWindow::endSession() {
     if (closed_ || endingSession_) return;
     endingSession_ = true;
     form_.endSession();
+    host_.sessionEnded();
     close();
 }
 

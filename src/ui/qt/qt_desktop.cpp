@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
+#include <utility>
 
 #include "ui/qt/qt_text.h"
 #include "ui/work_thread.h"
@@ -131,10 +132,20 @@ void QtDesktop::runOffWindowThread(Form&, const std::function<void()>& work) {
     {
         // Should the loop be gone by the time the call arrives, Qt drops the call with it.
         WorkThread thread(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-        if (!thread.done()) loop.exec();
+        QEventLoop* const outer = std::exchange(workLoop_, &loop);
+        if (!thread.done() && !sessionEnded_) loop.exec();
+        workLoop_ = outer;
         qApp->removeEventFilter(&hold);
+        // The session's end has saved what there was to save; a call that
+        // never comes back must not keep the process alive after it.
+        if (sessionEnded_ && !thread.waitFor(kSessionEndGrace)) abandonWork_();
         thread.finish();
     }
+}
+
+void QtDesktop::sessionEnded() {
+    sessionEnded_ = true;
+    if (workLoop_) workLoop_->quit();
 }
 
 void QtDesktop::close(Form& form) {

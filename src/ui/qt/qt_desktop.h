@@ -1,11 +1,15 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "ui/desktop.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/window_host.h"
+#include "ui/work_thread.h"
+
+class QEventLoop;
 
 class QWidget;
 
@@ -42,10 +46,16 @@ public:
     // The work runs on a thread of its own while an event loop here keeps
     // the windows painting, with the user's input events and drops taken out
     // of delivery; a close request waits for the busy period (FormWindow).
+    // Once the session has ended, work that is not done within
+    // kSessionEndGrace is abandoned with the process.
     void runOffWindowThread(Form& form, const std::function<void()>& work) override;
+
+    // What ends the process when work is abandoned; tests put a stand-in here.
+    void setWorkAbandonment(std::function<void()> abandon) { abandonWork_ = std::move(abandon); }
 
 private:
     void detach(FormWindow& window) override;
+    void sessionEnded() override;
 
     // The window dialogs belong to: the modal form on top, else the main window.
     QWidget* dialogOwner() const;
@@ -53,6 +63,9 @@ private:
     QString messageTitle_;
     std::map<const Form*, FormWindow*> windows_;
     Cursor cursor_ = Cursor::Default;
+    bool sessionEnded_ = false;
+    QEventLoop* workLoop_ = nullptr;  // the loop that waits for work in flight
+    std::function<void()> abandonWork_ = abandonWorkAndEnd;
 };
 
 }  // namespace ui::qt

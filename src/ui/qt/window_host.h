@@ -10,6 +10,9 @@ class WindowHost {
 public:
     // The window is going: the registry forgets it.
     virtual void detach(FormWindow& window) = 0;
+    // The desktop session has ended and the window has run its close: work
+    // in flight is waited for no longer than a short grace.
+    virtual void sessionEnded() = 0;
 
 protected:
     ~WindowHost() = default;

@@ -483,6 +483,7 @@ void FormWindow::onSessionEnding() {
 // has done its close: it ends.
 void FormWindow::onSessionEnd() {
     onSessionEnding();
+    host_.sessionEnded();
     ::DestroyWindow(hwnd_);
 }
 

@@ -94,7 +94,7 @@ void Win32Desktop::runOffWindowThread(Form&, const std::function<void()>& work) 
     }
     WorkThread thread(work, [event = done.get()] { ::SetEvent(event); });
     std::optional<int> quitCode;
-    for (HANDLE event = done.get(); !thread.done();) {
+    for (HANDLE event = done.get(); !thread.done() && !sessionEnded_;) {
         const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) break;
         MSG message;
@@ -109,6 +109,9 @@ void Win32Desktop::runOffWindowThread(Form&, const std::function<void()>& work) 
         }
     }
     if (quitCode) ::PostQuitMessage(*quitCode);
+    // The session's end has saved what there was to save; a call that never
+    // comes back must not keep the process alive after it.
+    if (sessionEnded_ && !thread.waitFor(kSessionEndGrace)) abandonWork_();
     thread.finish();
 }
 

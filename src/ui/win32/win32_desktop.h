@@ -1,12 +1,14 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "ui/desktop.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/window_host.h"
+#include "ui/work_thread.h"
 
 namespace ui::win32 {
 
@@ -32,8 +34,13 @@ public:
     // the windows' messages, so that they paint, move and resize and the
     // system never takes the program for hung. Keys, mouse clicks and the
     // menu bar's clicks are dropped meanwhile; a close request waits for the
-    // form's busy period to end (FormWindow).
+    // form's busy period to end (FormWindow). Once the session has ended,
+    // work that is not done within kSessionEndGrace is abandoned with the
+    // process.
     void runOffWindowThread(Form& form, const std::function<void()>& work) override;
+
+    // What ends the process when work is abandoned; tests put a stand-in here.
+    void setWorkAbandonment(std::function<void()> abandon) { abandonWork_ = std::move(abandon); }
 
     // A window for the form, known to the desktop for as long as it lives.
     // owner: the window a modal form belongs to.
@@ -53,6 +60,7 @@ public:
 
 private:
     void detach(FormWindow& window) override;
+    void sessionEnded() override { sessionEnded_ = true; }
 
     // The main window: owner of the shell's dialogs and launches.
     HWND mainWindow() const;
@@ -66,6 +74,8 @@ private:
 
     std::vector<FormWindow*> windows_;
     Cursor cursor_ = Cursor::Default;
+    bool sessionEnded_ = false;
+    std::function<void()> abandonWork_ = abandonWorkAndEnd;
 };
 
 }  // namespace ui::win32

@@ -34,8 +34,7 @@ TEST(ReplaceAtomically, EachReplaceWritesATemporaryUnderANameNobodyCanForesee) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temporaryPath)));
         return 0;
     };
-    for (const char* content : {"first", "second"})
-        ASSERT_TRUE(sys::posix::replaceAtomically(target, content, steps));
+    for (const char* content : {"first", "second"}) ASSERT_TRUE(sys::posix::replaceAtomically(target, content, steps));
 
     ASSERT_EQ(temporaries.size(), 2u);
     const std::regex scheme(R"(\.Vevuzo rovi KZ\.ini\.deduvuvu-[A-Za-z0-9]{6})");

@@ -169,12 +169,14 @@ TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryF
 }
 
 // A save killed before its move leaves its temporary file; the next
-// replacement of the same file removes it, and nothing else.
+// replacement in the same folder removes it, whichever file it was for, and
+// nothing else.
 TEST_F(Win32FileSystemTest, ReplaceRemovesTemporariesThatAKilledReplacementLeft) {
-    const std::vector<std::u16string> others = {u"Password KZ.ini.~12-0.tmp",
-                                                u"Vevuzo rovi KZ.ini.~12.tmp",
+    const std::vector<std::u16string> others = {u"Vevuzo rovi KZ.ini.~12.tmp",
                                                 u"Vevuzo rovi KZ.ini.~a-1.tmp",
                                                 u"Vevuzo rovi KZ.ini.tmp",
+                                                u".~12-0.tmp",
+                                                u"notes.~12-0.txt",
                                                 u"Vevuzo rovi KZ.ini.~0123456789abcdeg.tmp",
                                                 u"Vevuzo rovi KZ.ini.~0123456789abcde.tmp"};
     for (const std::u16string& name : others) writeRaw(folder.u16(name), "other");
@@ -182,6 +184,8 @@ TEST_F(Win32FileSystemTest, ReplaceRemovesTemporariesThatAKilledReplacementLeft)
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~0f1e2d3c4b5a6978.tmp"), "half a list");
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~4242-7.tmp"), "half a list");
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~1-0.tmp"), "");
+    writeRaw(folder.u16(u"Password KZ.ini.~12-0.tmp"), "half a password");
+    writeRaw(folder.u16(u"Recovery KZ.ini.~8-3.tmp"), "half a record");
 
     files.replaceFile(folder.u16(u"Vevuzo rovi KZ.ini"), "whole");
 

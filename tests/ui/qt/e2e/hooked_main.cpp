@@ -3,19 +3,26 @@
 // its first argument, drops the folder given as its second on the window and
 // hides it with X, through the window's own widgets as a person would. Then it
 // says "ready" on its standard output and waits in its event loop for
-// whatever ends it. The released program has no such script: this file is
-// built only into the test program.
+// whatever ends it. Given a third argument, a folder, it only logs in, and
+// every status read of an item inside that folder never comes back, as on a
+// network mount that stopped answering: it says "ready" once the login's
+// pass is stuck there. The released program has no such script: this file
+// is built only into the test program.
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "app/main_window.h"
 #include "list/entry_line.h"
 #include "programs/linux_desktop/program.h"
+#include "support/forwarding_file_system.h"
 #include "ui/qt/form_window.h"
 
 namespace {
@@ -50,15 +57,52 @@ void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& pa
     std::fflush(stdout);
 }
 
+void logInOnly(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password) {
+    form.promptTimer.fire();
+    for (const QChar c : password) sendKey(window, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+    sendKey(window, Qt::Key_Return);
+}
+
+// Status reads inside one folder never come back.
+class StuckVolume : public support::ForwardingFileSystem {
+public:
+    StuckVolume(sys::FileSystem& disk, std::u16string folder)
+        : ForwardingFileSystem(disk), prefix_(std::move(folder) + u'/') {}
+
+    sys::ItemStatus status(const std::u16string& path) override {
+        if (path.starts_with(prefix_)) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::unique_lock<std::mutex> hold(lock_);
+            never_.wait(hold, [] { return false; });
+        }
+        return ForwardingFileSystem::status(path);
+    }
+
+private:
+    std::u16string prefix_;
+    std::mutex lock_;
+    std::condition_variable never_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: deduvuvu-testhooks PASSWORD FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: deduvuvu-testhooks PASSWORD FOLDER [STUCK-FOLDER]\n", stderr);
         return 2;
     }
     const QString password = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (argc == 4) {
+        const std::u16string stuck = QString::fromLocal8Bit(argv[3]).toStdU16String();
+        return programs::linux_desktop::runProgram(
+            argc, argv,
+            [password](app::MainWindow& form, ui::qt::FormWindow& window) {
+                QTimer::singleShot(0, &window, [&form, &window, password] { logInOnly(form, window, password); });
+            },
+            [stuck](sys::FileSystem& disk) { return std::make_unique<StuckVolume>(disk, stuck); });
+    }
     return programs::linux_desktop::runProgram(
         argc, argv, [password, folder](app::MainWindow& form, ui::qt::FormWindow& window) {
             QTimer::singleShot(0, &window,

@@ -1,6 +1,7 @@
 // End to end: the real Linux program in a process of its own, logged in, a
 // folder hidden and not saved, then ended by a signal as a session manager or
-// `kill` ends it. The list file must hold the folder, hidden, afterwards.
+// `kill` ends it. The list file must hold the folder, hidden, afterwards,
+// and the program must end within seconds even when a worker is stuck.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +19,8 @@
 
 #include "list/entry_line.h"
 #include "qt_test_support.h"
+#include "storage/list_file_format.h"
+#include "storage/recovery_record.h"
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/qt_text.h"
 
@@ -28,19 +31,25 @@ using namespace std::chrono_literals;
 // The program started in a folder; its standard output comes through a pipe.
 class ProgramProcess {
 public:
-    ProgramProcess(const QString& workDir, const QString& password, const QString& folder) {
+    ProgramProcess(const QString& workDir, const QString& password, const QString& folder,
+                   const QString& stuckFolder = {}) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) qFatal("no pipe");
         const QByteArray dir = QFile::encodeName(workDir);
         const QByteArray passwordBytes = password.toLocal8Bit();
         const QByteArray folderBytes = QFile::encodeName(folder);
+        const QByteArray stuckBytes = QFile::encodeName(stuckFolder);
         pid_ = ::fork();
         if (pid_ < 0) qFatal("no fork");
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             if (::chdir(dir.constData()) != 0) ::_exit(126);
-            ::execl(DEDUVUVU_HOOKED_PROGRAM, DEDUVUVU_HOOKED_PROGRAM, passwordBytes.constData(),
-                    folderBytes.constData(), static_cast<char*>(nullptr));
+            if (stuckFolder.isEmpty())
+                ::execl(DEDUVUVU_HOOKED_PROGRAM, DEDUVUVU_HOOKED_PROGRAM, passwordBytes.constData(),
+                        folderBytes.constData(), static_cast<char*>(nullptr));
+            else
+                ::execl(DEDUVUVU_HOOKED_PROGRAM, DEDUVUVU_HOOKED_PROGRAM, passwordBytes.constData(),
+                        folderBytes.constData(), stuckBytes.constData(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -126,6 +135,41 @@ private Q_SLOTS:
         QCOMPARE(qt_test::linesOfListFile(listFile), QStringList{folder + ui::qt::toQString(list::TagFolderHidden)});
         sys::posix::PosixFileSystem files;
         QCOMPARE(files.attributes(folder.toStdU16String()), sys::AttributeWord{0x16});
+    }
+
+    // The login's pass is stuck on a volume that never answers, a hide on
+    // record is back on the list and not saved: the signal saves it, and the
+    // program ends a few seconds later, the stuck worker abandoned with it.
+    void aStuckWorkerHoldsUpNeitherTheSaveNorTheEnd() {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QDir dir(work.path());
+        const QString folder = dir.filePath(QStringLiteral("photos"));
+        const QString share = dir.filePath(QStringLiteral("share"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(share + QStringLiteral("/item")));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Vevuzo rovi"))));
+        sys::posix::PosixFileSystem files;
+        QVERIFY(files.setAttributes(folder.toStdU16String(), 0x06));
+        const std::u16string stuckLine = (share + QStringLiteral("/item")).toStdU16String() + list::TagFolderShown;
+        const std::u16string recoveredLine = folder.toStdU16String() + list::TagFolderHidden;
+        const QString listFile = dir.filePath(QStringLiteral("Vevuzo rovi/Vevuzo rovi KZ.ini"));
+        const QString record = dir.filePath(QStringLiteral("Vevuzo rovi/Recovery KZ.ini"));
+        files.replaceFile(listFile.toStdU16String(), storage::encodeListFile(300, {stuckLine}).bytes);
+        files.replaceFile(record.toStdU16String(), storage::encodeRecoveryRecord({recoveredLine}));
+
+        ProgramProcess program(work.path(), QStringLiteral("secret"), folder, share);
+        QCOMPARE(QString::fromStdString(program.firstLine(30s)), QStringLiteral("ready"));
+
+        program.signal(SIGTERM);
+        // A few seconds' grace for the worker, and time to spare on a busy machine.
+        const std::optional<int> status = program.waitForEnd(20s);
+        QVERIFY2(status, "the program did not end");
+        QVERIFY2(WIFEXITED(*status), "the program was ended by the signal, not by itself");
+        QCOMPARE(WEXITSTATUS(*status), 0);
+        QCOMPARE(qt_test::linesOfListFile(listFile),
+                 (QStringList{QString::fromStdU16String(stuckLine), QString::fromStdU16String(recoveredLine)}));
+        QVERIFY(!QFile::exists(record));
     }
 };
 
