@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cwctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -275,11 +274,7 @@ std::optional<std::string> attribLetters(const std::wstring& path) {
     return output.substr(0, drive - 1);
 }
 
-bool carriesSystemOrHidden(const std::string& letters) {
-    for (const char c : letters)
-        if (std::towupper(static_cast<wint_t>(c)) == L'S' || std::towupper(static_cast<wint_t>(c)) == L'H') return true;
-    return false;
-}
+bool carriesSystemOrHidden(const std::string& letters) { return letters.find_first_of("SH") != std::string::npos; }
 
 std::string hex(DWORD value) {
     char text[16];
