@@ -1,7 +1,8 @@
 // Drives the Windows program from outside, as a user would: waits for the
 // password field, drops a folder on the locked window (ignored), types a
 // password with the keyboard, unlocks, drops the folder again, hides it with
-// X; drops a file and a linked folder, hides and shows them, saves, hides a
+// X, asks the list for its accessible object as a screen reader does; drops
+// a file and a linked folder, hides and shows them, saves, hides a
 // new file and undoes that, asking Wine's own attrib what each one carries;
 // opens the help window from the menu twice (closing it with Escape, then
 // Alt+F4) and closes everything again. Screenshots and drops are asked of the
@@ -10,6 +11,7 @@
 // deduvuvu-e2e-driver PROGRAM WORKDIR REQUESTDIR
 // Prints one line per step and exits 0 only when every step held.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -292,6 +294,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring program = argv[1];
     const std::wstring workDir = argv[2];
     const std::wstring requestDir = argv[3];
+    // COM for the accessibility question; the process ends it.
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::wstring dataFolder = workDir + L"\\Vevuzo rovi";
     const std::wstring target = workDir + L"\\" + kFolderName;
     ::CreateDirectoryW(workDir.c_str(), nullptr);
@@ -376,6 +380,15 @@ int wmain(int argc, wchar_t** argv) {
     report(waitFor([&] { return listLine(list, 0) != shownLine; }), "the line now records the folder as hidden");
     report(listLine(list, 0).rfind(target, 0) == 0, "the line still names the folder");
     screenshot(requestDir, L"main", main);
+
+    // A screen reader's question: the program answers it through the system's
+    // accessibility DLL, which it must take from the system folder.
+    IAccessible* accessible = nullptr;
+    report(SUCCEEDED(::AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(&accessible))) &&
+               accessible,
+           "the list answers a screen reader");
+    if (accessible) accessible->Release();
 
     // A file and a linked folder (made by the script as a link on the Unix
     // side) are hidden and shown again; Wine reads every file with ARCHIVE,
