@@ -1,7 +1,6 @@
 #include "sys/win32/win32_file_system.h"
 
-#define _CRT_RAND_S  // rand_s: the system's random numbers, for names nobody can foresee
-#include <stdlib.h>
+#include <stdlib.h>  // rand_s (_CRT_RAND_S is set for the library): names nobody can foresee
 
 #include <windows.h>
 
