@@ -93,19 +93,20 @@ DataFolder::DataFolder(sys::FileSystem& files, sys::Crypto& crypto, std::u16stri
       lockFile_(inFolder(folder_, kLockFileName)) {}
 
 DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits,
-                                    unsigned iterations) {
+                                    unsigned iterations, bool newPassword) {
     Login login;
     prepareFolder(files_, folder_);
     // Two programs on one data folder would write over each other's list.
     login.heldElsewhere = !takeLock();
     if (login.heldElsewhere) return login;
 
-    const sys::ItemStatus item = files_.status(passwordFile_);
+    const sys::ItemStatus item = newPassword ? sys::ItemStatus::notFound() : files_.status(passwordFile_);
     // Storing a new password over a file that may be there would replace the
     // user's password behind their back.
     if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, passwordFile_, item.reason);
     if (item.isNotFound()) {
-        files_.replaceFile(passwordFile_, access_control::makePasswordFile(entry, crypto_, iterations));
+        // Atomic: a failure leaves the old password in force.
+        storePassword(entry, iterations);
         login.verdict = PasswordVerdict::Accepted;
     } else if (std::optional<std::string> stored =
                    files_.readFile(passwordFile_, access_control::kMaxPasswordFileBytes)) {
@@ -115,7 +116,7 @@ DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_cont
         login.verdict = check.verdict;
         if (check.verdict == PasswordVerdict::Accepted && check.legacyForm) {
             try {
-                files_.replaceFile(passwordFile_, access_control::makePasswordFile(entry, crypto_, iterations));
+                storePassword(entry, iterations);
             } catch (const sys::SystemError&) {
                 // The legacy file stays whole and still opens with this
                 // password; the next login tries the rewrite again.
@@ -142,10 +143,22 @@ bool DataFolder::takeLock() {
     if (lock_) return true;
     sys::LockAttempt attempt = files_.lockFile(lockFile_);
     if (attempt.heldElsewhere) return false;
-    // A folder where not even a lock file can be made takes no write of ours
-    // either: another program there cannot lose anything to this one.
+    // Going on unlocked for any other failure (a folder in the lock file's
+    // place, say) would let a second program in. Where the file system keeps
+    // no locks, or the medium is read-only, there is no lock to be had.
+    if (!attempt.lock && !attempt.noLocks) throwFileError(sys::FileOperation::OpenFile, lockFile_, attempt.reason);
     lock_ = std::move(attempt.lock);
     return true;
+}
+
+void DataFolder::ensureLockHeld() {
+    if (lock_ && !lock_->stillHeld())
+        throwFileError(sys::FileOperation::WriteFile, lockFile_, sys::kLockFileReplacedReason);
+}
+
+void DataFolder::storePassword(std::u16string_view entry, unsigned iterations) {
+    ensureLockHeld();
+    files_.replaceFile(passwordFile_, access_control::makePasswordFile(entry, crypto_, iterations));
 }
 
 void DataFolder::deleteDamagedPassword() {
@@ -153,12 +166,11 @@ void DataFolder::deleteDamagedPassword() {
     if (!deleted) throwFileError(sys::FileOperation::DeleteFile, passwordFile_, deleted.reason);
 }
 
-bool DataFolder::forgetPassword() { return !files_.fileExists(passwordFile_) || files_.deleteFile(passwordFile_); }
-
 std::optional<std::string> DataFolder::readList() { return readWhole(files_, listFile_, storage::kMaxListFileBytes); }
 
 void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::u16string& savedText) {
     const storage::EncodedListFile file = storage::encodeListFile(width, lines);
+    ensureLockHeld();
     // Throws with the old file whole; then nothing here claims the save happened.
     files_.replaceFile(listFile_, file.bytes);
     if (file.exact)
@@ -169,6 +181,7 @@ void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>&
 }
 
 void DataFolder::saveEmptyList() {
+    ensureLockHeld();
     if (files_.fileExists(listFile_)) files_.deleteFile(listFile_);
     forgetSavedHides();
 }
@@ -273,6 +286,7 @@ void DataFolder::forgetSavedHides() {
 }
 
 void DataFolder::writeRecoveryRecord() {
+    ensureLockHeld();
     std::vector<std::u16string> lines = undecidedHides_;
     lines.insert(lines.end(), pendingHides_.begin(), pendingHides_.end());
     recordInStep_ = false;

@@ -43,17 +43,19 @@ public:
     };
     // Makes the folder if need be (SYSTEM + HIDDEN), takes its lock, and
     // stores the entry as the password when there is no password file, else
-    // checks it; a legacy file it opens is rewritten as a hash. Once the entry
-    // is accepted, both files are read whole. Throws SystemError when the
-    // folder or the password file can be neither made nor told apart.
-    Login logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits, unsigned iterations);
+    // checks it; a legacy file it opens is rewritten as a hash. With
+    // newPassword (a change of password is pending) the entry replaces the
+    // password file, whatever it holds. Once the entry is accepted, both
+    // files are read whole. Throws SystemError when the folder or the
+    // password file can be neither made nor told apart, when the new
+    // password cannot be stored, and when the lock can be neither taken nor
+    // done without (Login::heldElsewhere aside).
+    Login logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits, unsigned iterations,
+                bool newPassword = false);
 
     // After "damaged": the next entry becomes the password, once the file is
     // gone. Throws SystemError naming the reason when it cannot be deleted.
     void deleteDamagedPassword();
-    // Change password: false when a password file stays, which would keep
-    // the old password in force.
-    bool forgetPassword();
 
     // The list file's bytes, or none when there is no list file. Throws
     // SystemError when there is one that cannot be read whole: any read
@@ -84,7 +86,15 @@ public:
     void undoHides(const std::vector<std::u16string>& lines);
 
 private:
+    // False when another program holds the lock. Throws SystemError naming
+    // the lock file when it cannot be taken for any other reason than a file
+    // system that keeps no locks.
     bool takeLock();
+    // Before each write into the folder: throws SystemError when the lock no
+    // longer keeps others out (its file deleted or replaced meanwhile, where
+    // the folder itself cannot be locked), as another program may be at work.
+    void ensureLockHeld();
+    void storePassword(std::u16string_view entry, unsigned iterations);
     std::vector<std::u16string> readRecoveryRecord();
     std::vector<sys::ItemStatus> readRecordedTargets(const std::vector<std::u16string>& recorded);
     // Writes the record's lines, or deletes the file when there are none;
@@ -98,7 +108,8 @@ private:
     const std::u16string listFile_;
     const std::u16string recoveryFile_;
     const std::u16string lockFile_;
-    // Held from the first login to the end of the run.
+    // Held from the first login to the end of the run; none where the file
+    // system keeps no locks.
     std::unique_ptr<sys::FileLock> lock_;
 
     // The recovery record as this run keeps it.

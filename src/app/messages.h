@@ -17,7 +17,6 @@ inline const std::u16string kNothingThere = u"Нечего нет";
 // The login and the change of password.
 inline const std::u16string kDamagedPasswordFile = u"Файл с паролем испорчен, введите новый пароль";
 inline const std::u16string kWrongPassword = u"Не правильно ввели пароль";
-inline const std::u16string kPasswordFileNotDeleted = u"Не удалось удалить файл с паролем";
 inline const std::u16string kAlreadyRunning = u"Программа уже запущена из этой папки";
 
 }  // namespace app

@@ -18,6 +18,7 @@ enum class FileOperation {
 // Reasons that are no system error code of their own.
 inline constexpr const char* kNotARegularFileReason = "Это не обычный файл.";
 inline constexpr const char* kFileTooLargeReason = "Файл слишком велик.";
+inline constexpr const char* kLockFileReplacedReason = "Файл блокировки удалён или заменён другой программой.";
 
 // For example: Не удалось создать файл "/x/Vevuzo rovi/Password KZ.ini".\nНет места на устройстве.
 std::string fileErrorText(FileOperation operation, const std::u16string& path, const std::string& reasonUtf8);

@@ -61,12 +61,20 @@ struct Outcome {
 class FileLock {
 public:
     virtual ~FileLock() = default;
+    // Whether the lock still keeps others out: a lock file deleted or
+    // replaced behind its holder's back may let another program take a new
+    // one. Asked before each write the lock guards.
+    virtual bool stillHeld() = 0;
 };
 
 struct LockAttempt {
     std::unique_ptr<FileLock> lock;  // set when the lock was taken
     bool heldElsewhere = false;      // another open handle holds it: another program
-    std::string reason;              // neither: why the lock could not be tried
+    std::string reason;              // neither: why the lock could not be taken
+    // With no lock and no holder elsewhere: the file system keeps no locks,
+    // or the medium is read-only and holds no lock file. The caller goes on
+    // without a lock; any other failure is an error to report.
+    bool noLocks = false;
 };
 
 // Every file operation the program performs. Paths are UTF-16, in the

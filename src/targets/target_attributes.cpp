@@ -3,7 +3,8 @@
 namespace targets {
 
 bool isHiddenWord(sys::AttributeWord word) {
-    return word == kHideWord || word == (kHideWord | sys::kAttributeDirectory);
+    constexpr sys::AttributeWord kDecidingBits = kHideWord | sys::kAttributeReadOnly;
+    return word != sys::kInvalidAttributes && (word & kDecidingBits) == kHideWord;
 }
 
 bool isTargetHidden(sys::FileSystem& files, const std::u16string& path) { return isHiddenWord(files.attributes(path)); }

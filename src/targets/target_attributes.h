@@ -11,9 +11,12 @@ namespace targets {
 inline constexpr sys::AttributeWord kHideWord = sys::kAttributeSystem | sys::kAttributeHidden;  // 0x06
 inline constexpr sys::AttributeWord kShowWord = sys::kAttributeArchive;                         // 0x20
 
-// Hidden means exactly SYSTEM and HIDDEN, with the directory bit for a
-// folder: any further bit (READONLY, ARCHIVE...) or an unreadable path reads
-// as not hidden.
+// Hidden means SYSTEM and HIDDEN set and READONLY clear. Every other bit is
+// the system's own and does not count: Windows sets ARCHIVE when a file's
+// content changes, and a link, a compressed, encrypted, sparse, unindexed or
+// cloud item keeps bits that no write of ours can clear; such an item that
+// reads as not hidden could never be shown again. READONLY makes a word not
+// hidden, so that hide rewrites it. An unreadable path is not hidden.
 bool isHiddenWord(sys::AttributeWord word);
 bool isTargetHidden(sys::FileSystem& files, const std::u16string& path);
 

@@ -16,6 +16,7 @@
 #include "support/headless_program.h"
 #include "support/temp_folder.h"
 #include "sys/system_ports.h"
+#include "sys/unicode.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/keys.h"
 
@@ -103,10 +104,60 @@ TEST_F(TwoProgramsTest, TheLockIsKeptThroughAChangeOfPasswordAndLetGoByAKill) {
     second.logIn(u"two");
     EXPECT_EQ(nextEvent(second, HeadlessDesktop::EventKind::Message), u"Программа уже запущена из этой папки");
 
+    // Killed before a new password was set: the old one stays in force.
     first.kill();
     second.window().keyDown(ui::vk::kReturn);
+    EXPECT_EQ(nextEvent(second, HeadlessDesktop::EventKind::Message), u"Не правильно ввели пароль");
+    EXPECT_TRUE(second.form().locked());
+    second.form().passwordField.userEdited(u"one");
+    second.window().keyDown(ui::vk::kReturn);
     EXPECT_TRUE(second.desktop().events().empty());
-    EXPECT_FALSE(second.form().locked());  // no password file since the change: "two" is the new one
+    EXPECT_FALSE(second.form().locked());
+}
+
+// A cleanup tool, or a user, deletes the lock file while the first program
+// holds it, or puts another file in its place: the second program still
+// meets the first one's lock, and the first one's save goes through.
+TEST_F(TwoProgramsTest, ALockFileDeletedOrReplacedWhileHeldStillKeepsTheSecondOut) {
+    firstWorking();
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        ASSERT_TRUE(fs::remove(data / "Lock KZ.ini"));
+        if (replaced) {
+            std::ofstream(data / "other") << "x";
+            fs::rename(data / "other", data / "Lock KZ.ini");
+        }
+        second.start();
+        second.logIn(u"one");
+        EXPECT_EQ(nextEvent(second, HeadlessDesktop::EventKind::Message), u"Программа уже запущена из этой папки");
+        EXPECT_TRUE(second.form().locked());
+        EXPECT_TRUE(second.desktop().events().empty());
+        second.close();
+    }
+
+    first.form().saveList();
+    EXPECT_TRUE(first.desktop().events().empty());
+    EXPECT_TRUE(fs::exists(data / "Vevuzo rovi KZ.ini"));
+    first.close();
+    second.start();
+    second.logIn(u"one");
+    EXPECT_FALSE(second.form().locked());
+    EXPECT_EQ(second.form().entryList.lines(),
+              std::vector<std::u16string>{folder.u16(u"photos") + list::TagFolderShown});
+}
+
+// A folder where the lock file should be: no lock can be taken, and going on
+// without one would let a second program in. The login ends with the error
+// report naming the lock file, and nothing is written.
+TEST_F(TwoProgramsTest, AFolderInTheLockFilesPlaceEndsTheLoginWithTheErrorReport) {
+    fs::create_directories(data / "Lock KZ.ini");
+    first.start();
+    first.logIn(u"one");
+    const std::u16string error = nextEvent(first, HeadlessDesktop::EventKind::Error);
+    EXPECT_NE(error.find(u"Lock KZ.ini"), std::u16string::npos) << sys::utf16ToUtf8(error);
+    EXPECT_TRUE(first.form().locked());
+    EXPECT_FALSE(fs::exists(data / "Password KZ.ini"));
+    EXPECT_TRUE(first.desktop().events().empty());
 }
 
 }  // namespace

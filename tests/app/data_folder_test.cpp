@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "storage/list_file_format.h"
 #include "storage/recovery_record.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/forwarding_file_system.h"
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
 #include "sys/attributes.h"
@@ -358,16 +360,24 @@ TEST_F(DataFolderTest, UndoKeepsOnRecordAHideItCannotShow) {
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(stuck, true)});
 }
 
-TEST_F(DataFolderTest, ForgettingThePasswordFailsOnlyWhileItsFileStays) {
+TEST_F(DataFolderTest, ANewPasswordReplacesTheFileWhateverItHoldsOrLeavesItWhole) {
     loggedIn();
-    EXPECT_TRUE(folder.forgetPassword());
-    EXPECT_FALSE(contentOf(folder.passwordFilePath()));
-    EXPECT_TRUE(folder.forgetPassword());  // none to delete
+    const std::optional<std::string> old = contentOf(folder.passwordFilePath());
+    for (const FaultOperation fault : {FaultOperation::CreateFile, FaultOperation::Write, FaultOperation::Rename}) {
+        files.fail(fault, folder.passwordFilePath());
+        EXPECT_THROW(folder.logIn(u"new", keyDigits, kIterations, true), sys::SystemError);
+        EXPECT_EQ(contentOf(folder.passwordFilePath()), old);
+        files.heal(fault, folder.passwordFilePath());
+    }
+    const DataFolder::Login changed = folder.logIn(u"new", keyDigits, kIterations, true);
+    EXPECT_EQ(changed.verdict, PasswordVerdict::Accepted);
+    EXPECT_EQ(logIn(u"secret").verdict, PasswordVerdict::Wrong);
+    EXPECT_EQ(logIn(u"new").verdict, PasswordVerdict::Accepted);
 
-    putFile(folder.passwordFilePath(), "x");
-    files.fail(FaultOperation::Delete, folder.passwordFilePath());
-    EXPECT_FALSE(folder.forgetPassword());
-    EXPECT_EQ(contentOf(folder.passwordFilePath()), "x");
+    // A damaged file is replaced as well: the entry is not checked against it.
+    putFile(folder.passwordFilePath(), "");
+    EXPECT_EQ(folder.logIn(u"newer", keyDigits, kIterations, true).verdict, PasswordVerdict::Accepted);
+    EXPECT_EQ(logIn(u"newer").verdict, PasswordVerdict::Accepted);
 }
 
 TEST_F(DataFolderTest, ADamagedPasswordThatCannotBeDeletedIsReportedWithTheReason) {
@@ -383,6 +393,90 @@ TEST_F(DataFolderTest, ADamagedPasswordThatCannotBeDeletedIsReportedWithTheReaso
     files.heal(FaultOperation::Delete, folder.passwordFilePath());
     folder.deleteDamagedPassword();
     EXPECT_EQ(logIn(u"new").verdict, PasswordVerdict::Accepted);
+}
+
+// A disk whose lock answers as the test says: as on a file system without
+// locks, with a failure of its own, or with a lock that is lost meanwhile.
+class LockAnsweringDisk : public support::ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+
+    enum class Answer { Taken, NoLocks, Failed };
+    Answer answer = Answer::Taken;
+    bool lockStillHeld = true;
+
+    sys::LockAttempt lockFile(const std::u16string&) override {
+        sys::LockAttempt attempt;
+        switch (answer) {
+            case Answer::Taken: attempt.lock = std::make_unique<Lock>(lockStillHeld); break;
+            case Answer::NoLocks:
+                attempt.noLocks = true;
+                attempt.reason = "Нет доступных блокировок.";
+                break;
+            case Answer::Failed: attempt.reason = "Это папка, а не файл."; break;
+        }
+        return attempt;
+    }
+
+private:
+    class Lock : public sys::FileLock {
+    public:
+        explicit Lock(const bool& held) : held_(held) {}
+        bool stillHeld() override { return held_; }
+
+    private:
+        const bool& held_;
+    };
+};
+
+class DataFolderLockTest : public DataFolderTest {
+protected:
+    LockAnsweringDisk lockingDisk{files};
+    DataFolder lockedFolder{lockingDisk, crypto, kWork};
+
+    DataFolder::Login logInThere() { return lockedFolder.logIn(u"secret", keyDigits, kIterations); }
+};
+
+TEST_F(DataFolderLockTest, WhereTheFileSystemKeepsNoLocksTheLoginGoesOnWithout) {
+    lockingDisk.answer = LockAnsweringDisk::Answer::NoLocks;
+    EXPECT_EQ(logInThere().verdict, PasswordVerdict::Accepted);
+    std::u16string savedText;
+    lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
+    EXPECT_TRUE(contentOf(lockedFolder.listFilePath()));
+}
+
+TEST_F(DataFolderLockTest, ALockThatFailsForAnyOtherReasonEndsTheLoginNamingTheFileAndTheReason) {
+    lockingDisk.answer = LockAnsweringDisk::Answer::Failed;
+    try {
+        logInThere();
+        ADD_FAILURE() << "no error";
+    } catch (const sys::SystemError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("Lock KZ.ini"), std::string::npos) << text;
+        EXPECT_NE(text.find("Это папка, а не файл."), std::string::npos) << text;
+    }
+    EXPECT_FALSE(contentOf(lockedFolder.passwordFilePath()));  // the password was not looked at
+}
+
+TEST_F(DataFolderLockTest, ALockLostMeanwhileStopsEveryWriteIntoTheFolder) {
+    ASSERT_EQ(logInThere().verdict, PasswordVerdict::Accepted);
+    const std::optional<std::string> password = contentOf(lockedFolder.passwordFilePath());
+    lockingDisk.lockStillHeld = false;
+
+    std::u16string savedText = u"before";
+    try {
+        lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
+        ADD_FAILURE() << "no error";
+    } catch (const sys::SystemError& error) {
+        EXPECT_NE(std::string(error.what()).find("Lock KZ.ini"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(savedText, u"before");
+    EXPECT_FALSE(contentOf(lockedFolder.listFilePath()));
+    EXPECT_THROW(lockedFolder.saveEmptyList(), sys::SystemError);
+    EXPECT_FALSE(lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder));
+    EXPECT_FALSE(recordOnDisk());
+    EXPECT_THROW(lockedFolder.logIn(u"new", keyDigits, kIterations, true), sys::SystemError);
+    EXPECT_EQ(contentOf(lockedFolder.passwordFilePath()), password);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ public:
         const std::set<int> hiddenBefore = hiddenTargets();
         const bool wasLocked = !program_.running() || program_.form().locked();
         const bool passwordFileBefore = fs::exists(support::fsPath(paths_[kPasswordFile]));
+        const bool changePendingBefore = program_.running() && form().state().passwordChangePending;
         try {
             perform(step);
         } catch (const std::exception& e) {
@@ -84,13 +85,17 @@ public:
         const bool unlocked = program_.running() && !program_.form().locked();
         if (unlocked) ++tally_->stepsUnlocked;
         if (step.action == Action::Login && wasLocked && !unlocked) ++tally_->refusedLogins;
+        // After Change password the next entry of the same run is the new password.
+        const bool passwordChanged = changePendingBefore && step.action == Action::Login && program_.running() &&
+                                     !form().state().passwordChangePending;
         if (wasLocked && unlocked) {
             if (step.action != Action::Login) return "the window unlocked without a login";
-            if (passwordFileBefore && (!password_ || entry_ != *password_))
+            if (!passwordChanged && passwordFileBefore && (!password_ || entry_ != *password_))
                 return "the window unlocked with a wrong password";
         }
         // A login that stored a password keeps it, whatever came after in it.
-        if (step.action == Action::Login && !passwordFileBefore && fs::exists(support::fsPath(paths_[kPasswordFile])))
+        if (passwordChanged ||
+            (step.action == Action::Login && !passwordFileBefore && fs::exists(support::fsPath(paths_[kPasswordFile]))))
             password_ = entry_;
         for (int target : hiddenTargets()) {
             if (hiddenBefore.contains(target)) continue;

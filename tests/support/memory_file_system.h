@@ -138,6 +138,7 @@ public:
     sys::LockAttempt lockFile(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) return {nullptr, false, kNotFound};
+        if (directoryExists(path)) return {nullptr, false, kIsAFolder};
         if (!fileExists(path)) addFile(path);
         if (locked_->contains(path)) return {nullptr, true, {}};
         return {std::make_unique<Lock>(locked_, path), false, {}};
@@ -158,6 +159,7 @@ public:
 
 private:
     static constexpr const char* kNotFound = "Нет такого файла или папки.";
+    static constexpr const char* kIsAFolder = "Это папка, а не файл.";
 
     class Lock : public sys::FileLock {
     public:
@@ -166,6 +168,8 @@ private:
             locked_->insert(path_);
         }
         ~Lock() override { locked_->erase(path_); }
+        // Held by its path, which a deleted file does not free.
+        bool stillHeld() override { return true; }
 
     private:
         std::shared_ptr<std::set<std::u16string>> locked_;

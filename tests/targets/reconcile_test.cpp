@@ -153,11 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       LineOutcome::Keep,
                       0x06},
-        ReconcileCase{"ShownFileWithArchiveAndHiddenIsLeft",
+        ReconcileCase{"ShownFileWithArchiveAndHiddenIsShown",
                       kFile,
                       false,
                       kTarget,
                       {DiskItem::File, 0x26},
+                      true,
+                      LineOutcome::Keep,
+                      0x20},
+        ReconcileCase{"ShownFileReadOnlyAndHiddenIsLeft",
+                      kFile,
+                      false,
+                      kTarget,
+                      {DiskItem::File, 0x27},
                       true,
                       LineOutcome::Keep,
                       std::nullopt},
@@ -275,7 +283,9 @@ TEST(JudgeRecordedHide, OnlyAHiddenTargetWithNoLineIsMissedAndOnlyAnUnknownOneKe
     const Case cases[] = {
         {false, sys::ItemStatus::present(0x16), RecordedHide::HiddenWithoutLine},
         {false, sys::ItemStatus::present(0x06), RecordedHide::HiddenWithoutLine},
-        {false, sys::ItemStatus::present(0x26), RecordedHide::Settled},  // shown since, by any means
+        {false, sys::ItemStatus::present(0x26), RecordedHide::HiddenWithoutLine},  // edited since, still hidden
+        {false, sys::ItemStatus::present(0x27), RecordedHide::Settled},            // made read-only since
+        {false, sys::ItemStatus::present(0x20), RecordedHide::Settled},            // shown since, by any means
         {false, sys::ItemStatus::present(0x10), RecordedHide::Settled},
         {false, sys::ItemStatus::notFound(), RecordedHide::Settled},
         {false, unknown, RecordedHide::Undecided},

@@ -22,7 +22,11 @@ void MainWindow::logIn() {
     // twice, say) were aimed at a window that is about to change: they are
     // thrown away, before any message shows.
     DataFolder::Login login;
-    runDiskWork([&] { login = dataFolder_.logIn(entry, keyDigits, services_.settings.passwordIterations); });
+    // While a change of password is pending, the entry becomes the password;
+    // a failure to store it throws, and the change stays pending.
+    const bool newPassword = state_.passwordChangePending;
+    runDiskWork(
+        [&] { login = dataFolder_.logIn(entry, keyDigits, services_.settings.passwordIterations, newPassword); });
 
     if (login.heldElsewhere) {
         services_.desktop.showMessage(kAlreadyRunning);
@@ -48,12 +52,9 @@ void MainWindow::logIn() {
 
 void MainWindow::changePassword() {
     saveList();  // a failed save throws and ends the change here
-    // Locking while the old file stays would keep the old password in force
-    // behind the user's back.
-    if (!dataFolder_.forgetPassword()) {
-        services_.desktop.showMessage(kPasswordFileNotDeleted);
-        return;
-    }
+    // The password file stays as it is until the next entry replaces it: a
+    // program that ends before then leaves the old password in force, never
+    // a folder that takes any entry.
     lock();
     state_.passwordChangePending = true;
 }

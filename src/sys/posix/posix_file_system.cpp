@@ -41,14 +41,55 @@ AttributeWord withDirectoryBit(AttributeWord word, bool directory) {
     return directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory);
 }
 
-// Lets go of the lock when the descriptor closes.
+// flock's answers that mean the file system keeps no locks at all.
+bool keepsNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS; }
+
+// Whether the path still names the item open at fd: not deleted, not
+// replaced by another of the same name.
+bool namesOpenItem(const std::string& path, int fd) {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// An exclusive flock without waiting: 0 when taken, else the error.
+int flockNow(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+// The lock file and, where the file system can lock a folder, the folder
+// that holds it. A lock file can be deleted while it is locked, and a
+// second program would then lock a new one; a folder that holds files
+// cannot be removed, so its lock keeps the second program out. Both go when
+// the descriptors close.
 class FlockedFile : public FileLock {
 public:
-    explicit FlockedFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    FlockedFile(UniqueFd file, std::string filePath, UniqueFd folder, std::string folderPath)
+        : file_(std::move(file)),
+          filePath_(std::move(filePath)),
+          folder_(std::move(folder)),
+          folderPath_(std::move(folderPath)) {}
+
+    bool stillHeld() override {
+        if (folder_.valid()) return namesOpenItem(folderPath_, folder_.get());
+        return namesOpenItem(filePath_, file_.get());
+    }
 
 private:
-    UniqueFd fd_;
+    UniqueFd file_;
+    std::string filePath_;
+    UniqueFd folder_;  // not valid where the file system cannot lock a folder
+    std::string folderPath_;
 };
+
+std::string folderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    return cut == 0 ? "/" : path.substr(0, cut);
+}
 
 std::u16string currentDirectoryOrThrow() {
     std::vector<char> buffer(256);
@@ -156,19 +197,43 @@ void PosixFileSystem::replaceFile(const std::u16string& path, const std::string&
 LockAttempt PosixFileSystem::lockFile(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {nullptr, false, errnoText(ENOENT)};
-    UniqueFd fd(::open(native->c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-    // A medium we may only read still takes a lock on a file that is there.
-    if (!fd.valid() && (errno == EROFS || errno == EACCES))
-        fd = UniqueFd(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) return {nullptr, false, errnoText(errno)};
-    // flock locks belong to the open file description, so a second open of
-    // the same file conflicts even inside one process.
-    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) return {nullptr, true, {}};
-        return {nullptr, false, errnoText(errno)};
+    // A lock file deleted between its open and its lock is locked in vain:
+    // the file the path names now is tried again.
+    constexpr int kTries = 5;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        UniqueFd fd(::open(native->c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        const int openError = fd.valid() ? 0 : errno;
+        // A medium we may only read still takes a lock on a file that is there.
+        if (!fd.valid() && (openError == EROFS || openError == EACCES))
+            fd = UniqueFd(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd.valid()) {
+            // Nothing can be written on a read-only medium, so no other
+            // program can lose anything to this one there.
+            LockAttempt failed{nullptr, false, errnoText(openError)};
+            failed.noLocks = openError == EROFS;
+            return failed;
+        }
+        if (const int error = flockNow(fd.get())) {
+            if (error == EWOULDBLOCK) return {nullptr, true, {}};
+            LockAttempt failed{nullptr, false, errnoText(error)};
+            failed.noLocks = keepsNoLocks(error);
+            return failed;
+        }
+        if (!namesOpenItem(*native, fd.get())) continue;
+
+        const std::string folderPath = folderOf(*native);
+        UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+        // Where the folder cannot be locked (an NFS share wants a descriptor
+        // open for writing), the lock file alone keeps others out, and the
+        // holder asks before each write whether it still names its file.
+        if (folder.valid()) {
+            const int error = flockNow(folder.get());
+            if (error == EWOULDBLOCK) return {nullptr, true, {}};
+            if (error != 0) folder = UniqueFd();
+        }
+        return {std::make_unique<FlockedFile>(std::move(fd), *native, std::move(folder), folderPath), false, {}};
     }
-    return {std::make_unique<FlockedFile>(std::move(fd)), false, {}};
+    return {nullptr, false, kLockFileReplacedReason};
 }
 
 std::u16string PosixFileSystem::currentDirectory() { return currentDirectoryOrThrow(); }

@@ -116,14 +116,28 @@ DWORD moveIntoPlace(const std::wstring& from, const std::wstring& to, const Win3
     }
 }
 
-// Lets go of the lock when the handle closes.
+// Lets go of the lock when the handle closes. The file is open without
+// FILE_SHARE_DELETE, so while it is held no one can delete, rename or replace
+// it, nor rename the folder that holds it: the path always names it.
 class LockedFile : public FileLock {
 public:
     explicit LockedFile(UniqueFileHandle file) : file_(std::move(file)) {}
 
+    bool stillHeld() override { return true; }
+
 private:
     UniqueFileHandle file_;
 };
+
+// Whether the volume that holds the path is mounted read-only (a CD, a
+// write-protected card).
+bool onReadOnlyVolume(const std::wstring& path) {
+    std::vector<wchar_t> volume(path.size() + 2);
+    if (!::GetVolumePathNameW(path.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+    DWORD flags = 0;
+    if (!::GetVolumeInformationW(volume.data(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
+    return (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
 
 // A temporary file this program created, open for writing; deleted unless the
 // replacement went through.
@@ -299,19 +313,30 @@ void Win32FileSystem::replaceFile(const std::u16string& path, const std::string&
 
 LockAttempt Win32FileSystem::lockFile(const std::u16string& path) {
     const std::wstring system = systemPath(path);
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    UniqueFileHandle file(::CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    // No FILE_SHARE_DELETE: a lock file that could be deleted while held
+    // would let a second program make a new one and lock that.
+    constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    UniqueFileHandle file(::CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, kShareReadWrite, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD openError = file ? 0 : ::GetLastError();
     // A medium we may only read still takes a lock on a file that is there.
-    if (!file && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_WRITE_PROTECT))
-        file.reset(::CreateFileW(system.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
-    if (!file) return {nullptr, false, errorReason(::GetLastError())};
+    if (!file && (openError == ERROR_ACCESS_DENIED || openError == ERROR_WRITE_PROTECT))
+        file.reset(::CreateFileW(system.c_str(), GENERIC_READ, kShareReadWrite, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        // Nothing can be written on a read-only medium, so no other program
+        // can lose anything to this one there.
+        LockAttempt failed{nullptr, false, errorReason(openError)};
+        failed.noLocks = openError == ERROR_WRITE_PROTECT || onReadOnlyVolume(system);
+        return failed;
+    }
     OVERLAPPED at{};
     if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_LOCK_VIOLATION) return {nullptr, true, {}};
-        return {nullptr, false, errorReason(error)};
+        LockAttempt failed{nullptr, false, errorReason(error)};
+        failed.noLocks = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+        return failed;
     }
     return {std::make_unique<LockedFile>(std::move(file)), false, {}};
 }

@@ -495,7 +495,49 @@ TEST_F(PosixFileSystemTest, LockFileWhereNoFileCanBeMadeSaysWhy) {
     const sys::LockAttempt attempt = files.lockFile(at("missing folder/Lock KZ.ini"));
     EXPECT_FALSE(attempt.lock);
     EXPECT_FALSE(attempt.heldElsewhere);
+    EXPECT_FALSE(attempt.noLocks);
     EXPECT_EQ(attempt.reason, "Нет такого файла или папки.");
+
+    makeFolder("Vevuzo rovi");
+    makeFolder("Vevuzo rovi/Lock KZ.ini");
+    const sys::LockAttempt onAFolder = files.lockFile(at("Vevuzo rovi/Lock KZ.ini"));
+    EXPECT_FALSE(onAFolder.lock);
+    EXPECT_FALSE(onAFolder.heldElsewhere);
+    EXPECT_FALSE(onAFolder.noLocks);
+    EXPECT_EQ(onAFolder.reason, "Это папка, а не файл.");
+}
+
+// The lock file deleted, or another put in its place, while it is held: the
+// folder's own lock still keeps a second holder out, and the first one's
+// lock still holds, as the path still names its folder.
+TEST_F(PosixFileSystemTest, ALockFileDeletedOrReplacedWhileHeldStillKeepsOthersOut) {
+    makeFolder("Vevuzo rovi");
+    const std::u16string path = at("Vevuzo rovi/Lock KZ.ini");
+    sys::LockAttempt first = files.lockFile(path);
+    ASSERT_TRUE(first.lock) << first.reason;
+    sys::posix::PosixFileSystem another;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        ASSERT_TRUE(fs::remove(native("Vevuzo rovi/Lock KZ.ini")));
+        if (replaced) std::ofstream(native("Vevuzo rovi/Lock KZ.ini")) << "x";
+        const sys::LockAttempt second = another.lockFile(path);
+        EXPECT_FALSE(second.lock);
+        EXPECT_TRUE(second.heldElsewhere);
+        EXPECT_TRUE(first.lock->stillHeld());
+    }
+    first.lock.reset();
+    EXPECT_TRUE(another.lockFile(path).lock);
+}
+
+// The data folder moved away and a new one made in its place: the lock no
+// longer guards what the path names, and its holder must not write there.
+TEST_F(PosixFileSystemTest, ALockWhoseFolderWasReplacedIsNoLongerHeld) {
+    makeFolder("Vevuzo rovi");
+    sys::LockAttempt first = files.lockFile(at("Vevuzo rovi/Lock KZ.ini"));
+    ASSERT_TRUE(first.lock) << first.reason;
+    fs::rename(native("Vevuzo rovi"), native("moved"));
+    makeFolder("Vevuzo rovi");
+    EXPECT_FALSE(first.lock->stillHeld());
 }
 
 // The lock goes with the process, however it ends.

@@ -270,6 +270,22 @@ TEST_F(Win32FileSystemTest, LockFileConflictsPerOpenHandleAndIsLetGoWithItsObjec
     EXPECT_TRUE(another.lockFile(path).lock);
 }
 
+// Held, the lock file can be neither deleted nor replaced: a second program
+// would make a new one and lock that.
+TEST_F(Win32FileSystemTest, ALockFileHeldCanBeNeitherDeletedNorReplaced) {
+    const std::u16string path = folder.u16(u"Lock KZ.ini");
+    sys::LockAttempt first = files.lockFile(path);
+    ASSERT_TRUE(first.lock) << first.reason;
+    const std::wstring system = sys::win32::systemPath(path);
+    EXPECT_FALSE(::DeleteFileW(system.c_str()));
+    const std::wstring other = sys::win32::systemPath(folder.u16(u"other"));
+    ::CloseHandle(::CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    EXPECT_FALSE(::MoveFileExW(other.c_str(), system.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(files.fileExists(path));
+    EXPECT_TRUE(first.lock->stillHeld());
+    EXPECT_TRUE(Win32FileSystem().lockFile(path).heldElsewhere);
+}
+
 TEST_F(Win32FileSystemTest, LockFileWhereNoFileCanBeMadeSaysWhy) {
     const sys::LockAttempt attempt = files.lockFile(folder.u16(u"missing\\Lock KZ.ini"));
     EXPECT_FALSE(attempt.lock);

@@ -1,9 +1,12 @@
 // Drives the Windows program from outside, as a user would: waits for the
 // password field, drops a folder on the locked window (ignored), types a
 // password with the keyboard, unlocks, drops the folder again, hides it with
-// X, asks the list for its accessible object as a screen reader does, opens the help window from the menu twice
-// (closing it with Escape, then Alt+F4) and closes everything again. Screenshots and drops are asked of the script that
-// runs this (it has the X server's tools) through request files.
+// X, asks the list for its accessible object as a screen reader does; drops
+// a file and a linked folder, hides and shows them, saves, hides a
+// new file and undoes that, asking Wine's own attrib what each one carries;
+// opens the help window from the menu twice (closing it with Escape, then
+// Alt+F4) and closes everything again. Screenshots and drops are asked of the
+// script that runs this (it has the X server's tools) through request files.
 //
 // deduvuvu-e2e-driver PROGRAM WORKDIR REQUESTDIR
 // Prints one line per step and exits 0 only when every step held.
@@ -191,6 +194,90 @@ HWND focusedWindowOf(HWND window) {
     return info.hwndFocus;
 }
 
+// Finds a child window by its text: a button panel by its caption.
+struct TextSearch {
+    const wchar_t* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchText(HWND child, LPARAM search) {
+    auto* s = reinterpret_cast<TextSearch*>(search);
+    if (textOf(child) != s->text) return TRUE;
+    s->found = child;
+    return FALSE;
+}
+
+HWND childWithText(HWND parent, const wchar_t* text) {
+    TextSearch search{text};
+    ::EnumChildWindows(parent, matchText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A click of the primary button at a point on the screen, by real mouse input.
+void clickAt(POINT point) {
+    ::SetCursorPos(point.x, point.y);
+    std::this_thread::sleep_for(60ms);
+    INPUT input[2] = {};
+    for (INPUT& i : input) i.type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+    std::this_thread::sleep_for(200ms);
+}
+
+void clickMiddleOf(HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    clickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// Selects a line as the user does: a click on it.
+void clickLine(HWND list, int index) {
+    RECT r{};
+    ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    POINT onText{r.left + 20, (r.top + r.bottom) / 2};  // the start of the line, whatever its width
+    ::ClientToScreen(list, &onText);
+    clickAt(onText);
+}
+
+// What Wine's own attrib says of the path: its letters, the part of its
+// output line before the path (A, S, H, R...). Nothing when it did not run.
+std::optional<std::string> attribLetters(const std::wstring& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::nullopt;
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"attrib.exe \"" + path + L"\"";
+    const bool started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                          nullptr, nullptr, &startup, &process);
+    ::CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char chunk[512];
+        DWORD got = 0;
+        while (::ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
+        ::WaitForSingleObject(process.hProcess, 10000);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(readEnd);
+    if (!started) return std::nullopt;
+    // "A  SH   C:\..." : the letters stand before the drive of the path.
+    const std::size_t drive = output.find(":\\");
+    if (drive == std::string::npos || drive == 0) return std::nullopt;
+    return output.substr(0, drive - 1);
+}
+
+bool carriesSystemOrHidden(const std::string& letters) { return letters.find_first_of("SH") != std::string::npos; }
+
 std::string hex(DWORD value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
@@ -302,6 +389,62 @@ int wmain(int argc, wchar_t** argv) {
                accessible,
            "the list answers a screen reader");
     if (accessible) accessible->Release();
+
+    // A file and a linked folder (made by the script as a link on the Unix
+    // side) are hidden and shown again; Wine reads every file with ARCHIVE,
+    // so a hidden file reads 0x26, which must count as hidden for show to
+    // act. Wine's attrib then shows neither S nor H on either.
+    const std::wstring file = workDir + L"\\secret-file.txt";
+    const std::wstring linked = workDir + L"\\linked-folder";
+    if (FILE* made = _wfopen(file.c_str(), L"wb")) std::fclose(made);
+    for (const std::wstring& item : {file, linked}) {
+        const int line = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+        report(dropPath(requestDir, L"drop-" + std::to_wstring(line), main, item) == DropAnswer::Finished,
+               "dropped: " + utf8(item));
+        report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == line + 1; }), "it is listed");
+        report(bringToFront(main), "the main window is in front for X");
+        pressKey('X');
+        report(waitFor([&] {
+                   const std::optional<std::string> letters = attribLetters(item);
+                   return letters && carriesSystemOrHidden(*letters);
+               }),
+               "X hides it: " + hex(attributes(item)));
+    }
+    for (int line = 1; line <= 2; ++line) {
+        const std::wstring& item = line == 1 ? file : linked;
+        clickLine(list, line);
+        report(waitFor([&] { return ::SendMessageW(list, LB_GETCURSEL, 0, 0) == line; }), "a click selects its line");
+        pressKey('Z');
+        report(waitFor([&] {
+                   const std::optional<std::string> letters = attribLetters(item);
+                   return letters && !carriesSystemOrHidden(*letters);
+               }),
+               "Z shows it, and attrib sees neither S nor H: " + attribLetters(item).value_or("<no answer>") + " " +
+                   hex(attributes(item)));
+    }
+    pressKey(VK_F5);
+
+    // Added and hidden since the save, then undone: the file is shown again.
+    const std::wstring added = workDir + L"\\added-file.txt";
+    if (FILE* made = _wfopen(added.c_str(), L"wb")) std::fclose(made);
+    report(dropPath(requestDir, L"drop-added", main, added) == DropAnswer::Finished, "a new file is dropped");
+    report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 4; }), "it is listed");
+    report(bringToFront(main), "the main window is in front for X");
+    pressKey('X');
+    report(waitFor([&] {
+               const std::optional<std::string> letters = attribLetters(added);
+               return letters && carriesSystemOrHidden(*letters);
+           }),
+           "X hides the new file");
+    HWND undoButton = childWithText(main, L"ОТМЕНИТЬ");
+    report(undoButton != nullptr, "the undo button is there");
+    if (undoButton) clickMiddleOf(undoButton);
+    report(waitFor([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 3; }), "undo takes the new line back");
+    report(waitFor([&] {
+               const std::optional<std::string> letters = attribLetters(added);
+               return letters && !carriesSystemOrHidden(*letters);
+           }),
+           "undo shows the new file, and attrib sees neither S nor H: " + attribLetters(added).value_or("<no answer>"));
 
     // Справка > Справка, by keyboard: F10 opens the menu bar on Файл. The
     // first time Escape closes the help window, the second time Alt+F4.

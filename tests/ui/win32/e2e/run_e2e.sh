@@ -22,6 +22,10 @@ drive_c="$WINEPREFIX/drive_c"
 rm -rf "$drive_c/Deduvuvu"
 bin="$drive_c/Deduvuvu-bin"
 rm -rf "$bin"
+# A linked folder, as a link on the Unix side, which Wine reports with
+# REPARSE_POINT where it knows links.
+mkdir -p "$drive_c/Deduvuvu/real-folder"
+ln -s real-folder "$drive_c/Deduvuvu/linked-folder"
 
 work=$(mktemp -d /tmp/deduvuvu-e2e.XXXXXX)
 trap 'rm -rf "$work" "$drive_c/Deduvuvu" "$bin"' EXIT
