@@ -154,10 +154,14 @@ TEST_F(Win32FileSystemTest, MissingFileOrADeviceCannotBeOpened) {
     const std::u16string path = folder.u16(u"Password KZ.ini");
     EXPECT_EQ(failureText([&] { files.readFile(path, 4096); }),
               "Не удалось открыть файл \"" + sys::utf16ToUtf8(path) + "\".\nНе удаётся найти указанный файл.");
-    // A device name opens the device, in any folder.
-    const std::u16string device = folder.u16(u"NUL");
+    // A device is opened as one only where the path names it as a device; in
+    // a folder, "NUL" is a file of that name like any other.
+    const std::u16string device = u"\\\\.\\NUL";
     EXPECT_EQ(failureText([&] { files.readFile(device, 4096); }),
               "Не удалось открыть файл \"" + sys::utf16ToUtf8(device) + "\".\nЭто не обычный файл.");
+    const std::u16string fileNamedNul = folder.u16(u"NUL");
+    EXPECT_EQ(failureText([&] { files.readFile(fileNamedNul, 4096); }),
+              "Не удалось открыть файл \"" + sys::utf16ToUtf8(fileNamedNul) + "\".\nНе удаётся найти указанный файл.");
 }
 
 TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryFile) {
