@@ -113,7 +113,7 @@ bool DesktopHiddenLists::replace(const std::string& folder, const std::string& t
     // The word is the record: a list whose rename a crash undoes is mended
     // by the next pass, so it costs no flush of the folder.
     steps.flushFolder = false;
-    if (!replaceAtomically(listPath(folder), text, steps)) return false;
+    if (!replaceAtomically(calls_, listPath(folder), text, steps)) return false;
     // NTFS marks a renamed file ARCHIVE, as Windows does: hidden once more.
     if (hideable) words_.write(listPath(folder), info, kSystemHidden);
     return true;

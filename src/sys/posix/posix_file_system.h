@@ -35,6 +35,7 @@ public:
     std::u16string executablePath() override;
 
 private:
+    PosixCalls& calls_;
     VolumeWords words_;
     DesktopHiddenLists hiddenLists_;
 };
