@@ -16,9 +16,9 @@ struct Weighted {
 constexpr std::array<Weighted, 21> kWeights = {{
     {Action::Login, 10},        {Action::AddFolder, 6}, {Action::AddFiles, 4},   {Action::Drop, 5},
     {Action::Select, 8},        {Action::Hide, 12},     {Action::Show, 5},       {Action::DeleteLine, 3},
-    {Action::DeleteAll, 1},     {Action::Undo, 3},      {Action::Save, 5},       {Action::ChangePassword, 1},
+    {Action::DeleteAll, 1},     {Action::Undo, 5},      {Action::Save, 5},       {Action::ChangePassword, 1},
     {Action::CloseAndStart, 3}, {Action::Kill, 4},      {Action::EndSession, 2}, {Action::Fail, 8},
-    {Action::Heal, 5},          {Action::HealAll, 2},   {Action::PowerCut, 3},   {Action::DeleteTarget, 1},
+    {Action::Heal, 4},          {Action::HealAll, 2},   {Action::PowerCut, 3},   {Action::DeleteTarget, 1},
     {Action::MoveTarget, 2},
 }};
 
