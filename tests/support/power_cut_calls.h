@@ -68,10 +68,10 @@ private:
 
     const std::string root_;
     mutable std::recursive_mutex lock_;
-    std::map<std::string, Names> lastingNames_;         // by folder
-    std::map<ino_t, std::string> lastingBytes_;         // by file
-    std::map<ino_t, Attributes> lastingAttributes_;     // by item
-    std::map<ino_t, sys::posix::UniqueFd> pinned_;      // keeps an inode's number from being reused
+    std::map<std::string, Names> lastingNames_;      // by folder
+    std::map<ino_t, std::string> lastingBytes_;      // by file
+    std::map<ino_t, Attributes> lastingAttributes_;  // by item
+    std::map<ino_t, sys::posix::UniqueFd> pinned_;   // keeps an inode's number from being reused
     std::set<std::string> failingWrites_;
     std::set<std::string> failingRenames_;
 };

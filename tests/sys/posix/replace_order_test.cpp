@@ -72,9 +72,9 @@ TEST_F(ReplaceOrderTest, AReplaceWritesFlushesRenamesThenFlushesTheFolder) {
 
     files.replaceFile(sys::utf8ToUtf16(native("data/list")), "new");
 
-    EXPECT_EQ(calls.steps, (std::vector<std::string>{"write", "flush file holding \"new\"",
-                                                     "rename the flushed file onto a file holding \"old\"",
-                                                     "flush folder data"}));
+    EXPECT_EQ(calls.steps,
+              (std::vector<std::string>{"write", "flush file holding \"new\"",
+                                        "rename the flushed file onto a file holding \"old\"", "flush folder data"}));
     EXPECT_EQ(contentOf(native("data/list")), "new");
 }
 
