@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of the Linux program, as a user gets it: built by cpack
 # from the ci build (stage 10), installed with apt-get with its dependencies,
-# and the installed program started once on Qt's offscreen platform. The
-# package is removed again at the end.
+# its protections checked, and the installed program started once on Qt's
+# offscreen platform. The package is removed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -28,6 +28,9 @@ for installed in /usr/bin/deduvuvu /usr/share/applications/deduvuvu.desktop \
                  /usr/share/doc/deduvuvu/README.txt; do
   [ -e "$installed" ] || { echo "missing after install: $installed"; exit 1; }
 done
+
+# Stack canaries, checked libc calls, PIE, full RELRO and immediate binding.
+hardening-check /usr/bin/deduvuvu
 
 # Started from a folder of its own; it runs until it is stopped, so a run that
 # is still going after a few seconds (timeout's status 124) is a good start.

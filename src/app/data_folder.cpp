@@ -33,7 +33,10 @@ constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kA
 void prepareFolder(sys::FileSystem& files, const std::u16string& folder) {
     const sys::ItemStatus item = files.status(folder);
     if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, folder, item.reason);
-    if (!item.isFolder()) files.createDirectory(folder);
+    if (!item.isFolder())
+        files.createDirectory(folder);  // made private
+    else
+        files.makePrivate(folder);  // as far as the volume and the folder's owner allow
     const sys::AttributeWord word = item.isFolder() ? item.word : files.attributes(folder);
     if (word != kHiddenFolderWord)
         files.setAttributes(folder, kSystemHiddenWord);

@@ -90,7 +90,13 @@ public:
     bool directoryExists(const std::u16string& path) { return status(path).isFolder(); }
     bool fileExists(const std::u16string& path) { return status(path).isFile(); }
 
+    // A new folder, readable and writable by the current user alone (and on
+    // Windows by the system and the administrators).
     virtual void createDirectory(const std::u16string& path) = 0;
+    // Puts an existing folder right in the same way: only the current user
+    // (the system, the administrators) may read or change it and what comes
+    // into it. Done where the volume keeps no permissions (FAT): nothing to do.
+    virtual Outcome makePrivate(const std::u16string& folder) = 0;
     virtual Outcome deleteFile(const std::u16string& path) = 0;
 
     // The whole content of a regular file, or nothing when it holds more than

@@ -109,6 +109,15 @@ TEST_F(DataFolderTest, AFolderThatIsHiddenAlreadyGetsNoWrite) {
     EXPECT_FALSE(disk.wroteTo(kDataFolder));
 }
 
+// A data folder that someone else could read (made by an earlier version, or
+// copied over) is put right at the login.
+TEST_F(DataFolderTest, TheLoginMakesAnExistingDataFolderPrivate) {
+    disk.addFolder(kDataFolder, sys::kAttributeDirectory | kHiddenWord);
+    ASSERT_FALSE(disk.isPrivate(kDataFolder));
+    loggedIn();
+    EXPECT_TRUE(disk.isPrivate(kDataFolder));
+}
+
 struct PasswordFileCase {
     const char* name;
     std::string file;

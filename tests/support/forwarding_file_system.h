@@ -21,6 +21,7 @@ public:
         inner_.noteAttributes(path, word);
     }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
+    sys::Outcome makePrivate(const std::u16string& folder) override { return inner_.makePrivate(folder); }
     sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         return inner_.readFile(path, maxBytes);

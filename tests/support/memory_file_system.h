@@ -102,6 +102,17 @@ public:
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
         addFolder(path);
     }
+    // Remembered, for the tests that ask which folders were made private.
+    sys::Outcome makePrivate(const std::u16string& folder) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (!directoryExists(folder)) return {false, kNotFound};
+        privateFolders_.insert(folder);
+        return {true, {}};
+    }
+    bool isPrivate(const std::u16string& folder) const {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        return privateFolders_.contains(folder);
+    }
     sys::Outcome deleteFile(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!fileExists(path)) return {false, kNotFound};
@@ -177,6 +188,7 @@ private:
     mutable std::recursive_mutex lock_;
     std::map<std::u16string, Item> items_;
     std::set<std::u16string> failingWrites_;
+    std::set<std::u16string> privateFolders_;
     std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();
     std::vector<Write> writes_;
     std::u16string currentDirectory_ = nativePath(u"/work");

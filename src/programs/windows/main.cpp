@@ -3,10 +3,14 @@
 
 #include <exception>
 
-#include "ui/win32/base_window.h"
 #include "programs/windows/program.h"
+#include "sys/win32/system_library.h"
+#include "ui/win32/base_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Before anything can load a DLL: the program's own folder may be a stick
+    // anyone can write to.
+    sys::win32::restrictLibrarySearchToSystemFolder();
     try {
         return programs::windows::runProgram();
     } catch (const std::exception& failure) {

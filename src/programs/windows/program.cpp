@@ -1,7 +1,6 @@
 #include "programs/windows/program.h"
 
 #include <windows.h>
-#include <commctrl.h>
 #include <ole2.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 #include "app/settings.h"
 #include "sys/win32/bcrypt_crypto.h"
 #include "sys/win32/win32_file_system.h"
+#include "ui/win32/common_controls.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/win32_desktop.h"
 
@@ -34,8 +34,7 @@ private:
 
 int runProgram() {
     OleScope ole;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    ui::win32::initCommonControls();
 
     sys::win32::Win32FileSystem files;
     sys::win32::BCryptCrypto crypto;

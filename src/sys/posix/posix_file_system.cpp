@@ -100,10 +100,23 @@ void PosixFileSystem::noteAttributes(const std::u16string& path, AttributeWord w
 void PosixFileSystem::createDirectory(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) fail(FileOperation::CreateFolder, path, EINVAL);
-    if (::mkdir(native->c_str(), 0777) != 0) fail(FileOperation::CreateFolder, path, errno);
+    // The program makes folders only for its own data: nobody else's to read.
+    if (::mkdir(native->c_str(), 0700) != 0) fail(FileOperation::CreateFolder, path, errno);
     // The new name lasts a power cut only once its parent is flushed; until
     // then the files made inside would vanish with it, flushed or not.
     calls_.flushFolder(splitPath(*native).folder);
+}
+
+Outcome PosixFileSystem::makePrivate(const std::u16string& folder) {
+    const std::optional<std::string> native = nativePath(folder);
+    if (!native) return {false, errnoText(ENOENT)};
+    // Through the opened folder, so that a link put in its place is not followed.
+    const UniqueFd fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return {false, errnoText(errno)};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return {false, errnoText(errno)};
+    if ((info.st_mode & 07777) != S_IRWXU && ::fchmod(fd.get(), S_IRWXU) != 0) return {false, errnoText(errno)};
+    return {true, {}};
 }
 
 Outcome PosixFileSystem::deleteFile(const std::u16string& path) {

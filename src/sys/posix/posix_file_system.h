@@ -24,6 +24,7 @@ public:
     void noteAttributes(const std::u16string& path, AttributeWord word) override;
 
     void createDirectory(const std::u16string& path) override;
+    Outcome makePrivate(const std::u16string& folder) override;
     Outcome deleteFile(const std::u16string& path) override;
 
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;

@@ -3,10 +3,19 @@
 
 namespace sys::win32 {
 
-// The form of a path that the wide file API accepts at any length: a short
-// path stays as it is; a long one is made absolute and given the "\\?\"
-// prefix ("\\?\UNC\" for a network path), which lifts the MAX_PATH limit
-// even where the system's long-path switch is off.
+// The form of a path that names exactly the item the user picked, at any
+// length: made absolute (against the current folder), separators and "." and
+// ".." resolved by the text alone, then given the "\\?\" prefix ("\\?\UNC\"
+// for a network path). With the prefix the system takes each name as it is:
+// a name that ends in a dot or a space, or that is a device name (CON, NUL,
+// COM1...), names that item, not another or a device, and MAX_PATH does not
+// apply. A path that has the prefix already, or names a device ("\\.\"), is
+// left as it is.
 std::wstring systemPath(const std::u16string& path);
+
+// Whether a path given to the shell (which passes it through Win32's clean-up
+// and cannot take the prefix) still names the same item: not when one of its
+// names ends in a dot or a space, is a device name, or the path is too long.
+bool shellNamesExactly(const std::u16string& path);
 
 }  // namespace sys::win32

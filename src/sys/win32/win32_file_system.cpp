@@ -1,9 +1,13 @@
 #include "sys/win32/win32_file_system.h"
 
+#define _CRT_RAND_S  // rand_s: the system's random numbers, for names nobody can foresee
+#include <stdlib.h>
+
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "sys/win32/error_reason.h"
 #include "sys/win32/file_handle.h"
 #include "sys/win32/long_path.h"
+#include "sys/win32/private_folder.h"
 #include "sys/win32/wide.h"
 #include "sys/win32/write_loop.h"
 
@@ -24,22 +29,26 @@ namespace {
     throw SystemError(fileErrorText(operation, path, errorReason(code)));
 }
 
-// A name beside the target that no other run of the program uses at the same
-// time: the target's name, ".~", the process id, "-", a counter, ".tmp".
+// A name beside the target that nobody can foresee: the target's name, ".~",
+// 16 random hexadecimal digits, ".tmp". A name someone prepared (a link to
+// elsewhere) is never written through: the file is created only if new.
 std::u16string temporaryNameFor(const std::u16string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + u".~" + sys::utf8ToUtf16(std::to_string(::GetCurrentProcessId())) + u"-" +
-           sys::utf8ToUtf16(std::to_string(counter++)) + u".tmp";
+    unsigned int halves[2] = {0, 0};
+    for (unsigned int& half : halves)
+        if (::rand_s(&half) != 0) half = static_cast<unsigned int>(::GetTickCount64() ^ ::GetCurrentProcessId());
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%08x%08x", halves[0], halves[1]);
+    return path + u".~" + sys::utf8ToUtf16(digits) + u".tmp";
 }
 
-bool allDigits(std::u16string_view text) {
-    if (text.empty()) return false;
-    for (const char16_t c : text)
-        if (c < u'0' || c > u'9') return false;
-    return true;
+bool allOf(std::u16string_view text, bool (*accepts)(char16_t)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), accepts);
 }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isHexDigit(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f'); }
 
-// Whether a name in the target's folder is one of temporaryNameFor's.
+// Whether a name in the target's folder is one of temporaryNameFor's, or of
+// the "<pid>-<counter>" names that earlier versions used.
 bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
     const std::u16string_view prefix = u".~";
     const std::u16string_view suffix = u".tmp";
@@ -49,8 +58,10 @@ bool isTemporaryOf(std::u16string_view candidate, std::u16string_view name) {
     if (candidate.substr(candidate.size() - suffix.size()) != suffix) return false;
     const std::u16string_view middle =
         candidate.substr(name.size() + prefix.size(), candidate.size() - name.size() - prefix.size() - suffix.size());
+    if (middle.size() == 16 && allOf(middle, isHexDigit)) return true;
     const std::size_t dash = middle.find(u'-');
-    return dash != std::u16string_view::npos && allDigits(middle.substr(0, dash)) && allDigits(middle.substr(dash + 1));
+    return dash != std::u16string_view::npos && allOf(middle.substr(0, dash), isDigit) &&
+           allOf(middle.substr(dash + 1), isDigit);
 }
 
 // A replacement that was killed before its move leaves its temporary file;
@@ -97,21 +108,44 @@ private:
     UniqueFileHandle file_;
 };
 
-// Deletes the temporary file unless the replacement went through.
+// A temporary file this program created, open for writing; deleted unless the
+// replacement went through.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+    // Creates it beside the target under a fresh name, trying another name
+    // when one is taken; an error code when it cannot.
+    static DWORD createBeside(const std::u16string& path, std::optional<TemporaryFile>& created) {
+        constexpr int kNames = 16;
+        DWORD error = ERROR_FILE_EXISTS;
+        for (int attempt = 0; attempt < kNames && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+             ++attempt) {
+            std::wstring name = systemPath(temporaryNameFor(path));
+            UniqueFileHandle file(
+                ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file) {
+                created.emplace(std::move(name), std::move(file));
+                return 0;
+            }
+            error = ::GetLastError();
+        }
+        return error;
+    }
+    TemporaryFile(std::wstring path, UniqueFileHandle file) : path_(std::move(path)), file_(std::move(file)) {}
     ~TemporaryFile() {
+        close();  // a file still open for writing, unshared, cannot be deleted
         if (!kept_) ::DeleteFileW(path_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const std::wstring& path() const { return path_; }
+    HANDLE handle() const { return file_.get(); }
+    void close() { file_ = UniqueFileHandle(); }
     void keep() { kept_ = true; }
 
 private:
     std::wstring path_;
+    UniqueFileHandle file_;
     bool kept_ = false;
 };
 
@@ -152,8 +186,17 @@ Outcome Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord
 void Win32FileSystem::noteAttributes(const std::u16string&, AttributeWord) {}
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
-    if (!::CreateDirectoryW(systemPath(path).c_str(), nullptr))
-        throwFileError(FileOperation::CreateFolder, path, ::GetLastError());
+    const std::wstring system = systemPath(path);
+    DWORD error = createPrivateFolder(system);
+    // A volume without permissions (FAT) takes the folder as any other.
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+        error = ::CreateDirectoryW(system.c_str(), nullptr) ? 0 : ::GetLastError();
+    if (error) throwFileError(FileOperation::CreateFolder, path, error);
+}
+
+Outcome Win32FileSystem::makePrivate(const std::u16string& folder) {
+    if (const DWORD error = makeFolderPrivate(systemPath(folder))) return {false, errorReason(error)};
+    return {true, {}};
 }
 
 Outcome Win32FileSystem::deleteFile(const std::u16string& path) {
@@ -187,21 +230,20 @@ std::optional<std::string> Win32FileSystem::readFile(const std::u16string& path,
 }
 
 void Win32FileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
-    TemporaryFile temporary(systemPath(temporaryNameFor(path)));
-    {
-        UniqueFileHandle file(::CreateFileW(temporary.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) throwFileError(FileOperation::CreateFile, path, ::GetLastError());
-        const DWORD error =
-            writeAll(bytes, [&](const char* data, unsigned long size, unsigned long& written) -> unsigned long {
-                DWORD moved = 0;
-                if (!::WriteFile(file.get(), data, size, &moved, nullptr)) return ::GetLastError();
-                written = moved;
-                return 0;
-            });
-        if (error != 0) throwFileError(FileOperation::WriteFile, path, error);
-        if (!::FlushFileBuffers(file.get())) throwFileError(FileOperation::WriteFile, path, ::GetLastError());
-    }
+    std::optional<TemporaryFile> created;
+    if (const DWORD error = TemporaryFile::createBeside(path, created))
+        throwFileError(FileOperation::CreateFile, path, error);
+    TemporaryFile& temporary = *created;
+    const DWORD writeError =
+        writeAll(bytes, [&](const char* data, unsigned long size, unsigned long& written) -> unsigned long {
+            DWORD moved = 0;
+            if (!::WriteFile(temporary.handle(), data, size, &moved, nullptr)) return ::GetLastError();
+            written = moved;
+            return 0;
+        });
+    if (writeError != 0) throwFileError(FileOperation::WriteFile, path, writeError);
+    if (!::FlushFileBuffers(temporary.handle())) throwFileError(FileOperation::WriteFile, path, ::GetLastError());
+    temporary.close();
     if (const DWORD error = moveIntoPlace(temporary.path(), systemPath(path), moveRetryPause_))
         throwFileError(FileOperation::CreateFile, path, error);
     temporary.keep();

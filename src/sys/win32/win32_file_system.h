@@ -21,6 +21,7 @@ public:
     Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
     void noteAttributes(const std::u16string& path, AttributeWord word) override;
     void createDirectory(const std::u16string& path) override;
+    Outcome makePrivate(const std::u16string& folder) override;
     Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
     // The final move is tried again for about a second while another program

@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include "sys/win32/system_library.h"
+
 namespace ui::win32 {
 namespace {
 
@@ -130,6 +132,27 @@ private:
     AccessibleDescription described_;
 };
 
+// What the program takes from oleacc.dll, loaded from the system folder on the
+// first WM_GETOBJECT: a window that nothing asks about never loads it.
+struct AccessibilityFunctions {
+    sys::win32::SystemLibrary library{L"oleacc.dll"};
+    decltype(&::CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+    decltype(&::CreateStdAccessibleProxyW) createStdAccessibleProxy = nullptr;
+    decltype(&::LresultFromObject) lresultFromObject = nullptr;
+    bool complete = false;
+
+    AccessibilityFunctions() {
+        complete = library.bind(createStdAccessibleObject, "CreateStdAccessibleObject") &&
+                   library.bind(createStdAccessibleProxy, "CreateStdAccessibleProxyW") &&
+                   library.bind(lresultFromObject, "LresultFromObject");
+    }
+};
+
+const AccessibilityFunctions& oleacc() {
+    static const AccessibilityFunctions functions;
+    return functions;
+}
+
 // Wine (8.0) has no standard proxies: there CreateStdAccessibleProxyW is a stub
 // that ends the program when called.
 bool standardProxiesAvailable() {
@@ -145,11 +168,12 @@ bool standardProxiesAvailable() {
 // object of the window as it is.
 IAccessible* standardObject(HWND window, const wchar_t* proxyClass) {
     IAccessible* object = nullptr;
-    const HRESULT made =
-        proxyClass && standardProxiesAvailable()
-            ? ::CreateStdAccessibleProxyW(window, proxyClass, OBJID_CLIENT, kAccessibleId,
-                                          reinterpret_cast<void**>(&object))
-            : ::CreateStdAccessibleObject(window, OBJID_CLIENT, kAccessibleId, reinterpret_cast<void**>(&object));
+    if (!oleacc().complete) return nullptr;
+    const HRESULT made = proxyClass && standardProxiesAvailable()
+                             ? oleacc().createStdAccessibleProxy(window, proxyClass, OBJID_CLIENT, kAccessibleId,
+                                                                 reinterpret_cast<void**>(&object))
+                             : oleacc().createStdAccessibleObject(window, OBJID_CLIENT, kAccessibleId,
+                                                                  reinterpret_cast<void**>(&object));
     return SUCCEEDED(made) ? object : nullptr;
 }
 
@@ -166,7 +190,7 @@ LRESULT answerGetObject(HWND window, const wchar_t* proxyClass, WPARAM wParam, c
         return 0;
     }
     // The result holds its own reference to the object; ours goes either way.
-    const LRESULT answer = ::LresultFromObject(kAccessibleId, wParam, static_cast<IAccessible*>(object));
+    const LRESULT answer = oleacc().lresultFromObject(kAccessibleId, wParam, static_cast<IAccessible*>(object));
     object->Release();
     return answer > 0 ? answer : 0;
 }

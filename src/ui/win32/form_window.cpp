@@ -12,6 +12,7 @@
 #include "ui/anchoring.h"
 #include "ui/tab_order.h"
 #include "ui/win32/accessible_object.h"
+#include "ui/win32/common_controls.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
@@ -54,8 +55,8 @@ LRESULT CALLBACK namedControlProcedure(HWND window, UINT message, WPARAM wParam,
             // Nothing unwinds into the system: the control answers for itself.
         }
     }
-    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, namedControlProcedure, id);
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) removeWindowSubclass(window, namedControlProcedure, id);
+    return defSubclassProc(window, message, wParam, lParam);
 }
 
 // Every dropped item, each read at its full length, however long.
@@ -208,14 +209,15 @@ void FormWindow::describeForAssistiveTechnology(const ControlView& view) {
     // A panel names itself (its caption); a system control gets the name its
     // design gives it, which no label beside it would.
     if (view.panel || view.control->accessibleName.empty()) return;
-    ::SetWindowSubclass(view.window, namedControlProcedure, 1,
-                        reinterpret_cast<DWORD_PTR>(&view.control->accessibleName));
+    setWindowSubclass(view.window, namedControlProcedure, 1,
+                      reinterpret_cast<DWORD_PTR>(&view.control->accessibleName));
 }
 
 void FormWindow::createTooltips() {
     for (const ControlView& view : views_) {
         if (!view.panel || view.panel->panel().hint.empty()) continue;
         if (!tooltip_) {
+            initCommonControls();  // registers the tooltip class; the program has done so already
             tooltip_ = ::CreateWindowExW(
                 WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, ::GetModuleHandleW(nullptr), nullptr);

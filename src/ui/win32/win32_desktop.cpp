@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "sys/error_text.h"
 #include "sys/system_error.h"
+#include "sys/win32/long_path.h"
 #include "sys/win32/unique_handle.h"
 #include "sys/win32/wide.h"
 #include "ui/form.h"
@@ -18,6 +20,9 @@ namespace ui::win32 {
 namespace {
 
 constexpr const wchar_t* kMessageCaption = L"Deduvuvu";
+constexpr const char* kShellCannotName =
+    "Оболочка Windows не открывает элементы с таким именем: с точкой или пробелом в конце имени, с именем "
+    "устройства (CON, NUL, COM1...) или с путём длиннее 260 знаков.";
 
 struct ItemIdListTraits {
     using Handle = PIDLIST_ABSOLUTE;
@@ -25,6 +30,21 @@ struct ItemIdListTraits {
     static void close(Handle handle) { ::CoTaskMemFree(handle); }
 };
 using UniqueItemIdList = sys::win32::UniqueHandle<ItemIdListTraits>;
+
+// The folder an opened item starts in: a folder itself, a file's holding
+// folder. None (the system's choice) when it cannot be a current folder, which
+// Windows keeps under MAX_PATH.
+std::u16string workingFolderFor(const std::u16string& path) {
+    const DWORD attributes = ::GetFileAttributesW(sys::win32::systemPath(path).c_str());
+    std::u16string folder = path;
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const std::size_t separator = path.find_last_of(u"\\/");
+        if (separator == std::u16string::npos) return {};
+        // "C:\x" is held by "C:\", whose separator stays.
+        folder = path.substr(0, separator == 2 && path[1] == u':' ? separator + 1 : separator);
+    }
+    return folder.size() < MAX_PATH - 1 ? folder : std::u16string{};
+}
 
 // Enough for thousands of chosen files with long names.
 constexpr DWORD kFileDialogBufferUnits = 1u << 20;
@@ -135,7 +155,16 @@ std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
 }
 
 void Win32Desktop::openPath(const std::u16string& path) {
-    ::ShellExecuteW(mainWindow(), L"open", sys::win32::wide(path), L"", nullptr, SW_SHOW);
+    // The shell cleans a path up before it opens it: "a." would open "a".
+    // Better no opening than the wrong item.
+    if (!sys::win32::shellNamesExactly(path))
+        throw sys::SystemError(sys::fileErrorText(sys::FileOperation::OpenFile, path, kShellCannotName));
+    // A program or script opened from the list starts in its own folder, as
+    // from Explorer, not in the folder Deduvuvu was started from: one that
+    // calls a helper by a relative name must find its own.
+    const std::u16string folder = workingFolderFor(path);
+    ::ShellExecuteW(mainWindow(), L"open", sys::win32::wide(path), L"",
+                    folder.empty() ? nullptr : sys::win32::wide(folder), SW_SHOW);
 }
 
 void Win32Desktop::openUrl(const std::u16string& url) {

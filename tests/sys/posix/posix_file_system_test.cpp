@@ -532,4 +532,25 @@ TEST_F(PosixFileSystemTest, ExecutablePathNamesThisProgram) {
     EXPECT_EQ(fs::path(sys::utf16ToUtf8(path)).filename(), "posix_file_system_test");
 }
 
+// The data folder is nobody else's to read: made so, and put right when an
+// earlier version or a copy left it open. A link in its place is not followed.
+TEST_F(PosixFileSystemTest, DataFoldersAreTheUsersAlone) {
+    const mode_t oldMask = ::umask(0);
+    files.createDirectory(at("made"));
+    ::umask(oldMask);
+    EXPECT_EQ(fs::status(native("made")).permissions(), fs::perms::owner_all);
+
+    makeFolder("open");
+    fs::permissions(native("open"), fs::perms::all);
+    EXPECT_TRUE(files.makePrivate(at("open")));
+    EXPECT_EQ(fs::status(native("open")).permissions(), fs::perms::owner_all);
+
+    makeFolder("elsewhere");
+    fs::permissions(native("elsewhere"), fs::perms::all);
+    fs::create_directory_symlink(native("elsewhere"), native("link"));
+    EXPECT_FALSE(files.makePrivate(at("link")));
+    EXPECT_EQ(fs::status(native("elsewhere")).permissions(), fs::perms::all);
+    EXPECT_FALSE(files.makePrivate(at("missing")));
+}
+
 }  // namespace

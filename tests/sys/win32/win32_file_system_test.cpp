@@ -1,12 +1,15 @@
 #include "sys/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -168,9 +171,15 @@ TEST_F(Win32FileSystemTest, ReplaceWritesTheWholeNewContentAndLeavesNoTemporaryF
 // A save killed before its move leaves its temporary file; the next
 // replacement of the same file removes it, and nothing else.
 TEST_F(Win32FileSystemTest, ReplaceRemovesTemporariesThatAKilledReplacementLeft) {
-    const std::vector<std::u16string> others = {u"Password KZ.ini.~12-0.tmp", u"Vevuzo rovi KZ.ini.~12.tmp",
-                                                u"Vevuzo rovi KZ.ini.~a-1.tmp", u"Vevuzo rovi KZ.ini.tmp"};
+    const std::vector<std::u16string> others = {u"Password KZ.ini.~12-0.tmp",
+                                                u"Vevuzo rovi KZ.ini.~12.tmp",
+                                                u"Vevuzo rovi KZ.ini.~a-1.tmp",
+                                                u"Vevuzo rovi KZ.ini.tmp",
+                                                u"Vevuzo rovi KZ.ini.~0123456789abcdeg.tmp",
+                                                u"Vevuzo rovi KZ.ini.~0123456789abcde.tmp"};
     for (const std::u16string& name : others) writeRaw(folder.u16(name), "other");
+    // Both the names of today and those of earlier versions.
+    writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~0f1e2d3c4b5a6978.tmp"), "half a list");
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~4242-7.tmp"), "half a list");
     writeRaw(folder.u16(u"Vevuzo rovi KZ.ini.~1-0.tmp"), "");
 
@@ -198,6 +207,32 @@ TEST_F(Win32FileSystemTest, ReplaceWaitsForAProgramThatHoldsTheFileBriefly) {
     EXPECT_EQ(failureText([&] { waiting.replaceFile(path, "new"); }), "(no error)");
     EXPECT_EQ(refused, 2);
     EXPECT_EQ(files.readFile(path, 100), "new");
+}
+
+// The temporary file's name cannot be foreseen (no process id, no counter),
+// so nobody can place a link there beforehand; each save draws a new one.
+TEST_F(Win32FileSystemTest, EachReplaceWritesATemporaryUnderANameNobodyCanForesee) {
+    const std::u16string path = folder.u16(u"Vevuzo rovi KZ.ini");
+    std::vector<std::u16string> temporaries;
+    for (int save = 0; save < 2; ++save) {
+        writeRaw(path, "old");
+        HANDLE holder = holdOpen(path);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        // While the move waits, the temporary file stands beside the target.
+        Win32FileSystem waiting([&](int attempt) {
+            if (attempt != 1) return;
+            for (const std::u16string& name : folderListing(folder.u16()))
+                if (name != u"Vevuzo rovi KZ.ini") temporaries.push_back(name);
+            ::CloseHandle(holder);
+        });
+        waiting.replaceFile(path, "new");
+    }
+    ASSERT_EQ(temporaries.size(), 2u);
+    const std::wregex scheme(LR"(Vevuzo rovi KZ\.ini\.~[0-9a-f]{16}\.tmp)");
+    for (const std::u16string& name : temporaries)
+        EXPECT_TRUE(std::regex_match(std::wstring(name.begin(), name.end()), scheme)) << testing::PrintToString(name);
+    EXPECT_NE(temporaries[0], temporaries[1]);
+    EXPECT_EQ(folderListing(folder.u16()), std::vector<std::u16string>{u"Vevuzo rovi KZ.ini"});
 }
 
 TEST_F(Win32FileSystemTest, ReplaceGivesUpOnAFileHeldOpenAndKeepsIt) {
@@ -287,6 +322,65 @@ TEST_F(Win32FileSystemTest, ExecutablePathNamesThisProgram) {
     const std::u16string path = files.executablePath();
     EXPECT_TRUE(path.ends_with(u"\\sys_win32_test.exe")) << sys::utf16ToUtf8(path);
     EXPECT_TRUE(files.fileExists(path));
+}
+
+// The DACL a private folder carries: protected from the parent's, and full
+// access for exactly the user, the system and the administrators.
+std::vector<std::wstring> privateAccessOf(const std::u16string& folder, bool& isProtected) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::vector<std::wstring> trustees;
+    const std::wstring path = sys::win32::systemPath(folder);
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                                nullptr, &descriptor) != ERROR_SUCCESS)
+        return trustees;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    isProtected = (control & SE_DACL_PROTECTED) != 0;
+    for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (!::GetAce(acl, i, reinterpret_cast<void**>(&ace))) continue;
+        LPWSTR text = nullptr;
+        if (::ConvertSidToStringSidW(&ace->SidStart, &text)) {
+            trustees.push_back(std::wstring(ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE ? L"allow " : L"other ") +
+                               text);
+            ::LocalFree(text);
+        }
+    }
+    ::LocalFree(descriptor);
+    std::sort(trustees.begin(), trustees.end());
+    return trustees;
+}
+
+std::wstring currentUserSid() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    std::vector<BYTE> user(256);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size);
+    ::CloseHandle(token);
+    LPWSTR text = nullptr;
+    ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text);
+    std::wstring sid = text ? text : L"";
+    ::LocalFree(text);
+    return sid;
+}
+
+TEST_F(Win32FileSystemTest, DataFoldersAreTheUsersAloneMadeOrPutRight) {
+    std::vector<std::wstring> expected = {L"allow S-1-5-18", L"allow S-1-5-32-544", L"allow " + currentUserSid()};
+    std::sort(expected.begin(), expected.end());
+
+    files.createDirectory(folder.u16(u"made"));
+    bool isProtected = false;
+    EXPECT_EQ(privateAccessOf(folder.u16(u"made"), isProtected), expected);
+    EXPECT_TRUE(isProtected) << "nothing is taken over from the folder above";
+
+    ASSERT_TRUE(::CreateDirectoryW(sys::win32::systemPath(folder.u16(u"open")).c_str(), nullptr));
+    EXPECT_TRUE(files.makePrivate(folder.u16(u"open")));
+    isProtected = false;
+    EXPECT_EQ(privateAccessOf(folder.u16(u"open"), isProtected), expected);
+    EXPECT_TRUE(isProtected);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Drives the Windows program from outside, as a user would: waits for the
 // password field, drops a folder on the locked window (ignored), types a
 // password with the keyboard, unlocks, drops the folder again, hides it with
-// X, opens the help window from the menu twice (closing it with Escape, then
-// Alt+F4) and closes everything again. Screenshots and drops are asked of the
-// script that runs this (it has the X server's tools) through request files.
+// X, asks the list for its accessible object as a screen reader does, opens the help window from the menu twice
+// (closing it with Escape, then Alt+F4) and closes everything again. Screenshots and drops are asked of the script that
+// runs this (it has the X server's tools) through request files.
 //
 // deduvuvu-e2e-driver PROGRAM WORKDIR REQUESTDIR
 // Prints one line per step and exits 0 only when every step held.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -206,6 +207,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring program = argv[1];
     const std::wstring workDir = argv[2];
     const std::wstring requestDir = argv[3];
+    // COM for the accessibility question; the process ends it.
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::wstring dataFolder = workDir + L"\\Vevuzo rovi";
     const std::wstring target = workDir + L"\\" + kFolderName;
     ::CreateDirectoryW(workDir.c_str(), nullptr);
@@ -290,6 +293,15 @@ int wmain(int argc, wchar_t** argv) {
     report(waitFor([&] { return listLine(list, 0) != shownLine; }), "the line now records the folder as hidden");
     report(listLine(list, 0).rfind(target, 0) == 0, "the line still names the folder");
     screenshot(requestDir, L"main", main);
+
+    // A screen reader's question: the program answers it through the system's
+    // accessibility DLL, which it must take from the system folder.
+    IAccessible* accessible = nullptr;
+    report(SUCCEEDED(::AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(&accessible))) &&
+               accessible,
+           "the list answers a screen reader");
+    if (accessible) accessible->Release();
 
     // Справка > Справка, by keyboard: F10 opens the menu bar on Файл. The
     // first time Escape closes the help window, the second time Alt+F4.
