@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the randomized model test from N fresh seeds (default 20), 5000 steps
-# each, on the ci build; fails on the first failure, which it prints cut down
+# Plays the randomized model test (power cuts included) from N fresh seeds
+# (default 20), 5000 steps each, on the ci build; fails on the first failure, which it prints cut down
 # to a short sequence with its seed (replay it with --seed).
 #
 # scripts/soak-model.sh [N]

@@ -1,15 +1,18 @@
 // deduvuvu-model-test [--seed N] [--steps N] [--run N]: plays random sequences
-// of commands, program ends and disk faults against the program on a small
-// real tree, checking after every step that nothing it hid is lost, that the
-// list file is never torn, and that only the password opens the window.
-// Without --seed a fresh seed is drawn; it is printed either way. A failure is
-// cut down to a short sequence and printed with its seed.
+// of commands, program ends, power cuts and disk faults against the program on
+// a small real tree, checking after every step that nothing it hid is lost,
+// that the list file is never torn, and that only the password opens the
+// window. Without --seed a fresh seed is drawn; it is printed either way. A
+// failure is cut down to a short sequence and printed with its seed. A run
+// that reaches too few of the states it is there for fails as well: it would
+// pass whatever the program did.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "run.h"
 #include "shrink.h"
@@ -44,6 +47,36 @@ bool parse(int argc, char** argv, Options& options) {
         }
     }
     return options.runLength > 0;
+}
+
+// The least share of steps that must reach each state, in steps per
+// thousand; runs from the fixed seeds reach three to ten times as many.
+struct Floor {
+    const char* what;
+    std::size_t model::Tally::*count;
+    double perThousand;
+};
+constexpr Floor kFloors[] = {
+    {"times a target turned hidden", &model::Tally::targetsHidden, 3},
+    {"hides recovered from the record", &model::Tally::hidesRecovered, 0.4},
+    {"saves that failed", &model::Tally::failedSaves, 0.8},
+    {"undos that changed the list", &model::Tally::undos, 1},
+    {"lines the pass left out", &model::Tally::linesDropped, 0.2},
+#ifndef _WIN32
+    {"power cuts", &model::Tally::powerCuts, 5},
+#endif
+};
+
+// The states too rarely reached, named; empty when each was reached often enough.
+std::string tooRare(const model::Tally& tally, std::size_t steps) {
+    std::string rare;
+    for (const Floor& floor : kFloors) {
+        const double least = floor.perThousand * static_cast<double>(steps) / 1000.0;
+        if (static_cast<double>(tally.*floor.count) < least)
+            rare += std::string(rare.empty() ? "" : ", ") + floor.what + " (" + std::to_string(tally.*floor.count) +
+                    ", at least " + std::to_string(static_cast<long long>(least + 0.999)) + ")";
+    }
+    return rare;
 }
 
 }  // namespace
@@ -83,6 +116,13 @@ int main(int argc, char** argv) {
               << " steps/s" << std::endl;
     std::cout << "  " << tally.stepsUnlocked << " steps ended unlocked, " << tally.refusedLogins << " logins refused, "
               << tally.targetsHidden << " times a target turned hidden, " << tally.hiddenOnRecordOnly
-              << " checks found a hidden target on the recovery record alone" << std::endl;
+              << " checks found a hidden target on the recovery record alone,\n  " << tally.hidesRecovered
+              << " hides recovered from the record, " << tally.linesDropped << " lines the pass left out, "
+              << tally.failedSaves << " saves failed, " << tally.undos << " undos changed the list, " << tally.powerCuts
+              << " power cuts" << std::endl;
+    if (const std::string rare = tooRare(tally, played); !rare.empty()) {
+        std::cout << "FAIL seed " << options.seed << ": too few runs reached " << rare << std::endl;
+        return 1;
+    }
     return 0;
 }

@@ -4,21 +4,22 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
-#include <unordered_set>
 
 #include "app/data_paths.h"
 #include "list/entry_line.h"
-#include "storage/list_file_format.h"
-#include "storage/list_text.h"
-#include "storage/recovery_record.h"
+#include "model_disk.h"
+#include "scenario/bytes.h"
+#include "scenario/step_failure.h"
 #include "support/fault_injecting_file_system.h"
-#include "support/file_system_at.h"
 #include "support/forwarding_file_system.h"
 #include "support/headless_program.h"
 #include "support/temp_folder.h"
 #include "support/trivial_crypto.h"
-#include "targets/target_attributes.h"
+#include "sys/attributes.h"
+#include "sys/unicode.h"
 #include "ui/headless/headless_window.h"
 
 namespace model {
@@ -27,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Passes every call on, and keeps the bytes of every replacement of the list
-// file that went through: the only contents the list file may ever hold.
+// file that completed: the only contents the list file may ever hold.
 class SaveRecorder : public support::ForwardingFileSystem {
 public:
     SaveRecorder(sys::FileSystem& inner, std::u16string listPath)
@@ -53,57 +54,138 @@ std::u16string placePath(const support::TempFolder& root, int place) {
         case kListFile: return app::dataFilePath(root.u16(), app::kListFileName);
         case kPasswordFile: return app::dataFilePath(root.u16(), app::kPasswordFileName);
         case kRecoveryFile: return app::dataFilePath(root.u16(), app::kRecoveryFileName);
+        case kHolder: return root.u16(u"tree");
         default: return app::dataFolderPath(root.u16());
     }
 }
 
+// Where a target the user moved away waits.
+std::u16string awayPath(const support::TempFolder& root, int target) {
+    return root.u16(u"away/" + std::u16string(1, static_cast<char16_t>(u'0' + target)));
+}
+
 const std::u16string kEntries[] = {u"alpha", u"beta", u"gamma"};
+
+// Hidden as the program hides: exactly SYSTEM and HIDDEN on the raw word, the
+// directory bit for a folder, ARCHIVE allowed.
+bool isHiddenWord(sys::AttributeWord word) {
+    if (word == sys::kInvalidAttributes) return false;
+    const sys::AttributeWord rest = word & ~sys::kAttributeArchive;
+    return rest == 0x06 || rest == 0x16;
+}
+
+void makeTree(const support::TempFolder& root, const std::u16string (&paths)[kPlaces]) {
+    for (int i = 0; i < kFolders; ++i) fs::create_directories(support::fsPath(paths[i]));
+    for (int i = kFolders; i < kTargets; ++i) std::ofstream(support::fsPath(paths[i]), std::ios::binary) << "x";
+    fs::create_directories(support::fsPath(root.u16(u"away")));
+}
+
+std::optional<std::string> readRaw(const std::u16string& path) {
+    std::ifstream in(support::fsPath(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lines of a list file, read by the scenario runner's own decoder; nothing when it is no list file.
+std::optional<std::vector<std::u16string>> decodedLines(const std::string& bytes) {
+    try {
+        std::vector<std::u16string> lines;
+        for (const std::string& line : scenario::decodeListFile(bytes).lines) lines.push_back(sys::utf8ToUtf16(line));
+        return lines;
+    } catch (const scenario::ScenarioError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::u16string> liveLines(support::HeadlessProgram& program) {
+    if (!program.running() || program.form().locked()) return {};
+    return program.form().entryList.lines();
+}
+
+std::set<std::u16string> pathsOf(const std::vector<std::u16string>& lines) {
+    std::set<std::u16string> paths;
+    for (const std::u16string& line : lines) paths.insert(list::entryPath(line));
+    return paths;
+}
+
+// The passwords in force, one after another; nothing stands for no password file.
+class PasswordHistory {
+public:
+    using State = std::optional<std::u16string>;
+
+    void enter(const State& state) {
+        if (states_.back() != state) states_.push_back(state);
+    }
+    const State& current() const { return states_.back(); }
+    // After a power cut: the latest, or the password in force before it; never none in place of a password.
+    bool mayBeLeftByCut(const State& state) const {
+        if (state == states_.back()) return true;
+        return state && states_.size() >= 2 && state == states_[states_.size() - 2];
+    }
+
+private:
+    std::vector<State> states_{State{}};
+};
 
 // The disk, the program, and what the checks remember between steps.
 class World {
 public:
-    World() {
-        for (int place = 0; place < kPlaces; ++place) paths_[place] = placePath(root_, place);
-        for (int i = 0; i < kFolders; ++i) fs::create_directories(support::fsPath(paths_[i]));
-        for (int i = kFolders; i < kTargets; ++i) std::ofstream(support::fsPath(paths_[i]), std::ios::binary) << "x";
-    }
-
-    explicit World(Tally& tally) : World() { tally_ = &tally; }
+    explicit World(Tally& tally) : tally_(tally) {}
 
     std::optional<std::string> step(const Step& step) {
         const std::set<int> hiddenBefore = hiddenTargets();
         const bool wasLocked = !program_.running() || program_.form().locked();
         const bool passwordFileBefore = fs::exists(support::fsPath(paths_[kPasswordFile]));
         const bool changePendingBefore = program_.running() && form().state().passwordChangePending;
+        const std::vector<std::u16string> linesBefore = liveLines(program_);
+        const bool modifiedBefore = !wasLocked && program_.form().state().listModified;
+        bool cut = false;
         try {
-            perform(step);
+            cut = perform(step);
         } catch (const std::exception& e) {
             return std::string("an exception left the program: ") + e.what();
         }
         if (program_.created()) program_.desktop().events().clear();
+        const std::vector<std::u16string> linesAfter = liveLines(program_);
 
         const bool unlocked = program_.running() && !program_.form().locked();
-        if (unlocked) ++tally_->stepsUnlocked;
-        if (step.action == Action::Login && wasLocked && !unlocked) ++tally_->refusedLogins;
+        if (unlocked) ++tally_.stepsUnlocked;
+        if (step.action == Action::Login && wasLocked && !unlocked) ++tally_.refusedLogins;
         // After Change password the next entry of the same run is the new password.
         const bool passwordChanged = changePendingBefore && step.action == Action::Login && program_.running() &&
                                      !form().state().passwordChangePending;
         if (wasLocked && unlocked) {
             if (step.action != Action::Login) return "the window unlocked without a login";
-            if (!passwordChanged && passwordFileBefore && (!password_ || entry_ != *password_))
+            if (!passwordChanged && passwordFileBefore && (!passwords_.current() || entry_ != *passwords_.current()))
                 return "the window unlocked with a wrong password";
+            tallyLogin(linesAfter);
         }
-        // A login that stored a password keeps it, whatever came after in it.
-        if (passwordChanged ||
-            (step.action == Action::Login && !passwordFileBefore && fs::exists(support::fsPath(paths_[kPasswordFile]))))
-            password_ = entry_;
+        if (step.action == Action::Save && modifiedBefore && unlocked && program_.form().state().listModified)
+            ++tally_.failedSaves;
+        if (step.action == Action::Undo && linesAfter != linesBefore) ++tally_.undos;
+        if (cut) ++tally_.powerCuts;
+        if (auto broken = notePassword(step, passwordFileBefore, passwordChanged, cut)) return broken;
+
+        // Lines the user deleted let go of their targets: they may stay hidden, unlisted, by design.
+        if (step.action == Action::DeleteLine || step.action == Action::DeleteAll) {
+            const std::set<std::u16string> kept = pathsOf(linesAfter);
+            for (const std::u16string& path : pathsOf(linesBefore))
+                if (!kept.contains(path)) forget(path);
+        }
+        // A target the program turned hidden is tracked, and so is a hidden
+        // one whose line undo brought back. One the user brought back hidden
+        // was not hidden by the program; nor was one the user added again
+        // after deleting its line.
+        const std::set<std::u16string> listed =
+            step.action == Action::Undo ? pathsOf(linesAfter) : std::set<std::u16string>{};
+        const bool userMoved = step.action == Action::DeleteTarget || step.action == Action::MoveTarget;
         for (int target : hiddenTargets()) {
-            if (hiddenBefore.contains(target)) continue;
-            owned_.insert(target);
-            ++tally_->targetsHidden;
+            const bool turnedHidden = !hiddenBefore.contains(target) && !(userMoved && target == step.param);
+            if (turnedHidden) ++tally_.targetsHidden;
+            if (turnedHidden || listed.contains(paths_[target])) owned_.insert(target);
         }
-        if (auto broken = checkListFile()) return broken;
-        return checkHiddenTargetsListed();
+        if (auto broken = checkListFile(linesAfter)) return broken;
+        return checkHiddenTargetsListed(linesAfter);
     }
 
 private:
@@ -118,84 +200,112 @@ private:
     // Runs a menu item as a click would, only when the user could reach it.
     bool click(ui::MenuItem& item) { return program_.window().click(item); }
 
-    void perform(const Step& step) {
-        using support::FaultOperation;
-        if (step.action == Action::Fail || step.action == Action::Heal) {
-            FaultOperation operation{};
-            support::parseFaultOperation(operationName(step.param), operation);
-            if (step.action == Action::Fail)
-                faults_.fail(operation, paths_[step.place]);
-            else
-                faults_.heal(operation, paths_[step.place]);
-            return;
-        }
-        if (step.action == Action::HealAll) {
-            for (int operation = 0; operation < kOperations; ++operation)
-                for (int place = 0; place < kPlaces; ++place) perform(Step{Action::Heal, operation, place});
-            return;
+    // True when the power was cut.
+    bool perform(const Step& step) {
+        switch (step.action) {
+            case Action::Fail:
+            case Action::Heal: setFault(step); return false;
+            case Action::HealAll:
+                for (int operation = 0; operation < kOperations; ++operation)
+                    for (int place = 0; place < kPlaces; ++place) setFault(Step{Action::Heal, operation, place});
+                return false;
+            case Action::DeleteTarget:
+            case Action::MoveTarget: changeTarget(step); return false;
+            case Action::PowerCut: {
+                program_.kill();
+                const bool cut = disk_.cutPower();
+                ensureRunning();
+                return cut;
+            }
+            default: break;
         }
         ensureRunning();
         app::MainWindow& f = form();
         switch (step.action) {
             case Action::Login:
-                if (!f.locked()) return;
-                entry_ = step.param == 0 ? password_.value_or(kEntries[0]) : kEntries[step.param];
+                if (!f.locked()) return false;
+                entry_ = step.param == 0 ? passwords_.current().value_or(kEntries[0]) : kEntries[step.param];
                 f.passwordField.userEdited(entry_);
                 program_.window().click(f.loginButton);
-                return;
+                return false;
             case Action::AddFolder:
-                if (!f.addFolderItem.reachable()) return;
+                if (!f.addFolderItem.reachable()) return false;
                 program_.desktop().queueFolderAnswer(paths_[step.param]);
                 click(f.addFolderItem);
-                return;
+                return false;
             case Action::AddFiles: {
-                if (!f.addFilesItem.reachable()) return;
+                if (!f.addFilesItem.reachable()) return false;
                 std::vector<std::u16string> chosen;
                 for (int i = 0; i < kFiles; ++i)
                     if (step.param & (1 << i)) chosen.push_back(paths_[kFolders + i]);
                 program_.desktop().queueFilesAnswer(chosen);
                 click(f.addFilesItem);
-                return;
+                return false;
             }
-            case Action::Drop: program_.window().drop({paths_[step.param]}); return;
+            case Action::Drop: program_.window().drop({paths_[step.param]}); return false;
             case Action::Select:
-                if (f.locked() || f.entryList.count() == 0) return;
+                if (f.locked() || f.entryList.count() == 0) return false;
                 f.entryList.userSelected(step.param < f.entryList.count() ? step.param : -1);
-                return;
-            case Action::Hide: click(f.hideItem); return;
-            case Action::Show: click(f.showItem); return;
-            case Action::DeleteLine:
-                // The user lets go of this line's target: it may stay hidden, unlisted, by design.
-                if (f.deleteItem.reachable() && f.entryList.selectedIndex() >= 0)
-                    forget(f.entryList.line(f.entryList.selectedIndex()));
-                click(f.deleteItem);
-                return;
-            case Action::DeleteAll:
-                if (f.deleteAllItem.reachable())
-                    for (const std::u16string& line : f.entryList.lines()) forget(line);
-                click(f.deleteAllItem);
-                return;
-            case Action::Undo: click(f.undoItem); return;
-            case Action::Save: click(f.saveItem); return;
-            case Action::ChangePassword: click(f.changePasswordItem); return;
+                return false;
+            case Action::Hide: click(f.hideItem); return false;
+            case Action::Show: click(f.showItem); return false;
+            case Action::DeleteLine: click(f.deleteItem); return false;
+            case Action::DeleteAll: click(f.deleteAllItem); return false;
+            case Action::Undo: click(f.undoItem); return false;
+            case Action::Save: click(f.saveItem); return false;
+            case Action::ChangePassword: click(f.changePasswordItem); return false;
             case Action::CloseAndStart:
                 program_.close();
                 ensureRunning();
-                return;
+                return false;
             case Action::Kill:
                 program_.kill();
                 ensureRunning();
-                return;
+                return false;
             case Action::EndSession:
                 program_.endSession();
                 ensureRunning();
-                return;
-            default: return;
+                return false;
+            default: return false;
         }
     }
 
-    void forget(const std::u16string& line) {
-        const std::u16string path = list::entryPath(line);
+    // A short write and a refused rename strike inside the replace, where the
+    // disk can play them; every other fault before the call reaches the disk.
+    void setFault(const Step& step) {
+        support::FaultOperation operation{};
+        support::parseFaultOperation(operationName(step.param), operation);
+        const bool fail = step.action == Action::Fail;
+        if (disk_.failInsideReplace(operation, paths_[step.place], fail)) return;
+        if (fail)
+            faults_.fail(operation, paths_[step.place]);
+        else
+            faults_.heal(operation, paths_[step.place]);
+    }
+
+    // The user deletes a target, or moves it away, back, or makes a new one
+    // in its place: whatever it becomes, it is no longer what the program hid.
+    void changeTarget(const Step& step) {
+        const fs::path place = support::fsPath(paths_[step.param]);
+        const fs::path away = support::fsPath(awayPath(root_, step.param));
+        if (step.action == Action::DeleteTarget) {
+            fs::remove_all(place);
+        } else if (fs::exists(place)) {
+            fs::remove_all(away);
+            fs::rename(place, away);
+        } else if (fs::exists(away)) {
+            fs::rename(away, place);
+        } else if (step.param < kFolders) {
+            fs::create_directory(place);
+        } else {
+            std::ofstream(place, std::ios::binary) << "y";
+        }
+        owned_.erase(step.param);
+        disk_.keepChangesIn(paths_[kHolder]);
+        disk_.keepChangesIn(root_.u16(u"away"));
+    }
+
+    void forget(const std::u16string& path) {
         for (int target = 0; target < kTargets; ++target)
             if (paths_[target] == path) owned_.erase(target);
     }
@@ -203,57 +313,98 @@ private:
     std::set<int> hiddenTargets() {
         std::set<int> hidden;
         for (int target = 0; target < kTargets; ++target)
-            if (targets::isTargetHidden(disk_, paths_[target])) hidden.insert(target);
+            if (isHiddenWord(files_.attributes(paths_[target]))) hidden.insert(target);
         return hidden;
     }
 
-    std::optional<std::string> readWhole(int place) {
-        if (!fs::exists(support::fsPath(paths_[place]))) return std::nullopt;
-        return disk_.readFile(paths_[place], storage::kMaxListFileBytes);
+    // Lines a login brought back from the record, and lines its pass left out.
+    void tallyLogin(const std::vector<std::u16string>& lines) {
+        std::set<std::u16string> inFile;
+        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
+            if (const auto fileLines = decodedLines(*bytes)) inFile = pathsOf(*fileLines);
+        const std::set<std::u16string> live = pathsOf(lines);
+        for (const std::u16string& path : live)
+            if (!inFile.contains(path)) ++tally_.hidesRecovered;
+        for (const std::u16string& path : inFile)
+            if (!live.contains(path)) ++tally_.linesDropped;
     }
 
-    std::optional<std::string> checkListFile() {
-        const std::optional<std::string> bytes = readWhole(kListFile);
-        if (bytes && !recorder_.wasSaved(*bytes)) return "the list file holds what no completed save wrote";
+    // Follows the password in force; after a power cut, checks what the password file kept.
+    std::optional<std::string> notePassword(const Step& step, bool fileBefore, bool changed, bool cut) {
+        const std::optional<std::string> bytes = readRaw(paths_[kPasswordFile]);
+        PasswordHistory::State state;
+        if (bytes) {
+            const auto known = passwordFiles_.find(*bytes);
+            if (known != passwordFiles_.end()) {
+                state = known->second;
+            } else if (step.action == Action::Login && (!fileBefore || changed)) {
+                // The login stored the entry as the password, the first or a changed one.
+                passwordFiles_[*bytes] = entry_;
+                state = entry_;
+            } else {
+                return "the password file holds what no login stored";
+            }
+        }
+        if (cut) {
+            if (!passwords_.mayBeLeftByCut(state))
+                return state ? "after a power cut the password file opens with a password older than the one before"
+                             : "after a power cut the password file is gone, though a password was set";
+        }
+        passwords_.enter(state);
         return std::nullopt;
     }
 
-    std::optional<std::string> checkHiddenTargetsListed() {
-        std::unordered_set<std::u16string> listed;
-        if (program_.created())
-            for (const std::u16string& line : form().entryList.lines()) listed.insert(list::entryPath(line));
-        if (const std::optional<std::string> bytes = readWhole(kListFile)) {
-            if (const std::optional<storage::ListFileContent> file = storage::decodeListFile(*bytes))
-                for (const std::u16string& line : storage::splitListText(storage::decodeListText(file->text)))
-                    listed.insert(list::entryPath(line));
-        }
-        std::unordered_set<std::u16string> recorded;
-        if (const std::optional<std::string> bytes = readWhole(kRecoveryFile))
-            for (const std::u16string& line : storage::decodeRecoveryRecord(*bytes))
-                recorded.insert(list::entryPath(line));
+    // The list file holds exactly what some completed save wrote, and, while
+    // the open list is not modified, exactly the open list.
+    std::optional<std::string> checkListFile(const std::vector<std::u16string>& lines) {
+        const std::optional<std::string> bytes = readRaw(paths_[kListFile]);
+        if (bytes && !recorder_.wasSaved(*bytes)) return "the list file holds what no completed save wrote";
+        const bool unlocked = program_.running() && !form().locked();
+        if (!unlocked || form().state().listModified) return std::nullopt;
+        const std::optional<std::vector<std::u16string>> saved =
+            bytes ? decodedLines(*bytes) : std::optional<std::vector<std::u16string>>(std::vector<std::u16string>{});
+        if (!saved) return "the list file does not decode as a list file";
+        if (*saved != lines) return "the list is not modified, yet the list file holds other lines";
+        return std::nullopt;
+    }
+
+    std::optional<std::string> checkHiddenTargetsListed(const std::vector<std::u16string>& lines) {
+        std::set<std::u16string> listed = pathsOf(lines);
+        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
+            if (const auto fileLines = decodedLines(*bytes)) listed.merge(pathsOf(*fileLines));
+        std::set<std::u16string> recorded;
+        // The record is the list file's form without the width.
+        if (const std::optional<std::string> bytes = readRaw(paths_[kRecoveryFile]))
+            if (const auto recordLines = decodedLines(std::string(4, '\0') + *bytes)) recorded = pathsOf(*recordLines);
         for (int target : owned_) {
-            if (!targets::isTargetHidden(disk_, paths_[target]) || listed.contains(paths_[target])) continue;
+            if (!isHiddenWord(files_.attributes(paths_[target])) || listed.contains(paths_[target])) continue;
             if (!recorded.contains(paths_[target]))
                 return "target " + std::to_string(target) +
                        " is hidden and named by no line of the live list, the list file or the recovery record";
-            ++tally_->hiddenOnRecordOnly;
+            ++tally_.hiddenOnRecordOnly;
         }
         return std::nullopt;
     }
 
+    Tally& tally_;
     support::TempFolder root_;
     std::u16string paths_[kPlaces];
-    support::FileSystemAt disk_{root_.u16()};
-    support::FaultInjectingFileSystem faults_{disk_};
+    const bool treeMade_ = [this] {
+        for (int place = 0; place < kPlaces; ++place) paths_[place] = placePath(root_, place);
+        makeTree(root_, paths_);
+        return true;
+    }();
+    ModelDisk disk_{root_.u16()};
+    sys::FileSystem& files_ = disk_.files();
+    support::FaultInjectingFileSystem faults_{files_};
     SaveRecorder recorder_{faults_, placePath(root_, kListFile)};
     support::TrivialCrypto crypto_;
     support::HeadlessProgram program_{recorder_, crypto_};
 
-    std::set<int> owned_;                     // hidden by the program, their lines not deleted by the user
-    std::optional<std::u16string> password_;  // the password in force, once one was stored
-    std::u16string entry_;                    // the entry of the latest login
-    Tally ownTally_;
-    Tally* tally_ = &ownTally_;
+    std::set<int> owned_;                                  // hidden by the program, their lines not deleted by the user
+    PasswordHistory passwords_;                            // the password in force, and those before it
+    std::map<std::string, std::u16string> passwordFiles_;  // each password file a login stored, and its password
+    std::u16string entry_;                                 // the entry of the latest login
 };
 
 }  // namespace

@@ -16,13 +16,18 @@ struct Failure {
     std::string what;
 };
 
-// Nothing when every promise held after every step:
-// - every target the program hid that still reads hidden, and whose line the
-//   user did not delete, is named by a line of the live list, the list file
-//   or the recovery record;
-// - the list file is missing or holds exactly what some completed save wrote;
+// Nothing when every promise held after every step, power cuts included:
+// - every target the program hid that still reads hidden (SYSTEM and HIDDEN
+//   on its raw word), whose line the user did not delete and that the user
+//   did not move or delete, is named by a line of the live list, the list
+//   file or the recovery record;
+// - the list file is missing or holds exactly what some completed save wrote,
+//   and while the open list is not modified it holds exactly the open list;
 // - the window unlocks only with the password in force, or when there is no
-//   password file.
+//   password file;
+// - after a power cut the password file opens with the latest password or
+//   the one before it, and is not gone while a password was set.
+// The files are decoded by the scenario runner's reader, not the program's.
 std::optional<Failure> play(const std::vector<Step>& steps);
 
 // What the runs got up to, to show that they reach the interesting states.
@@ -31,6 +36,11 @@ struct Tally {
     std::size_t targetsHidden = 0;       // times a target turned hidden
     std::size_t hiddenOnRecordOnly = 0;  // checks where a hidden target was named by the recovery record alone
     std::size_t refusedLogins = 0;       // logins that left the window locked
+    std::size_t hidesRecovered = 0;      // lines a login brought back from the recovery record
+    std::size_t linesDropped = 0;        // lines of the list file a login's pass left out
+    std::size_t failedSaves = 0;         // saves that left the list modified
+    std::size_t undos = 0;               // undos that changed the list
+    std::size_t powerCuts = 0;           // power cuts the disk could play
 };
 std::optional<Failure> play(const std::vector<Step>& steps, Tally& tally);
 

@@ -13,25 +13,13 @@ struct Weighted {
 
 // Logins and the list commands most, so that most runs spend their time
 // unlocked; faults often enough that most commands meet one now and then.
-constexpr std::array<Weighted, 18> kWeights = {{
-    {Action::Login, 10},
-    {Action::AddFolder, 6},
-    {Action::AddFiles, 4},
-    {Action::Drop, 5},
-    {Action::Select, 8},
-    {Action::Hide, 12},
-    {Action::Show, 5},
-    {Action::DeleteLine, 3},
-    {Action::DeleteAll, 1},
-    {Action::Undo, 3},
-    {Action::Save, 5},
-    {Action::ChangePassword, 1},
-    {Action::CloseAndStart, 3},
-    {Action::Kill, 3},
-    {Action::EndSession, 2},
-    {Action::Fail, 8},
-    {Action::Heal, 5},
-    {Action::HealAll, 2},
+constexpr std::array<Weighted, 21> kWeights = {{
+    {Action::Login, 10},        {Action::AddFolder, 6}, {Action::AddFiles, 4},   {Action::Drop, 5},
+    {Action::Select, 8},        {Action::Hide, 12},     {Action::Show, 5},       {Action::DeleteLine, 3},
+    {Action::DeleteAll, 1},     {Action::Undo, 5},      {Action::Save, 5},       {Action::ChangePassword, 1},
+    {Action::CloseAndStart, 3}, {Action::Kill, 4},      {Action::EndSession, 2}, {Action::Fail, 8},
+    {Action::Heal, 4},          {Action::HealAll, 2},   {Action::PowerCut, 3},   {Action::DeleteTarget, 1},
+    {Action::MoveTarget, 2},
 }};
 
 const char* const kOperationNames[kOperations] = {"setattr", "mkdir", "create", "delete",
@@ -45,7 +33,8 @@ std::vector<int> operationsAt(int place) {
     switch (place) {
         case kListFile:
         case kRecoveryFile: return {kCreate, kWrite, kRename, kDelete, kRead, kStat};
-        case kPasswordFile: return {kCreate, kWrite, kDelete, kRead, kStat};
+        case kPasswordFile: return {kCreate, kWrite, kRename, kDelete, kRead, kStat};
+        case kHolder: return {kStat};
         default: return {kMkdir, kSetattr, kStat};
     }
 }
@@ -57,6 +46,7 @@ std::string placeName(int place) {
         case kListFile: return "list file";
         case kPasswordFile: return "password file";
         case kRecoveryFile: return "recovery file";
+        case kHolder: return "the targets' folder";
         default: return "data folder";
     }
 }
@@ -87,7 +77,9 @@ std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count) {
                 break;
             case Action::AddFolder: step.param = any(random) % kFolders; break;
             case Action::AddFiles: step.param = 1 + any(random) % ((1 << kFiles) - 1); break;
-            case Action::Drop: step.param = any(random) % kTargets; break;
+            case Action::Drop:
+            case Action::DeleteTarget:
+            case Action::MoveTarget: step.param = any(random) % kTargets; break;
             case Action::Select: step.param = any(random) % (kTargets + 2); break;
             case Action::Fail:
             case Action::Heal: {
@@ -132,6 +124,10 @@ std::string describe(const Step& step) {
         case Action::Fail: return std::string("fail ") + kOperationNames[step.param] + " " + placeName(step.place);
         case Action::Heal: return std::string("heal ") + kOperationNames[step.param] + " " + placeName(step.place);
         case Action::HealAll: return "heal every fault";
+        case Action::PowerCut: return "cut the power, and start again";
+        case Action::DeleteTarget: return "delete " + placeName(step.param) + " outside the program";
+        case Action::MoveTarget:
+            return "move " + placeName(step.param) + " away, back, or make it anew, outside the program";
     }
     return "?";
 }

@@ -28,6 +28,9 @@ enum class Action {
     Fail,        // param: operation, place: what
     Heal,        // param: operation, place: what
     HealAll,
+    PowerCut,      // then start again
+    DeleteTarget,  // param: which target; the user deletes it outside the program
+    MoveTarget,    // param: which target; the user moves it away, back, or makes a new one
 };
 
 struct Step {
@@ -39,8 +42,9 @@ struct Step {
 inline constexpr int kFolders = 3;
 inline constexpr int kFiles = 3;
 inline constexpr int kTargets = kFolders + kFiles;  // folders first, then files
-// Where a fault can be set: the targets, then these.
-enum Place { kListFile = kTargets, kPasswordFile, kRecoveryFile, kDataFolder, kPlaces };
+// Where a fault can be set: the targets, then these (the holder is the
+// folder that holds every target).
+enum Place { kListFile = kTargets, kPasswordFile, kRecoveryFile, kDataFolder, kHolder, kPlaces };
 inline constexpr int kOperations = 8;  // the fault operations of the scenario language
 
 std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count);

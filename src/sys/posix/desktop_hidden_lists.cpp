@@ -155,7 +155,7 @@ bool DesktopHiddenLists::replace(const std::string& folder, const std::string& t
     // The word is the record: a list whose rename a crash undoes is mended
     // by the next pass, so it costs no flush of the folder.
     steps.flushFolder = false;
-    return static_cast<bool>(replaceAtomically(listPath(folder), text, steps));
+    return static_cast<bool>(replaceAtomically(calls_, listPath(folder), text, steps));
 }
 
 }  // namespace sys::posix

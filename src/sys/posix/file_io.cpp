@@ -13,20 +13,15 @@
 namespace sys::posix {
 namespace {
 
-// Makes the rename itself durable, as far as the folder lets us: one that
-// cannot be opened or flushed leaves that to the system.
-void syncFolder(const std::string& folder) {
-    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
-}
-
 // Everything up to the rename: 0, or the errno that stopped it.
-int writeAndFlush(TemporaryFile& temporary, std::string_view bytes, const ReplaceSteps& steps) {
-    if (const int error = writeAll(temporary.fd(), bytes)) return error;
+int writeAndFlush(PosixCalls& calls, TemporaryFile& temporary, std::string_view bytes, const ReplaceSteps& steps) {
+    if (const int error = writeAll(calls, temporary.fd(), bytes)) return error;
     if (steps.beforeRename) {
         if (const int error = steps.beforeRename(temporary.fd(), temporary.path())) return error;
     }
-    if (::fsync(temporary.fd()) != 0) return errno;
+    // The bytes reach the disk before the name does: a power cut after the
+    // rename finds the new content, never an empty file.
+    if (const int error = calls.flushFile(temporary.fd())) return error;
     // After fsync an interrupted close has nothing left to lose: Linux frees the descriptor.
     if (temporary.close() != 0 && errno != EINTR) return errno;
     return 0;
@@ -84,17 +79,19 @@ WholeFile readWholeFile(const std::string& path, std::size_t maxBytes, Links lin
     return file;
 }
 
-Replaced replaceAtomically(const std::string& path, std::string_view bytes, const ReplaceSteps& steps) {
+Replaced replaceAtomically(PosixCalls& calls, const std::string& path, std::string_view bytes,
+                           const ReplaceSteps& steps) {
     const FolderAndName target = splitPath(path);
     // Beside the target: the same file system, so the rename is atomic.
     TemporaryFile temporary(target, steps.mode);
     if (const int error = temporary.creationError()) return {error, false};
-    if (const int error = writeAndFlush(temporary, bytes, steps)) return {error, true};
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return {errno, true};
+    if (const int error = writeAndFlush(calls, temporary, bytes, steps)) return {error, true};
+    if (const int error = calls.renameItem(temporary.path(), path)) return {error, true};
     temporary.keep();
     if (steps.afterRename && temporary.heldFd() >= 0) steps.afterRename(temporary.heldFd());
     removeLeftTemporaries(target);
-    if (steps.flushFolder) syncFolder(target.folder);
+    // Makes the rename itself last.
+    if (steps.flushFolder) calls.flushFolder(target.folder);
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/posix/posix_calls.h"
+
 // The whole-file reads and atomic replaces of the program's own files: the
 // data files and the folders' `.hidden` lists. Paths are UTF-8.
 namespace sys::posix {
@@ -64,7 +66,9 @@ struct Replaced {
 // renames it over the target: readers see the old content or the new, never
 // a part. Any failure leaves the old file whole and no temporary file
 // behind. After a replace, the temporary files that killed programs left in
-// the folder are removed.
-Replaced replaceAtomically(const std::string& path, std::string_view bytes, const ReplaceSteps& steps = {});
+// the folder are removed. The write, the flushes and the rename go through
+// calls.
+Replaced replaceAtomically(PosixCalls& calls, const std::string& path, std::string_view bytes,
+                           const ReplaceSteps& steps = {});
 
 }  // namespace sys::posix

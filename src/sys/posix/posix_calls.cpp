@@ -4,9 +4,14 @@
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "sys/posix/unique_fd.h"
 
 namespace sys::posix {
 
@@ -35,6 +40,24 @@ std::chrono::steady_clock::time_point PosixCalls::now() {
     if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &time) != 0) return std::chrono::steady_clock::now();
     return std::chrono::steady_clock::time_point(std::chrono::seconds(time.tv_sec) +
                                                  std::chrono::nanoseconds(time.tv_nsec));
+}
+
+int PosixCalls::writeSome(int fd, std::string_view bytes, std::size_t& written) {
+    const ssize_t moved = ::write(fd, bytes.data(), bytes.size());
+    if (moved < 0) return errno;
+    written = static_cast<std::size_t>(moved);
+    return 0;
+}
+
+int PosixCalls::flushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int PosixCalls::renameItem(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void PosixCalls::flushFolder(const std::string& folder) {
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
 }
 
 PosixCalls& systemCalls() {

@@ -1,15 +1,20 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sys::posix {
 
 // The few calls whose answers depend on the machine more than on the files:
-// which file system holds a path, FAT's attribute ioctls, and the clock. A
-// seam, so that tests can play a FAT volume on a machine without a FAT driver
-// and let time pass without waiting.
+// which file system holds a path, FAT's attribute ioctls, the clock, and the
+// steps whose order makes a replace last through a power cut (the write, the
+// flush of the file, the rename, the flush of the folder). A seam, so that
+// tests can play a FAT volume on a machine without a FAT driver, let time
+// pass without waiting, fail a replace half-way and see what a power cut
+// would keep.
 class PosixCalls {
 public:
     virtual ~PosixCalls() = default;
@@ -22,6 +27,16 @@ public:
     virtual int getFatAttributes(int fd, std::uint32_t& attributes);
     virtual int setFatAttributes(int fd, std::uint32_t attributes);
     virtual std::chrono::steady_clock::time_point now();
+
+    // write: 0 with the bytes moved (perhaps fewer than asked), or the errno.
+    virtual int writeSome(int fd, std::string_view bytes, std::size_t& written);
+    // fsync of an open file: 0, or the errno.
+    virtual int flushFile(int fd);
+    // rename: 0, or the errno.
+    virtual int renameItem(const std::string& from, const std::string& to);
+    // Makes the names in a folder last (creates, renames, deletes in it). A
+    // folder that cannot be opened or flushed leaves that to the system.
+    virtual void flushFolder(const std::string& folder);
 };
 
 // The machine's own calls, shared by every file system that is given no others.

@@ -106,7 +106,7 @@ std::u16string currentDirectoryOrThrow() {
 
 PosixFileSystem::PosixFileSystem() : PosixFileSystem(systemCalls()) {}
 
-PosixFileSystem::PosixFileSystem(PosixCalls& calls) : words_(calls), hiddenLists_(words_, calls) {}
+PosixFileSystem::PosixFileSystem(PosixCalls& calls) : calls_(calls), words_(calls), hiddenLists_(words_, calls) {}
 
 ItemStatus PosixFileSystem::status(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
@@ -149,6 +149,9 @@ void PosixFileSystem::createDirectory(const std::u16string& path) {
     if (!native) fail(FileOperation::CreateFolder, path, EINVAL);
     // The program makes folders only for its own data: nobody else's to read.
     if (::mkdir(native->c_str(), 0700) != 0) fail(FileOperation::CreateFolder, path, errno);
+    // The new name lasts a power cut only once its parent is flushed; until
+    // then the files made inside would vanish with it, flushed or not.
+    calls_.flushFolder(splitPath(*native).folder);
 }
 
 Outcome PosixFileSystem::makePrivate(const std::u16string& folder) {
@@ -189,7 +192,7 @@ std::optional<std::string> PosixFileSystem::readFile(const std::u16string& path,
 void PosixFileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) fail(FileOperation::CreateFile, path, EINVAL);
-    const Replaced replaced = replaceAtomically(*native, bytes);
+    const Replaced replaced = replaceAtomically(calls_, *native, bytes);
     if (!replaced)
         fail(replaced.temporaryMade ? FileOperation::WriteFile : FileOperation::CreateFile, path, replaced.error);
 }

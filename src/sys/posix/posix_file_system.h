@@ -37,6 +37,7 @@ public:
     std::u16string executablePath() override;
 
 private:
+    PosixCalls& calls_;
     VolumeWords words_;
     DesktopHiddenLists hiddenLists_;
 };

@@ -1,21 +1,19 @@
 #include "sys/posix/write_all.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace sys::posix {
 
-int writeAll(int fd, std::string_view bytes) {
+int writeAll(PosixCalls& calls, int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
+        std::size_t written = 0;
+        if (const int error = calls.writeSome(fd, bytes.substr(done), written)) {
+            if (error == EINTR) continue;
+            return error;
         }
         if (written == 0) return ENOSPC;
-        done += static_cast<std::size_t>(written);
+        done += written;
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The replace's temporary file: beside the target under a name nobody can
 // foresee, created only if new, never through a link.
 #include "sys/posix/file_io.h"
+#include "sys/posix/posix_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ TEST(ReplaceAtomically, EachReplaceWritesATemporaryUnderANameNobodyCanForesee) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temporaryPath)));
         return 0;
     };
-    for (const char* content : {"first", "second"}) ASSERT_TRUE(sys::posix::replaceAtomically(target, content, steps));
+    for (const char* content : {"first", "second"})
+        ASSERT_TRUE(sys::posix::replaceAtomically(sys::posix::systemCalls(), target, content, steps));
 
     ASSERT_EQ(temporaries.size(), 2u);
     const std::regex scheme(R"(\.Vevuzo rovi KZ\.ini\.deduvuvu-[A-Za-z0-9]{6})");
@@ -52,7 +54,7 @@ TEST(ReplaceAtomically, ALinkAtTheTargetIsReplacedNotFollowed) {
     const fs::path target = folder.path() / "Vevuzo rovi KZ.ini";
     fs::create_symlink(elsewhere, target);
 
-    ASSERT_TRUE(sys::posix::replaceAtomically(target.string(), "ours"));
+    ASSERT_TRUE(sys::posix::replaceAtomically(sys::posix::systemCalls(), target.string(), "ours"));
 
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_EQ(contentOf(target), "ours");

@@ -1,0 +1,57 @@
+#include "model_disk.h"
+
+#include "support/file_system_at.h"
+#include "sys/unicode.h"
+#ifndef _WIN32
+#include "support/power_cut_calls.h"
+#endif
+
+namespace model {
+
+#ifndef _WIN32
+
+struct ModelDisk::Parts {
+    explicit Parts(const std::u16string& root) : calls(sys::utf16ToUtf8(root)), files(root, calls) {}
+    support::PowerCutCalls calls;
+    support::FileSystemAt files;
+};
+
+bool ModelDisk::cutPower() {
+    parts_->calls.cutPower();
+    return true;
+}
+
+void ModelDisk::keepChangesIn(const std::u16string& folder) { parts_->calls.flushFolder(sys::utf16ToUtf8(folder)); }
+
+bool ModelDisk::failInsideReplace(support::FaultOperation operation, const std::u16string& path, bool fail) {
+    if (operation == support::FaultOperation::Write)
+        parts_->calls.failWrites(sys::utf16ToUtf8(path), fail);
+    else if (operation == support::FaultOperation::Rename)
+        parts_->calls.failRenames(sys::utf16ToUtf8(path), fail);
+    else
+        return false;
+    return true;
+}
+
+#else
+
+struct ModelDisk::Parts {
+    explicit Parts(const std::u16string& root) : files(root) {}
+    support::FileSystemAt files;
+};
+
+bool ModelDisk::cutPower() { return false; }
+
+void ModelDisk::keepChangesIn(const std::u16string&) {}
+
+bool ModelDisk::failInsideReplace(support::FaultOperation, const std::u16string&, bool) { return false; }
+
+#endif
+
+ModelDisk::ModelDisk(const std::u16string& root) : parts_(std::make_unique<Parts>(root)) {}
+
+ModelDisk::~ModelDisk() = default;
+
+sys::FileSystem& ModelDisk::files() { return parts_->files; }
+
+}  // namespace model
