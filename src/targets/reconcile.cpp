@@ -60,7 +60,7 @@ LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) 
             return LineOutcome::Keep;
         case LineAction::Remove: return LineOutcome::Remove;
         case LineAction::RemoveIfHolderThere:
-            return files.status(sys::parentFolder(entry.path)).isFolder() ? LineOutcome::Remove : LineOutcome::Keep;
+            return files.status(sys::holdingFolder(entry.path)).isFolder() ? LineOutcome::Remove : LineOutcome::Keep;
     }
     return LineOutcome::Keep;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,8 +8,9 @@
 namespace sys::posix {
 
 // The few calls whose answers depend on the machine more than on the files:
-// which file system holds a path, FAT's attribute ioctls, and the clock. A
-// seam, so that tests can play a FAT volume on a machine without a FAT driver
+// which file system holds a path, the reads of its attribute stores (FAT's
+// ioctls, extended attributes), and the clock. A seam, so that tests can play
+// a FAT volume on a machine without a FAT driver, a disk that fails a read,
 // and let time pass without waiting.
 class PosixCalls {
 public:
@@ -21,6 +23,8 @@ public:
     // 0, or the errno of the failure.
     virtual int getFatAttributes(int fd, std::uint32_t& attributes);
     virtual int setFatAttributes(int fd, std::uint32_t attributes);
+    // getxattr: the value's size, or minus the errno of the failure.
+    virtual long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size);
     virtual std::chrono::steady_clock::time_point now();
 };
 

@@ -77,9 +77,11 @@ ItemStatus PosixFileSystem::status(const std::u16string& path) {
         return ItemStatus::cannotTell(errnoText(error));
     }
     const bool directory = S_ISDIR(info.st_mode);
-    const std::optional<AttributeWord> word = words_.read(*native, info);
-    if (!word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive);
-    return ItemStatus::present(withDirectoryBit(*word, directory));
+    const VolumeWords::WordRead read = words_.read(*native, info);
+    // The item is there, but whether it is hidden cannot be told.
+    if (read.error) return ItemStatus::cannotTell(errnoText(read.error));
+    if (!read.word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive);
+    return ItemStatus::present(withDirectoryBit(*read.word, directory));
 }
 
 Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
