@@ -93,7 +93,8 @@ public:
         if (step.action == Action::Login && !passwordFileBefore && fs::exists(support::fsPath(paths_[kPasswordFile])))
             password_ = entry_;
         for (int target : hiddenTargets()) {
-            if (hiddenBefore.contains(target)) continue;
+            // A volume that comes back brings its hidden items with it: none is a new hide.
+            if (hiddenBefore.contains(target) || step.action == Action::SwapVolume) continue;
             owned_.insert(target);
             ++tally_->targetsHidden;
         }
@@ -122,6 +123,10 @@ private:
                 faults_.fail(operation, paths_[step.place]);
             else
                 faults_.heal(operation, paths_[step.place]);
+            return;
+        }
+        if (step.action == Action::SwapVolume) {
+            swapVolume();
             return;
         }
         if (step.action == Action::HealAll) {
@@ -187,6 +192,17 @@ private:
                 return;
             default: return;
         }
+    }
+
+    // The whole tree moves away from its place and back, as a volume that is
+    // pulled out and plugged in again: names, words and desktop lists as they were.
+    void swapVolume() {
+        const fs::path here = root_.path() / "tree";
+        const fs::path away = root_.path() / "away";
+        if (fs::exists(here))
+            fs::rename(here, away);
+        else
+            fs::rename(away, here);
     }
 
     void forget(const std::u16string& line) {

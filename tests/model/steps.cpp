@@ -63,14 +63,20 @@ std::string placeName(int place) {
 
 }  // namespace
 
-std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count) {
+std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool withVolumeSwaps) {
     int total = 0;
     for (const Weighted& w : kWeights) total += w.weight;
     std::uniform_int_distribution<int> pick(0, total - 1);
     std::uniform_int_distribution<int> any(0, 1 << 20);
     std::vector<Step> steps;
     steps.reserve(count);
+    std::uniform_int_distribution<int> swapChance(0, 24);
     while (steps.size() < count) {
+        // A draw of its own, so that the other steps keep their odds.
+        if (withVolumeSwaps && swapChance(random) == 0) {
+            steps.push_back(Step{Action::SwapVolume, 0, 0});
+            continue;
+        }
         int roll = pick(random);
         Action action = kWeights.front().action;
         for (const Weighted& w : kWeights) {
@@ -132,6 +138,7 @@ std::string describe(const Step& step) {
         case Action::Fail: return std::string("fail ") + kOperationNames[step.param] + " " + placeName(step.place);
         case Action::Heal: return std::string("heal ") + kOperationNames[step.param] + " " + placeName(step.place);
         case Action::HealAll: return "heal every fault";
+        case Action::SwapVolume: return "the targets' volume goes away, or comes back";
     }
     return "?";
 }
