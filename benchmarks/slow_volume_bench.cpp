@@ -3,14 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 
 #include "list_tree.h"
+#include "storage/recovery_record.h"
 #include "support/file_system_at.h"
 #include "support/forwarding_file_system.h"
 #include "support/headless_program.h"
+#include "support/temp_folder.h"
 #include "support/trivial_crypto.h"
 #include "sys/unicode.h"
 
@@ -137,10 +141,76 @@ void LoginOnUnreachableVolume(benchmark::State& state) {
     for (auto _ : state) logIn(files, tree.lines().size());
 }
 
+// The targets of the tree as a server that can be switched off: while it is
+// off, every call on one of them (or below one) waits for the network's
+// timeout and fails.
+struct SwitchableServer {
+    explicit SwitchableServer(const ListTree& tree) {
+        for (const std::string& target : tree.targets()) targets.push_back(sys::utf8ToUtf16(target));
+    }
+    WaitingFileSystem::Wait operator()(const std::u16string& path) const {
+        if (!off) return {};
+        for (const std::u16string& target : targets)
+            if (path == target || path.starts_with(target + u'/')) return {kServerTimeout, false};
+        return {};
+    }
+    std::vector<std::u16string> targets;
+    bool off = true;
+};
+
+// The recovery record names hides made on a server that is now switched off
+// (and no list line does): the login reads each recorded target, the calls
+// side by side, and keeps them on record, undecided.
+void LoginWithRecordOnUnreachableVolume(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
+    const support::TempFolder work;
+    const std::filesystem::path record = work.path() / "Vevuzo rovi" / "Recovery KZ.ini";
+    std::filesystem::create_directories(record.parent_path());
+    std::ofstream(record, std::ios::binary) << storage::encodeRecoveryRecord(tree.lines());
+    support::FileSystemAt disk(work.u16());
+    const SwitchableServer server(tree);
+    WaitingFileSystem files(disk, std::cref(server));
+    for (auto _ : state) {
+        support::TrivialCrypto crypto;
+        support::HeadlessProgram program(files, crypto);
+        program.start();
+        program.logIn(u"secret");
+        if (program.form().locked() || program.form().entryList.count() != 0)
+            throw std::runtime_error("the login did not keep the unreachable hides on record alone");
+    }
+    if (!std::filesystem::exists(record)) throw std::runtime_error("the record lost the unreachable hides");
+}
+
+// Hides made in this run, then the server goes off and the user undoes: undo
+// reads each recorded target, side by side, and keeps them on record.
+void UndoOnUnreachableVolume(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
+    const support::TempFolder work;
+    support::FileSystemAt disk(work.u16());
+    SwitchableServer server(tree);
+    server.off = false;
+    WaitingFileSystem files(disk, std::cref(server));
+    support::TrivialCrypto crypto;
+    support::HeadlessProgram program(files, crypto);
+    program.start();
+    program.logIn(u"secret");
+    for (const std::u16string& target : server.targets) {
+        program.window().drop({target});
+        program.form().hideSelected();
+    }
+    if (program.form().entryList.count() != static_cast<int>(server.targets.size()))
+        throw std::runtime_error("the hides were not made");
+    server.off = true;
+    for (auto _ : state) program.form().undoChanges();
+    if (!program.desktop().events().empty()) throw std::runtime_error("undo said something");
+}
+
 }  // namespace
 
 BENCHMARK(SlowVolumeSequentialFloor)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoginOnSlowVolume)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoginOnUnreachableVolume)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(LoginWithRecordOnUnreachableVolume)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(UndoOnUnreachableVolume)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace bench

@@ -9,10 +9,11 @@
 #include "storage/list_text.h"
 #include "storage/recovery_record.h"
 #include "sys/cp1251.h"
+#include "sys/bounded_workers.h"
 #include "sys/error_text.h"
 #include "sys/system_error.h"
-#include "targets/recorded_hide.h"
 #include "targets/reconcile.h"
+#include "targets/reconcile_pass.h"
 #include "targets/target_attributes.h"
 
 namespace app {
@@ -62,10 +63,6 @@ std::unordered_set<std::u16string> pathsOnLines(const std::vector<std::u16string
     paths.reserve(lines.size());
     for (const std::u16string& line : lines) paths.insert(list::entryPath(line));
     return paths;
-}
-
-bool contains(const std::vector<std::u16string>& lines, const std::u16string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 bool namesATarget(const targets::RecordedEntry& entry) {
@@ -126,13 +123,18 @@ DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_cont
         login.verdict = PasswordVerdict::Damaged;
     }
     if (login.verdict != PasswordVerdict::Accepted) return login;
+    // The window takes its snapshot from what is read now.
+    listFileHoldsSnapshot_.reset();
 
     // Both files are read whole before the window changes: one that cannot be
     // read keeps it locked, so no save can ever write over it.
     try {
         login.listBytes = readList();
         login.recorded = readRecoveryRecord();
-        login.recordedTargets = readRecordedTargets(login.recorded);
+        std::vector<targets::RecordedEntry> entries;
+        entries.reserve(login.recorded.size());
+        for (const std::u16string& line : login.recorded) entries.push_back(targets::readRecordedEntry(line));
+        login.recordedTargets = targets::readRecordedTargets(files_, entries);
     } catch (const sys::SystemError&) {
         login.unreadable = std::current_exception();
     }
@@ -177,12 +179,14 @@ void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>&
         storage::joinListText(lines, savedText);
     else
         savedText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
+    listFileHoldsSnapshot_ = true;
     forgetSavedHides();
 }
 
 void DataFolder::saveEmptyList() {
     ensureLockHeld();
-    if (files_.fileExists(listFile_)) files_.deleteFile(listFile_);
+    // The snapshot stays the last list written, which this may delete.
+    if (files_.fileExists(listFile_) && files_.deleteFile(listFile_)) listFileHoldsSnapshot_ = false;
     forgetSavedHides();
 }
 
@@ -190,17 +194,22 @@ void DataFolder::saveEmptyList() {
 // word, and a save forgets it again: so a hidden item whose line never
 // reached the list file (a kill, a crash, the end of the session, an undo) is
 // found again at the next login, or shown again by the undo.
-bool DataFolder::recordHide(const std::u16string& path, list::EntryKind kind) {
+void DataFolder::recordHide(const std::u16string& path, list::EntryKind kind) {
     std::u16string line = list::buildEntryLine(path, kind, true);
-    if (contains(pendingHides_, line) || contains(undecidedHides_, line)) return true;
-    pendingHides_.push_back(std::move(line));
+    for (KeptHide& kept : keptHides_) {
+        if (kept.line != line) continue;
+        // On record already: from now on it is this run's hide of a listed item.
+        kept.sinceSave = true;
+        kept.onTheList = true;
+        return;
+    }
+    keptHides_.push_back({std::move(line), true, true});
     try {
         writeRecoveryRecord();
     } catch (const sys::SystemError&) {
-        pendingHides_.pop_back();
-        return false;
+        keptHides_.pop_back();
+        throw;
     }
-    return true;
 }
 
 std::vector<std::u16string> DataFolder::readRecoveryRecord() {
@@ -211,21 +220,10 @@ std::vector<std::u16string> DataFolder::readRecoveryRecord() {
     return storage::decodeRecoveryRecord(*bytes);
 }
 
-std::vector<sys::ItemStatus> DataFolder::readRecordedTargets(const std::vector<std::u16string>& recorded) {
-    std::vector<sys::ItemStatus> statuses;
-    statuses.reserve(recorded.size());
-    for (const std::u16string& line : recorded) {
-        const targets::RecordedEntry entry = targets::readRecordedEntry(line);
-        statuses.push_back(namesATarget(entry) ? files_.status(entry.path) : sys::ItemStatus::notFound());
-    }
-    return statuses;
-}
-
 std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16string>& recorded,
-                                                     const std::vector<sys::ItemStatus>& recordedTargets,
+                                                     const std::vector<targets::RecordedTarget>& recordedTargets,
                                                      const std::vector<std::u16string>& lines) {
-    pendingHides_.clear();
-    undecidedHides_.clear();
+    keptHides_.clear();
     // What is settled stays in the file until the next save rewrites it.
     recordInStep_ = recorded.empty();
     std::vector<std::u16string> recovered;
@@ -239,44 +237,119 @@ std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16s
             case targets::RecordedHide::HiddenWithoutLine:
                 // Until the list is saved the record keeps it, against another kill.
                 recovered.push_back(list::buildEntryLine(entry.path, entry.kind, true));
-                pendingHides_.push_back(recovered.back());
+                keptHides_.push_back({recorded[i], false, true});
                 listed.insert(entry.path);
                 break;
-            case targets::RecordedHide::Undecided: undecidedHides_.push_back(recorded[i]); break;
+            case targets::RecordedHide::Undecided: keptHides_.push_back({recorded[i], false, false}); break;
         }
     }
     return recovered;
 }
 
-void DataFolder::undoHides(const std::vector<std::u16string>& lines) {
-    std::vector<std::u16string> recorded = std::move(undecidedHides_);
-    recorded.insert(recorded.end(), pendingHides_.begin(), pendingHides_.end());
-    pendingHides_.clear();
-    undecidedHides_.clear();
-    if (recorded.empty() && recordInStep_) return;
+bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
+    if (!listFileHoldsSnapshot_) {
+        std::optional<std::string> bytes;
+        try {
+            bytes = readList();
+        } catch (const sys::SystemError&) {
+            // Unread, it is taken not to hold them: they are written down again.
+            return false;
+        }
+        std::optional<storage::ListFileContent> file;
+        if (bytes) file = storage::decodeListFile(*bytes);
+        listFileHoldsSnapshot_ =
+            file ? storage::splitListText(storage::decodeListText(file->text)) == lines : lines.empty();
+    }
+    return *listFileHoldsSnapshot_;
+}
 
-    const std::unordered_set<std::u16string> listed = pathsOnLines(lines);
-    for (const std::u16string& line : recorded) {
-        const targets::RecordedEntry entry = targets::readRecordedEntry(line);
-        switch (targets::judgeRecordedHide(listed.contains(entry.path), files_.status(entry.path))) {
-            case targets::RecordedHide::Settled: break;
-            case targets::RecordedHide::HiddenWithoutLine:
-                // A target that stays hidden stays on record, for the next login to list.
-                if (!files_.setAttributes(entry.path, targets::kShowWord)) undecidedHides_.push_back(line);
-                break;
-            case targets::RecordedHide::Undecided: undecidedHides_.push_back(line); break;
+std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16string>& restored) {
+    std::vector<targets::RecordedEntry> restoredHides;
+    for (const std::u16string& line : restored) {
+        targets::RecordedEntry entry = targets::readRecordedEntry(line);
+        if (entry.hidden && namesATarget(entry)) restoredHides.push_back(std::move(entry));
+    }
+    // The pass that follows hides these lines' targets again. Where the list
+    // file no longer holds them (an empty list was saved since), the record
+    // must, before any of them is hidden.
+    const bool restoredOnListFile = restoredHides.empty() || listFileHolds(restored);
+    if (!restoredOnListFile) {
+        const std::size_t keptBefore = keptHides_.size();
+        for (const targets::RecordedEntry& entry : restoredHides) {
+            std::u16string line = list::buildEntryLine(entry.path, entry.kind, true);
+            const bool known = std::any_of(keptHides_.begin(), keptHides_.end(),
+                                           [&](const KeptHide& kept) { return kept.line == line; });
+            if (!known) keptHides_.push_back({std::move(line), false, true});
+        }
+        if (keptHides_.size() > keptBefore) {
+            try {
+                writeRecoveryRecord();
+            } catch (const sys::SystemError&) {
+                keptHides_.resize(keptBefore);
+                throw;
+            }
         }
     }
+    if (keptHides_.empty() && recordInStep_) return {};
+
+    std::vector<targets::RecordedEntry> entries;
+    entries.reserve(keptHides_.size());
+    for (const KeptHide& kept : keptHides_) entries.push_back(targets::readRecordedEntry(kept.line));
+    const std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files_, entries);
+
+    std::unordered_set<std::u16string> listed = pathsOnLines(restored);
+    std::vector<KeptHide> stillKept;
+    std::vector<std::size_t> toShow;
+    std::vector<std::u16string> relisted;
+    for (std::size_t i = 0; i < keptHides_.size(); ++i) {
+        KeptHide& kept = keptHides_[i];
+        const targets::RecordedEntry& entry = entries[i];
+        if (!namesATarget(entry)) continue;
+        if (listed.contains(entry.path)) {
+            // A restored line records it, and its pass brings it to that state;
+            // the record lets go once the list file holds the line.
+            if (!restoredOnListFile) stillKept.push_back({std::move(kept.line), kept.sinceSave, true});
+            continue;
+        }
+        switch (targets::judgeRecordedHide(false, found[i])) {
+            case targets::RecordedHide::Settled: break;
+            case targets::RecordedHide::HiddenWithoutLine:
+                if (kept.sinceSave) {
+                    toShow.push_back(i);
+                } else {
+                    // An earlier run's hide is no change since the save: listed again, not shown.
+                    relisted.push_back(list::buildEntryLine(entry.path, entry.kind, true));
+                    listed.insert(entry.path);
+                    stillKept.push_back({std::move(kept.line), false, true});
+                }
+                break;
+            case targets::RecordedHide::Undecided:
+                stillKept.push_back({std::move(kept.line), kept.sinceSave, false});
+                break;
+        }
+    }
+    std::vector<char> shown(toShow.size(), 0);
+    sys::runBounded(toShow.size(), targets::kPassCallsInFlight, [&](std::size_t k) {
+        shown[k] = files_.setAttributes(entries[toShow[k]].path, targets::kShowWord) ? 1 : 0;
+    });
+    for (std::size_t k = 0; k < toShow.size(); ++k) {
+        // A target that stays hidden stays on record, for the next login to list.
+        if (!shown[k]) stillKept.push_back({std::move(keptHides_[toShow[k]].line), true, false});
+    }
+    keptHides_ = std::move(stillKept);
     try {
         writeRecoveryRecord();
     } catch (const sys::SystemError&) {
         // The old record stays: a superset, whose settled hides the next login passes over.
     }
+    return relisted;
 }
 
 void DataFolder::forgetSavedHides() {
-    if (pendingHides_.empty() && recordInStep_) return;
-    pendingHides_.clear();
+    const std::size_t keptBefore = keptHides_.size();
+    std::erase_if(keptHides_, [](const KeptHide& kept) { return kept.onTheList; });
+    for (KeptHide& kept : keptHides_) kept.sinceSave = false;
+    if (keptHides_.size() == keptBefore && recordInStep_) return;
     try {
         writeRecoveryRecord();
     } catch (const sys::SystemError&) {
@@ -287,8 +360,9 @@ void DataFolder::forgetSavedHides() {
 
 void DataFolder::writeRecoveryRecord() {
     ensureLockHeld();
-    std::vector<std::u16string> lines = undecidedHides_;
-    lines.insert(lines.end(), pendingHides_.begin(), pendingHides_.end());
+    std::vector<std::u16string> lines;
+    lines.reserve(keptHides_.size());
+    for (const KeptHide& kept : keptHides_) lines.push_back(kept.line);
     recordInStep_ = false;
     if (lines.empty()) {
         const sys::Outcome deleted = files_.deleteFile(recoveryFile_);

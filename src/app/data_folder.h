@@ -11,6 +11,7 @@
 #include "list/entry_line.h"
 #include "sys/crypto.h"
 #include "sys/file_system.h"
+#include "targets/recorded_hide.h"
 
 namespace app {
 
@@ -35,8 +36,8 @@ public:
         bool heldElsewhere = false;
         // Read once the password is accepted. No list bytes: there is no list file.
         std::optional<std::string> listBytes;
-        std::vector<std::u16string> recorded;          // the recovery record's lines
-        std::vector<sys::ItemStatus> recordedTargets;  // each recorded line's target as it reads now
+        std::vector<std::u16string> recorded;                  // the recovery record's lines
+        std::vector<targets::RecordedTarget> recordedTargets;  // each recorded line's target as it reads now
         // The list file or the record is there but cannot be read whole: the
         // window must stay locked, or its next save would write over it.
         std::exception_ptr unreadable;
@@ -72,18 +73,28 @@ public:
     // The list on the disk holds what the record was kept for: the record is
     // emptied of the hides since the save (the saves above do this).
     void forgetSavedHides();
-    // Writes down a hide of the target before it happens; false when it
-    // could not be written, and then the hide must not happen.
-    bool recordHide(const std::u16string& path, list::EntryKind kind);
+    // Writes down a hide of the target before it happens. Throws SystemError
+    // naming the record file when it cannot, and then the hide must not happen.
+    void recordHide(const std::u16string& path, list::EntryKind kind);
     // At login, with what logIn read and the lines loaded: the lines of
     // recorded targets that still read hidden and that no line names. They
     // stay on record until the list is saved.
     std::vector<std::u16string> recoverHides(const std::vector<std::u16string>& recorded,
-                                             const std::vector<sys::ItemStatus>& recordedTargets,
+                                             const std::vector<targets::RecordedTarget>& recordedTargets,
                                              const std::vector<std::u16string>& lines);
-    // At undo, with the restored lines: a recorded target that no line names
-    // and that still reads hidden is shown, as the hide it came from is undone.
-    void undoHides(const std::vector<std::u16string>& lines);
+    // At undo, with the lines restored from the snapshot, before their pass.
+    // A hide of this run since the load or the save that no restored line
+    // names and that still reads hidden is shown, as it is undone too. A hide
+    // left by an earlier run is never shown: when it reads hidden and no
+    // restored line names it, its line is given back, as the login gives it;
+    // those lines are returned. Restored lines that record hidden and that
+    // the list file does not hold (an empty list was saved since) are written
+    // down first, as the pass hides their targets again; throws SystemError,
+    // with nothing changed, when they cannot be.
+    std::vector<std::u16string> undoHides(const std::vector<std::u16string>& restored);
+    // Whether undoHides has anything to look at with no restored line: hides
+    // on record, or a record file not yet in step with them.
+    bool keepsHides() const { return !keptHides_.empty() || !recordInStep_; }
 
 private:
     // False when another program holds the lock. Throws SystemError naming
@@ -96,7 +107,9 @@ private:
     void ensureLockHeld();
     void storePassword(std::u16string_view entry, unsigned iterations);
     std::vector<std::u16string> readRecoveryRecord();
-    std::vector<sys::ItemStatus> readRecordedTargets(const std::vector<std::u16string>& recorded);
+    // Whether the list file holds exactly these lines, as the undo snapshot
+    // came from it or went to it.
+    bool listFileHolds(const std::vector<std::u16string>& lines);
     // Writes the record's lines, or deletes the file when there are none;
     // throws SystemError when the write fails.
     void writeRecoveryRecord();
@@ -112,10 +125,21 @@ private:
     // system keeps no locks.
     std::unique_ptr<sys::FileLock> lock_;
 
-    // The recovery record as this run keeps it.
-    std::vector<std::u16string> pendingHides_;    // hides since the last save
-    std::vector<std::u16string> undecidedHides_;  // targets the system could not tell when last looked at
-    bool recordInStep_ = false;                   // the file holds just these (no file when there are none)
+    // A line of the recovery record, as this run keeps it.
+    struct KeptHide {
+        std::u16string line;
+        // Made by this run since the load or the last save: undo takes it back.
+        bool sinceSave = false;
+        // A line of the live list names it, so a save that writes the list
+        // settles it. One that no line names (its target could not be told,
+        // its volume is away, undo could not show it) outlives saves.
+        bool onTheList = false;
+    };
+    std::vector<KeptHide> keptHides_;
+    bool recordInStep_ = false;  // the file holds just these (no file when there are none)
+    // Whether the list file holds the undo snapshot: known after a save;
+    // nothing when it has to be read to tell.
+    std::optional<bool> listFileHoldsSnapshot_;
 };
 
 }  // namespace app

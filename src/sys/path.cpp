@@ -18,4 +18,15 @@ std::u16string parentFolder(const std::u16string& path) {
 #endif
 }
 
+std::u16string holdingFolder(std::u16string path) {
+#ifdef _WIN32
+    // A root keeps its backslash ("C:\" stays as it is).
+    while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/') && path[path.size() - 2] != u':')
+        path.pop_back();
+#else
+    while (path.size() > 1 && path.back() == u'/') path.pop_back();
+#endif
+    return parentFolder(path);
+}
+
 }  // namespace sys

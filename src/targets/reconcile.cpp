@@ -66,7 +66,7 @@ LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& ent
             return LineOutcome::Keep;
         case LineAction::Remove: return LineOutcome::Remove;
         case LineAction::RemoveIfHolderThere:
-            if (!files.status(sys::parentFolder(entry.path)).isFolder()) return LineOutcome::Keep;
+            if (!files.status(sys::holdingFolder(entry.path)).isFolder()) return LineOutcome::Keep;
             // The name leaves the folder's records with its line; an item of
             // the other kind by that name has them follow its own word.
             if (target.isPresent())

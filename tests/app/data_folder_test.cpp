@@ -225,19 +225,20 @@ TEST_F(DataFolderTest, TheLoginReadsTheListAndTheRecordWithTheirTargetsAsTheyRea
     EXPECT_EQ(login.listBytes, list);
     EXPECT_EQ(login.recorded, recorded);
     ASSERT_EQ(login.recordedTargets.size(), 3u);
-    EXPECT_TRUE(login.recordedTargets[0].isFolder());
-    EXPECT_EQ(login.recordedTargets[0].word, sys::kAttributeDirectory | kHiddenWord);
-    EXPECT_TRUE(login.recordedTargets[1].isNotFound());
-    EXPECT_TRUE(login.recordedTargets[2].isNotFound());  // names no target: not looked up
+    EXPECT_TRUE(login.recordedTargets[0].status.isFolder());
+    EXPECT_EQ(login.recordedTargets[0].status.word, sys::kAttributeDirectory | kHiddenWord);
+    EXPECT_TRUE(login.recordedTargets[1].status.isNotFound());
+    EXPECT_TRUE(login.recordedTargets[1].holderThere);
+    EXPECT_TRUE(login.recordedTargets[2].status.isNotFound());  // names no target: not looked up
 }
 
 TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
     loggedIn();
     const std::u16string a = nativePath(u"/a");
     const std::u16string b = nativePath(u"/b");
-    ASSERT_TRUE(folder.recordHide(a, list::EntryKind::Folder));
-    ASSERT_TRUE(folder.recordHide(a, list::EntryKind::Folder));
-    ASSERT_TRUE(folder.recordHide(b, list::EntryKind::File));
+    folder.recordHide(a, list::EntryKind::Folder);
+    folder.recordHide(a, list::EntryKind::Folder);
+    folder.recordHide(b, list::EntryKind::File);
     EXPECT_EQ(recordOnDisk(), (Lines{folderLine(a, true), b + list::TagFileHidden}));
 
     std::u16string savedText;
@@ -250,9 +251,16 @@ TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
 TEST_F(DataFolderTest, AHideThatCannotBeWrittenDownIsRefusedAndForgotten) {
     loggedIn();
     files.fail(FaultOperation::Write, folder.recoveryFilePath());
-    EXPECT_FALSE(folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder));
+    try {
+        folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder);
+        ADD_FAILURE() << "a hide that could not be written down was taken";
+    } catch (const sys::SystemError& error) {
+        // The standard report: the record file and the system's reason.
+        EXPECT_NE(std::string(error.what()).find("Recovery KZ.ini"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Нет места на устройстве."), std::string::npos) << error.what();
+    }
     files.heal(FaultOperation::Write, folder.recoveryFilePath());
-    ASSERT_TRUE(folder.recordHide(nativePath(u"/b"), list::EntryKind::Folder));
+    folder.recordHide(nativePath(u"/b"), list::EntryKind::Folder);
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/b"), true)});
 }
 
@@ -260,7 +268,7 @@ TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
     loggedIn();
     const std::string old = storage::encodeListFile(7, {u"old"}).bytes;
     putFile(folder.listFilePath(), old);
-    ASSERT_TRUE(folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder));
+    folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder);
     files.fail(FaultOperation::Write, folder.listFilePath());
     std::u16string savedText = u"old\r\n";
     EXPECT_THROW(folder.saveList(70, {folderLine(nativePath(u"/a"), true)}, savedText), sys::SystemError);
@@ -272,7 +280,7 @@ TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
 TEST_F(DataFolderTest, AnEmptyListIsNoFileAndForgetsTheRecordToo) {
     loggedIn();
     putFile(folder.listFilePath(), storage::encodeListFile(7, {u"old"}).bytes);
-    ASSERT_TRUE(folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder));
+    folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder);
     folder.saveEmptyList();
     EXPECT_FALSE(contentOf(folder.listFilePath()));
     EXPECT_FALSE(recordOnDisk());
@@ -308,7 +316,7 @@ TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
     // A hide before the save writes it again: an unsettled hide stays on it,
     // against a kill before the save.
     const std::u16string another = nativePath(u"/another");
-    ASSERT_TRUE(folder.recordHide(another, list::EntryKind::Folder));
+    folder.recordHide(another, list::EntryKind::Folder);
     const bool unsettled = c.recovered || c.keptAfterASave;
     const Lines afterAnotherHide =
         unsettled ? Lines{folderLine(path, true), folderLine(another, true)} : Lines{folderLine(another, true)};
@@ -336,10 +344,15 @@ TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
     const std::u16string listed = nativePath(u"/listed");
     disk.addFolder(unlisted, kHiddenWord);
     disk.addFolder(listed, kHiddenWord);
-    ASSERT_TRUE(folder.recordHide(unlisted, list::EntryKind::Folder));
-    ASSERT_TRUE(folder.recordHide(listed, list::EntryKind::Folder));
+    folder.recordHide(unlisted, list::EntryKind::Folder);
+    folder.recordHide(listed, list::EntryKind::Folder);
+    // The snapshot undo returns to, as the list file holds it.
+    std::u16string savedText;
+    folder.saveList(0, {folderLine(listed, true)}, savedText);
+    folder.recordHide(unlisted, list::EntryKind::Folder);
+    folder.recordHide(listed, list::EntryKind::Folder);
 
-    folder.undoHides({folderLine(listed, true)});
+    EXPECT_EQ(folder.undoHides({folderLine(listed, true)}), Lines{});
     EXPECT_EQ(disk.attributes(unlisted), sys::kAttributeDirectory | sys::kAttributeArchive);
     EXPECT_EQ(disk.attributes(listed), sys::kAttributeDirectory | kHiddenWord);  // the pass decides for lines
     EXPECT_FALSE(recordOnDisk());
@@ -349,7 +362,7 @@ TEST_F(DataFolderTest, UndoKeepsOnRecordAHideItCannotShow) {
     loggedIn();
     const std::u16string stuck = nativePath(u"/stuck");
     disk.addFolder(stuck, kHiddenWord);
-    ASSERT_TRUE(folder.recordHide(stuck, list::EntryKind::Folder));
+    folder.recordHide(stuck, list::EntryKind::Folder);
     files.fail(FaultOperation::SetAttributes, stuck);
 
     folder.undoHides({});
@@ -358,6 +371,75 @@ TEST_F(DataFolderTest, UndoKeepsOnRecordAHideItCannotShow) {
     // A save does not forget it either: only a later look can settle it.
     folder.saveEmptyList();
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(stuck, true)});
+}
+
+// A hide left by an earlier run is no change since the save: undo never shows
+// it, and lists it again as the login does while no restored line names it.
+TEST_F(DataFolderTest, UndoListsAgainAnEarlierRunsHideAndNeverShowsIt) {
+    const std::u16string earlier = nativePath(u"/earlier");
+    const std::u16string away = nativePath(u"/stick/away");
+    disk.addFolder(earlier, kHiddenWord);
+    disk.addFolder(kDataFolder);
+    const Lines recorded = {folderLine(earlier, true), folderLine(away, true)};
+    putFile(folder.recoveryFilePath(), storage::encodeRecoveryRecord(recorded));
+    const DataFolder::Login login = logIn(u"secret");
+    ASSERT_EQ(folder.recoverHides(login.recorded, login.recordedTargets, {}), Lines{folderLine(earlier, true)});
+
+    EXPECT_EQ(folder.undoHides({}), Lines{folderLine(earlier, true)});
+    EXPECT_EQ(disk.attributes(earlier), sys::kAttributeDirectory | kHiddenWord);
+    // Both stay on record: one until a save writes its line, the other until its volume is back.
+    EXPECT_EQ(recordOnDisk(), recorded);
+    std::u16string savedText;
+    folder.saveList(0, {folderLine(earlier, true)}, savedText);
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(away, true)});
+
+    // Back with the stick, and with no line: listed again, still not shown.
+    disk.addFolder(nativePath(u"/stick"));
+    disk.addFolder(away, kHiddenWord);
+    EXPECT_EQ(folder.undoHides({folderLine(earlier, true)}), Lines{folderLine(away, true)});
+    EXPECT_EQ(disk.attributes(away), sys::kAttributeDirectory | kHiddenWord);
+}
+
+// A hide of this run whose target is not found while its volume is away is
+// not settled: it stays on record, through saves, until it can be judged.
+TEST_F(DataFolderTest, UndoKeepsOnRecordAHideWhoseVolumeIsAway) {
+    loggedIn();
+    const std::u16string stick = nativePath(u"/stick");
+    const std::u16string photos = nativePath(u"/stick/photos");
+    disk.addFolder(stick);
+    disk.addFolder(photos, kHiddenWord);
+    folder.recordHide(photos, list::EntryKind::Folder);
+    disk.remove(stick);
+
+    EXPECT_EQ(folder.undoHides({}), Lines{});
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
+    folder.saveEmptyList();
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
+}
+
+// After an empty list was saved the list file is gone, and undo's pass hides
+// the restored lines' targets again: they are written down first, and undo
+// changes nothing when they cannot be.
+TEST_F(DataFolderTest, UndoWritesDownTheRestoredHidesThatNoListFileHolds) {
+    loggedIn();
+    const std::u16string photos = nativePath(u"/photos");
+    disk.addFolder(photos, kHiddenWord);
+    const Lines saved = {folderLine(photos, true), folderLine(nativePath(u"/shown"), false)};
+    std::u16string savedText;
+    folder.saveList(0, saved, savedText);
+    EXPECT_EQ(folder.undoHides(saved), Lines{});
+    EXPECT_FALSE(recordOnDisk());  // the list file holds them
+
+    folder.saveEmptyList();
+    files.fail(FaultOperation::Write, folder.recoveryFilePath());
+    EXPECT_THROW(folder.undoHides(saved), sys::SystemError);
+    EXPECT_FALSE(recordOnDisk());
+    files.heal(FaultOperation::Write, folder.recoveryFilePath());
+    EXPECT_EQ(folder.undoHides(saved), Lines{});
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
+    // A save that writes them lets go of them.
+    folder.saveList(0, saved, savedText);
+    EXPECT_FALSE(recordOnDisk());
 }
 
 TEST_F(DataFolderTest, ANewPasswordReplacesTheFileWhateverItHoldsOrLeavesItWhole) {

@@ -1,6 +1,7 @@
-// deduvuvu-model-test [--seed N] [--steps N] [--run N]: plays random sequences
-// of commands, program ends, power cuts and disk faults against the program on
-// a small real tree, checking after every step that nothing it hid is lost,
+// deduvuvu-model-test [--seed N] [--steps N] [--run N] [--volume-swaps]: plays
+// random sequences of commands, program ends, power cuts and disk faults (and,
+// with --volume-swaps, the targets' volume pulled out and plugged in again)
+// against the program on a small real tree, checking after every step that nothing it hid is lost,
 // that the list file is never torn, and that only the password opens the
 // window. Without --seed a fresh seed is drawn; it is printed either way. A
 // failure is cut down to a short sequence and printed with its seed. A run
@@ -25,11 +26,16 @@ struct Options {
     bool seedGiven = false;
     std::size_t steps = 3000;     // in all
     std::size_t runLength = 100;  // steps of one run, each on a fresh tree
+    bool volumeSwaps = false;     // the targets' volume goes away and comes back now and then
 };
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--volume-swaps") {
+            options.volumeSwaps = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
         char* end = nullptr;
@@ -84,7 +90,7 @@ std::string tooRare(const model::Tally& tally, std::size_t steps) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: deduvuvu-model-test [--seed N] [--steps N] [--run N]\n";
+        std::cerr << "usage: deduvuvu-model-test [--seed N] [--steps N] [--run N] [--volume-swaps]\n";
         return 2;
     }
     if (!options.seedGiven) options.seed = std::random_device{}() * 4294967296ULL + std::random_device{}();
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
     model::Tally tally;
     for (std::size_t run = 0; played < options.steps; ++run) {
         const std::size_t length = std::min(options.runLength, options.steps - played);
-        const std::vector<model::Step> steps = model::randomSteps(random, length);
+        const std::vector<model::Step> steps = model::randomSteps(random, length, options.volumeSwaps);
         std::optional<model::Failure> failure = model::play(steps, tally);
         if (failure) {
             std::cout << "FAIL seed " << options.seed << ", run " << run << ", after step " << failure->step + 1 << ": "

@@ -180,7 +180,9 @@ public:
             step.action == Action::Undo ? pathsOf(linesAfter) : std::set<std::u16string>{};
         const bool userMoved = step.action == Action::DeleteTarget || step.action == Action::MoveTarget;
         for (int target : hiddenTargets()) {
-            const bool turnedHidden = !hiddenBefore.contains(target) && !(userMoved && target == step.param);
+            // A volume that comes back brings its hidden items with it: none is a new hide.
+            const bool turnedHidden = !hiddenBefore.contains(target) && !(userMoved && target == step.param) &&
+                                      step.action != Action::SwapVolume;
             if (turnedHidden) ++tally_.targetsHidden;
             if (turnedHidden || listed.contains(paths_[target])) owned_.insert(target);
         }
@@ -211,6 +213,7 @@ private:
                 return false;
             case Action::DeleteTarget:
             case Action::MoveTarget: changeTarget(step); return false;
+            case Action::SwapVolume: swapVolume(); return false;
             case Action::PowerCut: {
                 program_.kill();
                 const bool cut = disk_.cutPower();
@@ -286,6 +289,7 @@ private:
     // The user deletes a target, or moves it away, back, or makes a new one
     // in its place: whatever it becomes, it is no longer what the program hid.
     void changeTarget(const Step& step) {
+        if (!fs::exists(support::fsPath(paths_[kHolder]))) return;  // its volume is away
         const fs::path place = support::fsPath(paths_[step.param]);
         const fs::path away = support::fsPath(awayPath(root_, step.param));
         if (step.action == Action::DeleteTarget) {
@@ -303,6 +307,18 @@ private:
         owned_.erase(step.param);
         disk_.keepChangesIn(paths_[kHolder]);
         disk_.keepChangesIn(root_.u16(u"away"));
+    }
+
+    // The whole tree moves away from its place and back, as a volume that is
+    // pulled out and plugged in again: names, words and desktop lists as they were.
+    void swapVolume() {
+        const fs::path here = support::fsPath(paths_[kHolder]);
+        const fs::path away = support::fsPath(root_.u16(u"volume-away"));
+        if (fs::exists(here))
+            fs::rename(here, away);
+        else
+            fs::rename(away, here);
+        disk_.keepChangesIn(root_.u16());
     }
 
     void forget(const std::u16string& path) {

@@ -53,14 +53,20 @@ std::string placeName(int place) {
 
 }  // namespace
 
-std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count) {
+std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool withVolumeSwaps) {
     int total = 0;
     for (const Weighted& w : kWeights) total += w.weight;
     std::uniform_int_distribution<int> pick(0, total - 1);
     std::uniform_int_distribution<int> any(0, 1 << 20);
     std::vector<Step> steps;
     steps.reserve(count);
+    std::uniform_int_distribution<int> swapChance(0, 24);
     while (steps.size() < count) {
+        // A draw of its own, so that the other steps keep their odds.
+        if (withVolumeSwaps && swapChance(random) == 0) {
+            steps.push_back(Step{Action::SwapVolume, 0, 0});
+            continue;
+        }
         int roll = pick(random);
         Action action = kWeights.front().action;
         for (const Weighted& w : kWeights) {
@@ -128,6 +134,7 @@ std::string describe(const Step& step) {
         case Action::DeleteTarget: return "delete " + placeName(step.param) + " outside the program";
         case Action::MoveTarget:
             return "move " + placeName(step.param) + " away, back, or make it anew, outside the program";
+        case Action::SwapVolume: return "the targets' volume goes away, or comes back";
     }
     return "?";
 }

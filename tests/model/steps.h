@@ -31,6 +31,7 @@ enum class Action {
     PowerCut,      // then start again
     DeleteTarget,  // param: which target; the user deletes it outside the program
     MoveTarget,    // param: which target; the user moves it away, back, or makes a new one
+    SwapVolume,    // the targets' volume goes away (a stick pulled out), or comes back as it left
 };
 
 struct Step {
@@ -47,7 +48,9 @@ inline constexpr int kTargets = kFolders + kFiles;  // folders first, then files
 enum Place { kListFile = kTargets, kPasswordFile, kRecoveryFile, kDataFolder, kHolder, kPlaces };
 inline constexpr int kOperations = 8;  // the fault operations of the scenario language
 
-std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count);
+// withVolumeSwaps: now and then the targets' volume goes away or comes back.
+// Without, the steps of a seed are what they always were.
+std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool withVolumeSwaps = false);
 
 // The scenario language's name of a fault operation: "setattr" ... "rename".
 const char* operationName(int operation);

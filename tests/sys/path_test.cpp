@@ -19,4 +19,15 @@ TEST(ParentFolder, LinuxPaths) {
     EXPECT_EQ(sys::kPathSeparator, u'/');
 }
 
+TEST(HoldingFolder, TrailingSeparatorsNameTheFolderItself) {
+    struct Case {
+        std::u16string path;
+        std::u16string holder;
+    };
+    const Case cases[] = {
+        {u"/a/gone/", u"/a"}, {u"/a/gone//", u"/a"}, {u"/a/gone", u"/a"}, {u"/a/", u"/"}, {u"/", u"/"}, {u"//", u"/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sys::holdingFolder(c.path), c.holder) << testing::PrintToString(c.path);
+}
+
 }  // namespace

@@ -275,25 +275,53 @@ TEST(ReconcileTarget, AHolderThatCannotBeToldKeepsTheLine) {
 TEST(JudgeRecordedHide, OnlyAHiddenTargetWithNoLineIsMissedAndOnlyAnUnknownOneKept) {
     using targets::RecordedHide;
     const sys::ItemStatus unknown = sys::ItemStatus::cannotTell("Отказано в доступе.");
+    const sys::ItemStatus gone = sys::ItemStatus::notFound();
     struct Case {
         bool onALine;
         sys::ItemStatus target;
+        bool holderThere;
         RecordedHide verdict;
     };
     const Case cases[] = {
-        {false, sys::ItemStatus::present(0x16), RecordedHide::HiddenWithoutLine},
-        {false, sys::ItemStatus::present(0x06), RecordedHide::HiddenWithoutLine},
-        {false, sys::ItemStatus::present(0x26), RecordedHide::HiddenWithoutLine},  // edited since, still hidden
-        {false, sys::ItemStatus::present(0x27), RecordedHide::Settled},            // made read-only since
-        {false, sys::ItemStatus::present(0x20), RecordedHide::Settled},            // shown since, by any means
-        {false, sys::ItemStatus::present(0x10), RecordedHide::Settled},
-        {false, sys::ItemStatus::notFound(), RecordedHide::Settled},
-        {false, unknown, RecordedHide::Undecided},
-        {true, sys::ItemStatus::present(0x16), RecordedHide::Settled},
-        {true, unknown, RecordedHide::Settled},
+        {false, sys::ItemStatus::present(0x16), true, RecordedHide::HiddenWithoutLine},
+        {false, sys::ItemStatus::present(0x06), true, RecordedHide::HiddenWithoutLine},
+        {false, sys::ItemStatus::present(0x26), true, RecordedHide::HiddenWithoutLine},  // edited since, still hidden
+        {false, sys::ItemStatus::present(0x27), true, RecordedHide::Settled},            // made read-only since
+        {false, sys::ItemStatus::present(0x20), true, RecordedHide::Settled},            // shown since, by any means
+        {false, sys::ItemStatus::present(0x10), true, RecordedHide::Settled},
+        {false, gone, true, RecordedHide::Settled},
+        // Its volume is away (or its folder cannot be told): not gone, as for a line.
+        {false, gone, false, RecordedHide::Undecided},
+        {false, unknown, true, RecordedHide::Undecided},
+        {true, sys::ItemStatus::present(0x16), true, RecordedHide::Settled},
+        {true, unknown, true, RecordedHide::Settled},
+        {true, gone, false, RecordedHide::Settled},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(targets::judgeRecordedHide(c.onALine, c.target), c.verdict) << c.onALine << " " << c.target.word;
+        EXPECT_EQ(targets::judgeRecordedHide(c.onALine, {c.target, c.holderThere}), c.verdict)
+            << c.onALine << " " << c.target.word << " " << c.holderThere;
+}
+
+TEST(ReadRecordedTargets, AMissingTargetsHoldingFolderIsLookedAtTrailingSeparatorsAside) {
+    support::MemoryFileSystem files;
+    files.addFolder(support::nativePath(u"/root"));
+    files.addFolder(support::nativePath(u"/root/media"));
+    files.addFolder(kTarget, 0x16);
+    const std::vector<targets::RecordedEntry> entries = {
+        {kFolder, true, kTarget},
+        {kFolder, true, support::nativePath(u"/root/media/gone/")},
+        {kFolder, true, support::nativePath(u"/root/stick/gone")},
+        {kNeither, true, kTarget},
+    };
+    const std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files, entries, 2);
+    ASSERT_EQ(found.size(), entries.size());
+    EXPECT_EQ(found[0].status.word, 0x16u);
+    EXPECT_TRUE(found[1].status.isNotFound());
+    EXPECT_TRUE(found[1].holderThere);
+    EXPECT_TRUE(found[2].status.isNotFound());
+    EXPECT_FALSE(found[2].holderThere);
+    EXPECT_TRUE(found[3].status.isNotFound());  // a line of neither kind names nothing to look at
+    EXPECT_TRUE(found[3].holderThere);
 }
 
 TEST(ReconcileTarget, AFailedWriteKeepsTheLineAndIsNotReported) {

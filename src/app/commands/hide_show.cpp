@@ -44,8 +44,9 @@ void MainWindow::hideSelected() {
     const std::optional<SelectedTarget> target = selectedExistingTarget(*this);
     if (!target) return;
     // Written down first: should the program end before the list is saved,
-    // the next login still finds what it hid. Without that, no hide.
-    if (!dataFolder_.recordHide(target->path, target->kind)) return;
+    // the next login still finds what it hid. Without that, no hide: the
+    // error report says why.
+    dataFolder_.recordHide(target->path, target->kind);
     // Written even when the target is hidden already: the tag follows the disk.
     if (!services_.files.setAttributes(target->path, targets::kHideWord)) return;
 

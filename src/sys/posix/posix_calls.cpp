@@ -3,6 +3,7 @@
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 
 #include <fcntl.h>
 #include <time.h>
@@ -26,6 +27,11 @@ int PosixCalls::getFatAttributes(int fd, std::uint32_t& attributes) {
     if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &value) != 0) return errno;
     attributes = value;
     return 0;
+}
+
+long PosixCalls::getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size) {
+    const ssize_t read = ::getxattr(path.c_str(), name, value, size);
+    return read < 0 ? -errno : static_cast<long>(read);
 }
 
 int PosixCalls::setFatAttributes(int fd, std::uint32_t attributes) {

@@ -9,10 +9,11 @@
 namespace sys::posix {
 
 // The few calls whose answers depend on the machine more than on the files:
-// which file system holds a path, FAT's attribute ioctls, the clock, and the
-// steps whose order makes a replace last through a power cut (the write, the
-// flush of the file, the rename, the flush of the folder). A seam, so that
-// tests can play a FAT volume on a machine without a FAT driver, let time
+// which file system holds a path, the reads of its attribute stores (FAT's
+// ioctls, extended attributes), the clock, and the steps whose order makes a
+// replace last through a power cut (the write, the flush of the file, the
+// rename, the flush of the folder). A seam, so that tests can play a FAT
+// volume on a machine without a FAT driver, a disk that fails a read, let time
 // pass without waiting, fail a replace half-way and see what a power cut
 // would keep.
 class PosixCalls {
@@ -26,6 +27,8 @@ public:
     // 0, or the errno of the failure.
     virtual int getFatAttributes(int fd, std::uint32_t& attributes);
     virtual int setFatAttributes(int fd, std::uint32_t attributes);
+    // getxattr: the value's size, or minus the errno of the failure.
+    virtual long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size);
     virtual std::chrono::steady_clock::time_point now();
 
     // write: 0 with the bytes moved (perhaps fewer than asked), or the errno.

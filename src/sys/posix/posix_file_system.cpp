@@ -119,9 +119,11 @@ ItemStatus PosixFileSystem::status(const std::u16string& path) {
     }
     const bool directory = S_ISDIR(info.st_mode);
     const ItemIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
-    const std::optional<AttributeWord> word = words_.read(*native, info);
-    if (!word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive, identity);
-    return ItemStatus::present(withDirectoryBit(*word, directory), identity);
+    const VolumeWords::WordRead read = words_.read(*native, info);
+    // The item is there, but whether it is hidden cannot be told.
+    if (read.error) return ItemStatus::cannotTell(errnoText(read.error));
+    if (!read.word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive, identity);
+    return ItemStatus::present(withDirectoryBit(*read.word, directory), identity);
 }
 
 Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {

@@ -16,30 +16,45 @@ namespace {
 // FAT keeps eight bits; the volume label and directory bits are its own.
 constexpr std::uint32_t kFatByte = 0xFF;
 
-bool answersNtfsWord(const std::string& path) {
+bool answersNtfsWord(PosixCalls& calls, const std::string& path) {
     unsigned char value[4];
-    return ::getxattr(path.c_str(), kNtfsWordName, value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    return calls.getExtendedAttribute(path, kNtfsWordName, value, sizeof value) == static_cast<long>(sizeof value);
 }
+
+// A failed read that says only that no word is there: no such attribute, or
+// a volume that keeps no extended attributes at all. Any other failure (an
+// I/O error, a share that timed out, access denied) leaves the word unknown.
+bool meansNoWord(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
 
 // Samba's largest record is well under a hundred bytes; anyone may write a
 // value up to the system's 64 KiB, and that much is not read for a word.
 constexpr std::size_t kLargestDosAttrib = 4096;
 
-// The raw value of `user.DOSATTRIB`, or nothing when it is absent, unreadable
-// or longer than any record.
-std::optional<std::string> readDosAttribValue(const std::string& path) {
+// The raw value of `user.DOSATTRIB`: nothing when it is absent or longer than
+// any record; the errno when it cannot be read.
+struct DosAttribValue {
+    std::optional<std::string> value;
+    int error = 0;
+};
+
+DosAttribValue readDosAttribValue(PosixCalls& calls, const std::string& path) {
     char value[kLargestDosAttrib];
-    const ssize_t size = ::getxattr(path.c_str(), kDosAttribName, value, sizeof value);
-    if (size < 0) return std::nullopt;  // ERANGE included: too long to be a record
-    return std::string(value, static_cast<std::size_t>(size));
+    const long size = calls.getExtendedAttribute(path, kDosAttribName, value, sizeof value);
+    if (size >= 0) return {std::string(value, static_cast<std::size_t>(size)), 0};
+    const int error = static_cast<int>(-size);
+    // ERANGE: a value too long to be a record, which is no word.
+    if (meansNoWord(error) || error == ERANGE) return {};
+    return {std::nullopt, error};
 }
 
-std::optional<AttributeWord> readNtfsWord(const std::string& path) {
+VolumeWords::WordRead readNtfsWord(PosixCalls& calls, const std::string& path) {
     unsigned char value[4];
-    if (::getxattr(path.c_str(), kNtfsWordName, value, sizeof value) != static_cast<ssize_t>(sizeof value))
-        return std::nullopt;
-    return (AttributeWord{value[0]} << 24) | (AttributeWord{value[1]} << 16) | (AttributeWord{value[2]} << 8) |
-           value[3];
+    const long size = calls.getExtendedAttribute(path, kNtfsWordName, value, sizeof value);
+    if (size < 0) return {std::nullopt, meansNoWord(static_cast<int>(-size)) ? 0 : static_cast<int>(-size)};
+    if (size != static_cast<long>(sizeof value)) return {};
+    return {
+        (AttributeWord{value[0]} << 24) | (AttributeWord{value[1]} << 16) | (AttributeWord{value[2]} << 8) | value[3],
+        0};
 }
 
 std::array<unsigned char, 4> ntfsWordBytes(AttributeWord word) {
@@ -64,8 +79,8 @@ std::string dosAttribValue(const std::optional<std::string>& stored, AttributeWo
     return record ? *record : encodeDosAttrib(word);
 }
 
-int writeDosAttrib(const std::string& path, AttributeWord word) {
-    const std::string value = dosAttribValue(readDosAttribValue(path), word);
+int writeDosAttrib(PosixCalls& calls, const std::string& path, AttributeWord word) {
+    const std::string value = dosAttribValue(readDosAttribValue(calls, path).value, word);
     return ::setxattr(path.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
@@ -96,25 +111,29 @@ AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& 
     // Asked outside the lock: a slow volume does not hold up the others. Two
     // threads that meet a new volume at once both ask, and agree.
     const std::optional<std::int64_t> type = calls_.fileSystemType(path);
-    const AttributeStore store = chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(path));
+    const AttributeStore store =
+        chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(calls_, path));
     const std::lock_guard<std::mutex> hold(lock_);
     stores_[info.st_dev] = store;
     return store;
 }
 
-std::optional<AttributeWord> VolumeWords::read(const std::string& path, const struct stat& info) {
+VolumeWords::WordRead VolumeWords::read(const std::string& path, const struct stat& info) {
     switch (storeOf(path, info)) {
-        case AttributeStore::NtfsWord: return readNtfsWord(path);
+        case AttributeStore::NtfsWord: return readNtfsWord(calls_, path);
         case AttributeStore::FatByte: {
+            // The volume always keeps its byte: a read that fails is a disk that does not answer.
             const UniqueFd fd = openForAttributes(path);
+            if (!fd.valid()) return {std::nullopt, errno};
             std::uint32_t attributes = 0;
-            if (!fd.valid() || calls_.getFatAttributes(fd.get(), attributes) != 0) return std::nullopt;
-            return attributes & kFatByte;
+            if (const int error = calls_.getFatAttributes(fd.get(), attributes)) return {std::nullopt, error};
+            return {attributes & kFatByte, 0};
         }
         case AttributeStore::DosAttrib: break;
     }
-    const std::optional<std::string> stored = readDosAttribValue(path);
-    return stored ? decodeDosAttrib(*stored) : std::nullopt;
+    const DosAttribValue stored = readDosAttribValue(calls_, path);
+    if (stored.error) return {std::nullopt, stored.error};
+    return {stored.value ? decodeDosAttrib(*stored.value) : std::nullopt, 0};
 }
 
 int VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word) {
@@ -131,7 +150,7 @@ int VolumeWords::write(const std::string& path, const struct stat& info, Attribu
         case AttributeStore::DosAttrib: break;
     }
     // Stored with the directory bit as NTFS shows it, which Samba and Wine expect.
-    return writeDosAttrib(path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));
+    return writeDosAttrib(calls_, path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));
 }
 
 int VolumeWords::writeOpen(int fd, const std::string& path, const struct stat& info, AttributeWord word) {

@@ -38,9 +38,15 @@ public:
 
     // info: the item's status, which the caller has read anyway.
     AttributeStore storeOf(const std::string& path, const struct stat& info);
-    // The stored word as stored (the directory bit not yet fixed); nothing
-    // when none is stored or it cannot be read.
-    std::optional<AttributeWord> read(const std::string& path, const struct stat& info);
+    // What an item's store holds: the word as stored (the directory bit not
+    // yet fixed), none (no word stored, or a volume that keeps none), or the
+    // errno of a read that failed otherwise (an I/O error, a timeout, access
+    // denied), after which the item's state cannot be told.
+    struct WordRead {
+        std::optional<AttributeWord> word;
+        int error = 0;
+    };
+    WordRead read(const std::string& path, const struct stat& info);
     // Replaces the whole word: 0, or the errno of the volume's refusal.
     int write(const std::string& path, const struct stat& info, AttributeWord word);
     // The same on an item the caller holds open, which no link or rename

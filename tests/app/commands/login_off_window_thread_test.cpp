@@ -1,6 +1,6 @@
-// The login and undo wait for the disk and the key derivation off the
-// window's thread, which stays free to paint; the window changes on its own
-// thread, once they are done.
+// The login and undo (the recovery record's share included) wait for the
+// disk and the key derivation off the window's thread, which stays free to
+// paint; the window changes on its own thread, once they are done.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -10,6 +10,7 @@
 #include "app/data_paths.h"
 #include "list/entry_line.h"
 #include "storage/list_file_format.h"
+#include "storage/recovery_record.h"
 #include "support/headless_program.h"
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
@@ -28,6 +29,10 @@ public:
     sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
         note("setattr");
         return MemoryFileSystem::setAttributes(path, word);
+    }
+    sys::Outcome deleteFile(const std::u16string& path) override {
+        note("delete");
+        return MemoryFileSystem::deleteFile(path);
     }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         note("read");
@@ -103,6 +108,44 @@ TEST(LoginOffTheWindowsThread, DiskAndKeyDerivationAreWaitedForOffItAndTheWindow
     program.form().undoChanges();
     EXPECT_EQ(disk.takeCallsOn(windowThread), std::vector<std::string>{});
     EXPECT_EQ(program.form().entryList.lines(), std::vector<std::u16string>{kept + list::TagFolderHidden});
+}
+
+// Undo's work on the recovery record too: the recorded targets read, this
+// run's hides shown, the record rewritten, all while the window paints.
+TEST(UndoOffTheWindowsThread, TheRecordsReadsShowsAndRewriteAreWaitedForOffIt) {
+    ThreadNotingDisk disk;
+    const std::u16string workDir = disk.currentDirectory();
+    const std::u16string kept = nativePath(u"/data/kept");
+    const std::u16string earlier = nativePath(u"/data/earlier");
+    const std::u16string added = nativePath(u"/data/added");
+    disk.addFolder(kept, 0x10);
+    disk.addFolder(earlier, 0x16);
+    disk.addFolder(added, 0x10);
+    const std::u16string recordFile = app::dataFilePath(workDir, app::kRecoveryFileName);
+    disk.addFile(app::dataFilePath(workDir, app::kListFileName), sys::kAttributeArchive,
+                 storage::encodeListFile(100, {kept + list::TagFolderShown}).bytes);
+    // A hide an earlier run left on record: the login lists it again.
+    disk.addFile(recordFile, sys::kAttributeArchive, storage::encodeRecoveryRecord({earlier + list::TagFolderHidden}));
+    ThreadNotingCrypto crypto;
+    support::HeadlessProgram program(disk, crypto);
+    program.start();
+    program.logIn(u"secret");
+    ASSERT_EQ(program.form().entryList.lines(),
+              (std::vector<std::u16string>{kept + list::TagFolderShown, earlier + list::TagFolderHidden}));
+    program.form().addFolder(added);
+    program.form().hideSelected();
+    ASSERT_EQ(disk.attributes(added), 0x16u);
+    const std::thread::id windowThread = std::this_thread::get_id();
+    disk.takeCallsOn(windowThread);
+
+    program.form().undoChanges();
+    EXPECT_EQ(disk.takeCallsOn(windowThread), std::vector<std::string>{});
+    EXPECT_EQ(disk.attributes(added), 0x30u);    // this run's hide, taken back
+    EXPECT_EQ(disk.attributes(earlier), 0x16u);  // an earlier run's, listed again
+    EXPECT_EQ(program.form().entryList.lines(),
+              (std::vector<std::u16string>{kept + list::TagFolderShown, earlier + list::TagFolderHidden}));
+    EXPECT_EQ(storage::decodeRecoveryRecord(*disk.readFile(recordFile, 1 << 20)),
+              std::vector<std::u16string>{earlier + list::TagFolderHidden});
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <functional>
 #include <mutex>
 
+#include "app/data_paths.h"
 #include "list/entry_line.h"
+#include "storage/list_file_format.h"
 #include "support/headless_program.h"
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
@@ -175,6 +177,9 @@ TEST_F(TargetCommandsTest, APathTheCodePageCannotHoldIsLostOnlyAtLogin) {
 
 TEST_F(TargetCommandsTest, UndoShowsThenRehidesWhatTheSavedLinesRecordHidden) {
     files.addFolder(kHiddenFolder, 0x06);
+    // The snapshot as the list file holds it.
+    files.addFile(app::dataFilePath(files.currentDirectory(), app::kListFileName), sys::kAttributeArchive,
+                  storage::encodeListFile(120, {kHiddenFolder + list::TagFolderHidden}).bytes);
     form.state().savedListText = kHiddenFolder + list::TagFolderHidden + u"\r\n";
     form.state().savedWidth = 120;
     form.state().listModified = true;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "fake_posix_calls.h"
+#include "sys/posix/errno_text.h"
 #include "sys/posix/posix_file_system.h"
 #include "sys/posix/volume_words.h"
 #include "sys/unicode.h"
@@ -120,6 +121,39 @@ TEST_F(AttributeStoresTest, TheStoreIsChosenOncePerVolumeAndPass) {
     EXPECT_EQ(words.storeOf(native("c"), statOf("c")), AttributeStore::FatByte);
     calls.letTimePass(std::chrono::seconds(3));
     EXPECT_EQ(words.storeOf(native("c"), statOf("c")), AttributeStore::DosAttrib);
+}
+
+// A store that fails to answer for another reason than "no word here" leaves
+// the item's state unknown, as a failed stat does: it is never taken for an
+// item that is not hidden.
+TEST_F(AttributeStoresTest, AStoreThatFailsToAnswerCannotTell) {
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> type;
+        int error;
+        sys::Presence presence;
+    };
+    const Case cases[] = {
+        {"extended attribute, I/O error", std::nullopt, EIO, sys::Presence::CannotTell},
+        {"extended attribute, share timed out", std::nullopt, ETIMEDOUT, sys::Presence::CannotTell},
+        {"extended attribute, access denied", std::nullopt, EACCES, sys::Presence::CannotTell},
+        {"extended attribute, none stored", std::nullopt, ENODATA, sys::Presence::Present},
+        {"extended attribute, volume keeps none", std::nullopt, EOPNOTSUPP, sys::Presence::Present},
+        {"FAT byte, I/O error", MSDOS_SUPER_MAGIC, EIO, sys::Presence::CannotTell},
+    };
+    makeFile("file.txt");
+    for (const Case& c : cases) {
+        calls.fileSystemTypeAnswer = c.type;
+        calls.readErrors = {{native("file.txt"), c.error}};
+        sys::posix::PosixFileSystem files(calls);
+        const sys::ItemStatus item = files.status(at("file.txt"));
+        EXPECT_EQ(item.presence, c.presence) << c.name;
+        if (c.presence == sys::Presence::CannotTell) {
+            EXPECT_EQ(item.reason, sys::posix::errnoText(c.error)) << c.name;
+        } else {
+            EXPECT_EQ(item.word, 0x20u) << c.name;  // no word stored: a plain file
+        }
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace support {
 // volume played on the real disk: every path reads as vfat, and the FAT
 // attribute byte of each item is kept here, as the kernel's vfat driver keeps
 // it (the directory and volume-label bits are its own, a new file has
-// ARCHIVE).
+// ARCHIVE); and, when asked, reads of an item's attribute store that fail.
 class FakePosixCalls : public sys::posix::PosixCalls {
 public:
     std::optional<std::int64_t> fileSystemType(const std::string& path) override {
@@ -29,10 +29,23 @@ public:
         struct stat info {};
         if (::fstat(fd, &info) != 0) return errno;
         const std::lock_guard<std::mutex> hold(lock_);
+        for (const auto& [path, error] : readErrors) {
+            struct stat failing {};
+            if (::stat(path.c_str(), &failing) == 0 && failing.st_ino == info.st_ino) return error;
+        }
         const auto stored = fatBytes_.find(info.st_ino);
         const std::uint32_t directory = S_ISDIR(info.st_mode) ? kDirectory : 0;
         attributes = (stored != fatBytes_.end() ? stored->second : (directory ? 0 : kArchive)) | directory;
         return 0;
+    }
+
+    long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size) override {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            const auto failing = readErrors.find(path);
+            if (failing != readErrors.end()) return -failing->second;
+        }
+        return PosixCalls::getExtendedAttribute(path, name, value, size);
     }
 
     int setFatAttributes(int fd, std::uint32_t attributes) override {
@@ -66,6 +79,8 @@ public:
 
     std::optional<std::int64_t> fileSystemTypeAnswer;  // nothing: the real one
     bool refuseFatWrites = false;
+    // Reads of the attribute store of the item at each path fail with this errno.
+    std::map<std::string, int> readErrors;
 
 private:
     static constexpr std::uint32_t kDirectory = 0x10;
