@@ -555,7 +555,7 @@ TEST_F(DataFolderLockTest, ALockLostMeanwhileStopsEveryWriteIntoTheFolder) {
     EXPECT_EQ(savedText, u"before");
     EXPECT_FALSE(contentOf(lockedFolder.listFilePath()));
     EXPECT_THROW(lockedFolder.saveEmptyList(), sys::SystemError);
-    EXPECT_FALSE(lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder));
+    EXPECT_THROW(lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder), sys::SystemError);
     EXPECT_FALSE(recordOnDisk());
     EXPECT_THROW(lockedFolder.logIn(u"new", keyDigits, kIterations, true), sys::SystemError);
     EXPECT_EQ(contentOf(lockedFolder.passwordFilePath()), password);
