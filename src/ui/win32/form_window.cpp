@@ -186,9 +186,9 @@ void FormWindow::createControl(ControlView& view, HWND parent) {
             style |= ES_MULTILINE | ES_AUTOVSCROLL;
             if (memo.readOnly) style |= ES_READONLY;
             if (memo.verticalScrollBar) style |= WS_VSCROLL;
-            // A multi-line edit wraps only without horizontal scrolling, so a
-            // wrapping memo has no horizontal bar: it would never have anything to scroll.
-            if (!memo.wordWrap) style |= ES_AUTOHSCROLL | (memo.horizontalScrollBar ? WS_HSCROLL : 0);
+            // A multi-line edit wraps only without horizontal scrolling.
+            if (!memo.wordWrap) style |= ES_AUTOHSCROLL;
+            if (memo.showsHorizontalScrollBar()) style |= WS_HSCROLL;
             std::u16string text;
             for (const std::u16string& line : memo.lines) {
                 if (&line != &memo.lines.front()) text += u"\r\n";

@@ -134,7 +134,9 @@ std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
     return std::nullopt;
 }
 
-void Win32Desktop::openPath(const std::u16string& path) {
+// With the main window as owner the shell itself says when no program can
+// open the path: the program adds no report of its own.
+void Win32Desktop::openPath(const std::u16string& path, const std::u16string&) {
     ::ShellExecuteW(mainWindow(), L"open", sys::win32::wide(path), L"", nullptr, SW_SHOW);
 }
 
