@@ -32,9 +32,8 @@ void PathOpener::open(const QString& path, FailureHandler onFailure) {
     connect(process, &QProcess::errorOccurred, this, [end](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) end(true);
     });
-    connect(process, &QProcess::finished, this, [end](int exitCode, QProcess::ExitStatus status) {
-        end(status != QProcess::NormalExit || exitCode != 0);
-    });
+    connect(process, &QProcess::finished, this,
+            [end](int exitCode, QProcess::ExitStatus status) { end(status != QProcess::NormalExit || exitCode != 0); });
     ++running_;
     process->start();
 }
