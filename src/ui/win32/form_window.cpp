@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,17 @@
 
 namespace ui::win32 {
 namespace {
+
+// The line of the list box under the mouse as the current message was sent,
+// or -1 for none: the list box reports a double-click below its last line
+// too, and only a line double-clicked counts.
+int lineUnderTheMouse(HWND listBox) {
+    const DWORD at = ::GetMessagePos();
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ::ScreenToClient(listBox, &point);
+    const LRESULT hit = ::SendMessageW(listBox, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    return HIWORD(hit) != 0 ? -1 : static_cast<int>(LOWORD(hit));
+}
 
 constexpr int kFirstControlId = 100;
 
@@ -419,6 +431,10 @@ void FormWindow::onCommand(WPARAM wParam, LPARAM lParam) {
     if (kind == ControlKind::ListBox && code == LBN_SELCHANGE) {
         auto& list = static_cast<ListBox&>(*view->control);
         list.userSelected(static_cast<int>(::SendMessageW(source, LB_GETCURSEL, 0, 0)));
+    }
+    if (kind == ControlKind::ListBox && code == LBN_DBLCLK) {
+        auto& list = static_cast<ListBox&>(*view->control);
+        list.userDoubleClicked(lineUnderTheMouse(source));
     }
 }
 
