@@ -18,7 +18,12 @@ namespace {
 // The test form with a memo of its own added last.
 class FormWithMemo : public TestForm {
 public:
-    ui::Memo& addMemo() { return addControl<ui::Memo>("Memo", nullptr); }
+    // Over a corner of the list, covering nothing whole.
+    ui::Memo& addMemo() {
+        ui::Memo& memo = addControl<ui::Memo>("Memo", nullptr);
+        memo.bounds = {4, 4, 100, 20};
+        return memo;
+    }
     using TestForm::addControl;
 };
 
