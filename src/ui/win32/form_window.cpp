@@ -60,7 +60,8 @@ LRESULT CALLBACK namedControlProcedure(HWND window, UINT message, WPARAM wParam,
                                        DWORD_PTR name) {
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         try {
-            const AccessibleDescription described{*reinterpret_cast<const std::u16string*>(name), {}, 0};
+            AccessibleDescription described;
+            described.name = *reinterpret_cast<const std::u16string*>(name);
             if (LRESULT answer = answerGetObject(window, nullptr, wParam, described)) return answer;
         } catch (...) {
             // Nothing unwinds into the system: the control answers for itself.

@@ -104,7 +104,11 @@ LRESULT PanelWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // A panel used as a button is a push button whose default action is the
 // click; any other panel a pane. Under another window it is not on show.
 AccessibleDescription PanelWindow::accessibleDescription() const {
-    AccessibleDescription described{panel_.caption, panel_.hint, ROLE_SYSTEM_PANE, !panel_.reachable(), {}, {}};
+    AccessibleDescription described;
+    described.name = panel_.caption;
+    described.description = panel_.hint;
+    described.role = ROLE_SYSTEM_PANE;
+    described.covered = !panel_.reachable();
     if (!panel_.usedAsButton) return described;
     described.role = ROLE_SYSTEM_PUSHBUTTON;
     described.defaultAction = u"Нажать";
