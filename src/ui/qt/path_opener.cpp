@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
 namespace ui::qt {
 
