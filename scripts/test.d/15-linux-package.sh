@@ -23,7 +23,8 @@ cleanup() {
 trap cleanup EXIT
 
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "./$deb"
-for installed in /usr/bin/deduvuvu /usr/share/applications/deduvuvu.desktop \
+metainfo=/usr/share/metainfo/org.example.deduvuvu.metainfo.xml
+for installed in /usr/bin/deduvuvu /usr/share/applications/deduvuvu.desktop "$metainfo" \
                  /usr/share/icons/hicolor/scalable/apps/deduvuvu.svg /usr/share/icons/hicolor/256x256/apps/deduvuvu.png \
                  /usr/share/doc/deduvuvu/README.txt; do
   [ -e "$installed" ] || { echo "missing after install: $installed"; exit 1; }
@@ -31,6 +32,11 @@ done
 
 # Stack canaries, checked libc calls, PIE, full RELRO and immediate binding.
 hardening-check /usr/bin/deduvuvu
+
+# The desktop entry and the software centres' metadata as their own tools read
+# them; no network: the screenshots' addresses are not fetched.
+desktop-file-validate /usr/share/applications/deduvuvu.desktop
+appstreamcli validate --no-net --pedantic "$metainfo"
 
 # Started from a folder of its own; it runs until it is stopped, so a run that
 # is still going after a few seconds (timeout's status 124) is a good start.

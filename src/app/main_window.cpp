@@ -1,7 +1,9 @@
 // Start-up, shut-down and the routing of the main window's events.
 #include "app/main_window.h"
 
+#include "sys/path.h"
 #include "ui/busy_cursor.h"
+#include "ui/keys.h"
 
 namespace app {
 
@@ -18,6 +20,11 @@ void MainWindow::routeEvents() {
     onDropFiles = [this](const ui::DroppedItems& drop) { dropItems(drop); };
     setErrorReporter([this](const std::u16string& text) { services_.desktop.showError(text); });
     promptTimer.onTimer = [this] { endPrompt(); };
+    // A double-click on a line does what Enter does on it.
+    entryList.onDoubleClick = [this] {
+        bool handled = false;
+        runKeyCommand(ui::vk::kReturn, handled);
+    };
 
     // Each button only runs its command.
     loginButton.onClick = [this] { logIn(); };
@@ -56,6 +63,8 @@ void MainWindow::startRun() {
     state_.passwordChangePending = false;
     state_.listModified = false;
     state_.ownExePath = services_.files.executablePath();
+    // Not a thing to add to the list: the dialogs never offer it.
+    services_.desktop.keepOutOfDialogs(sys::parentFolder(dataFolder_.passwordFilePath()));
 }
 
 void MainWindow::showPrompt() {

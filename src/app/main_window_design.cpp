@@ -25,6 +25,7 @@ void designButton(ui::Panel& panel, ui::Rect bounds, std::u16string caption, std
     panel.bevelWidth = 2;
     panel.colour = ui::kAqua;
     panel.handCursor = true;
+    panel.usedAsButton = true;
 }
 
 // The menu bar and its items, in order: a top-level menu has no parent.

@@ -14,6 +14,11 @@ inline const std::u16string kNoSuchFolderFullStop = u"Этой папки нет
 inline const std::u16string kNoSuchFile = u"Этого файла нет";
 inline const std::u16string kNothingThere = u"Нечего нет";
 
+// The desktop could open the target with no program (reported as an error).
+inline std::u16string noProgramCouldOpen(const std::u16string& path) {
+    return u"Ни одна программа не смогла открыть \"" + path + u"\"";
+}
+
 // The login and the change of password.
 inline const std::u16string kDamagedPasswordFile = u"Файл с паролем испорчен, введите новый пароль";
 inline const std::u16string kWrongPassword = u"Не правильно ввели пароль";

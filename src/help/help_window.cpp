@@ -57,6 +57,7 @@ void HelpWindow::buildDesign(const std::u16string& siteUrl) {
     closeButton.colour = kButtonColour;
     closeButton.font = ui::Font{u"MS Sans Serif", ui::FontFamily::SansSerif, 13, true, {}};
     closeButton.handCursor = true;
+    closeButton.usedAsButton = true;
     closeButton.tabOrder = 1;
 }
 

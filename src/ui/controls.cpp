@@ -108,7 +108,7 @@ bool coveredByLaterSibling(const Form& form, const Control& layer, const Rect& t
 
 }  // namespace
 
-bool Panel::reachable() const {
+bool Control::reachable() const {
     if (!showing()) return false;
     // Only the part inside the client area can be seen.
     Rect target = clientRect(*this);
@@ -219,6 +219,12 @@ void ListBox::userSelected(int index) {
         return;
     }
     select(index);
+}
+
+void ListBox::userDoubleClicked(int index) {
+    if (form().busy() || index < 0 || index >= count()) return;
+    select(index);
+    if (onDoubleClick) form().runEvent(onDoubleClick);
 }
 
 void ListBox::setHorizontalExtent(int extent) {

@@ -45,6 +45,10 @@ public:
     void setVisible(bool visible);
     // Visible, and so are all its parents.
     bool showing() const;
+    // Whether the user could see and use it now: showing, inside the form's
+    // client area, and not covered by a later sibling of it or of one of its
+    // parents.
+    bool reachable() const;
     // The control itself or one of its children, at any depth.
     bool contains(const Control* other) const;
 
@@ -68,6 +72,9 @@ public:
     std::u16string hint;
     int bevelWidth = 1;
     bool handCursor = false;
+    // Used as a button: assistive technology is offered a push button to
+    // press; any other panel is announced as the panel it is.
+    bool usedAsButton = false;
     std::function<void()> onClick;
     std::function<void(MouseButton)> onMouseDown;
     std::function<void(MouseButton)> onMouseUp;
@@ -75,10 +82,6 @@ public:
     Bevel bevelInner() const { return bevelInner_; }
     Bevel bevelOuter() const { return bevelOuter_; }
     void setBevels(Bevel inner, Bevel outer);
-
-    // Whether the user could click it now: showing, inside the form's client
-    // area, and not covered by a later sibling of it or of one of its parents.
-    bool reachable() const;
 
     // The mouse as a front-end reports it; one rule for every front-end.
     // Any button pressed on the panel runs its mouse-down (the pressed look).
@@ -99,6 +102,7 @@ public:
     void mouseUp(MouseButton button);
     // Runs only while the panel is reachable: a click posted by another
     // program, or queued before the panel was hidden or covered, does nothing.
+    // Assistive technology's press of the button comes here too.
     void click();
 
 private:
@@ -168,6 +172,13 @@ public:
     // The user picked a line (or none).
     void userSelected(int index);
 
+    // What a double-click on a line does, once the line is selected.
+    std::function<void()> onDoubleClick;
+    // The user double-clicked a line: it is selected and onDoubleClick runs,
+    // guarded as Form::runEvent. Nothing happens while the form is busy, or
+    // for no line (a double-click below the last one).
+    void userDoubleClicked(int index);
+
 private:
     std::vector<std::u16string> lines_;
     int selectedIndex_ = -1;
@@ -185,6 +196,10 @@ public:
     bool wordWrap = true;
     bool verticalScrollBar = true;
     bool horizontalScrollBar = true;
+
+    // Lines that wrap at the memo's width never need scrolling sideways: a
+    // wrapping memo shows no horizontal bar, whatever its design says.
+    bool showsHorizontalScrollBar() const { return horizontalScrollBar && !wordWrap; }
 };
 
 class MenuItem {

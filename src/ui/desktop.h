@@ -25,9 +25,16 @@ public:
     virtual std::optional<std::u16string> browseForFolder(const std::u16string& title) = 0;
     // The file-open dialog with multiple selection, in the dialog's order.
     virtual std::optional<std::vector<std::u16string>> chooseFiles() = 0;
+    // Both dialogs list nothing the desktop hides, and never this item (the
+    // program's own data), whatever it reads.
+    virtual void keepOutOfDialogs(const std::u16string& path) = 0;
 
     // Hands a local path (file or folder) to the desktop's default handler.
-    virtual void openPath(const std::u16string& path) = 0;
+    // When no program could open it (none is set for its type, or the one
+    // set could not start), `failureReport` is shown as the standard error
+    // report, at once or as soon as that is known. A system whose shell says
+    // so itself, over the window, shows its own message instead.
+    virtual void openPath(const std::u16string& path, const std::u16string& failureReport) = 0;
     // Hands a web address to the desktop's default handler.
     virtual void openUrl(const std::u16string& url) = 0;
 

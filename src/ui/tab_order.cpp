@@ -36,7 +36,7 @@ Control* nextInTabOrder(const Form& form, const Control* from, bool backward) {
     const int start = at != order.end() ? static_cast<int>(at - order.begin()) : (backward ? count : -1);
     for (int step = 1; step <= count; ++step) {
         const int index = ((backward ? start - step : start + step) % count + count) % count;
-        if (order[static_cast<std::size_t>(index)]->showing()) return order[static_cast<std::size_t>(index)];
+        if (order[static_cast<std::size_t>(index)]->reachable()) return order[static_cast<std::size_t>(index)];
     }
     return nullptr;
 }

@@ -13,7 +13,8 @@ class Form;
 std::vector<Control*> tabOrder(const Form& form);
 
 // Where Tab (Shift+Tab: backward) takes the focus from `from` among the
-// controls that can be seen: from none, the first (the last going backward);
+// controls the user can see and use (Control::reachable): from none, the
+// first (the last going backward); `from` itself when it is the only one;
 // nullptr when none can take it.
 Control* nextInTabOrder(const Form& form, const Control* from, bool backward);
 

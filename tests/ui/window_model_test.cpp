@@ -18,7 +18,13 @@ namespace {
 // The test form with a memo of its own added last.
 class FormWithMemo : public TestForm {
 public:
-    ui::Memo& addMemo() { return addControl<ui::Memo>("Memo", nullptr); }
+    // Over a corner of the list, covering nothing whole.
+    ui::Memo& addMemo() {
+        ui::Memo& memo = addControl<ui::Memo>("Memo", nullptr);
+        memo.bounds = {4, 4, 100, 20};
+        return memo;
+    }
+    using TestForm::addControl;
 };
 
 class WindowModelTest : public testing::Test {
@@ -166,6 +172,40 @@ TEST_F(WindowModelTest, TabFollowsTheTabOrderParentByParentPassingOverWhatCannot
     EXPECT_EQ(ui::nextInTabOrder(form, &form.list, false), &form.list) << "the only one left";
     form.list.setVisible(false);
     EXPECT_EQ(ui::nextInTabOrder(form, nullptr, false), nullptr);
+}
+
+// A control that lies under a later sibling (or out of the client area)
+// cannot be seen either: Tab passes over it as over a hidden one.
+TEST_F(WindowModelTest, TabPassesOverWhatIsCoveredOrOutOfTheWindow) {
+    form.cover.tabOrder = 1;
+    form.list.tabOrder = 2;
+    ui::Panel& over = form.addControl<ui::Panel>("Over", nullptr);
+    over.bounds = {0, 0, 564, 372};  // lies over the list and the bar
+    EXPECT_EQ(ui::nextInTabOrder(form, nullptr, false), nullptr);
+    over.setVisible(false);
+    EXPECT_EQ(ui::nextInTabOrder(form, &form.edit, false), &form.list);
+    form.list.bounds = {600, 4, 100, 100};  // beyond the right edge
+    EXPECT_EQ(ui::nextInTabOrder(form, &form.edit, false), &form.edit) << "the only one left";
+}
+
+// A double-click selects its line and runs the list's double-click; one on
+// no line, or while the form is busy, runs nothing.
+TEST_F(WindowModelTest, DoubleClickOnALineSelectsItAndRunsTheListsDoubleClick) {
+    form.list.setLines({u"a", u"b", u"c"});
+    std::vector<int> ran;
+    form.list.onDoubleClick = [&] { ran.push_back(form.list.selectedIndex()); };
+    form.list.userDoubleClicked(2);
+    form.list.userDoubleClicked(-1);
+    form.list.userDoubleClicked(3);
+    {
+        const ui::BusyPeriod busy(form);
+        form.list.userDoubleClicked(0);
+    }
+    EXPECT_EQ(ran, std::vector<int>{2});
+    EXPECT_EQ(form.list.selectedIndex(), 2);
+    form.list.onDoubleClick = [] { throw std::runtime_error("Не удалось открыть"); };
+    EXPECT_NO_THROW(form.list.userDoubleClicked(1));
+    EXPECT_EQ(reports, std::vector<std::u16string>{u"Не удалось открыть"});
 }
 
 TEST_F(WindowModelTest, FormShowsWithTheFocusOnTheFirstOfItsTabOrderUnlessItsShowChoseOne) {

@@ -36,7 +36,8 @@ void openWithRule(MainWindow& form, const OpenRule& rule) {
         services.desktop.showMessage(rule.refusal);
         return;
     }
-    services.desktop.openPath(rule.opensHoldingFolder ? sys::parentFolder(path) : path);
+    const std::u16string target = rule.opensHoldingFolder ? sys::parentFolder(path) : path;
+    services.desktop.openPath(target, noProgramCouldOpen(target));
 }
 
 }  // namespace

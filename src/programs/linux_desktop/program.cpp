@@ -31,7 +31,7 @@ int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&,
         const std::unique_ptr<sys::FileSystem> wrapped = wrapFiles ? wrapFiles(disk) : nullptr;
         sys::FileSystem& files = wrapped ? *wrapped : disk;
         sys::posix::OpenSslCrypto crypto;
-        ui::qt::QtDesktop desktop;
+        ui::qt::QtDesktop desktop(&files);
         app::MainWindow form(app::Services{files, crypto, desktop, app::buildSettings()});
         const std::unique_ptr<ui::qt::FormWindow> window = desktop.createWindow(form);
         // Log-off, shutdown and a polite kill save as a close does.

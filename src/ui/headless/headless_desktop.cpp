@@ -33,7 +33,9 @@ void HeadlessDesktop::runOffWindowThread(Form&, const std::function<void()>& wor
     thread.finish();
 }
 
-void HeadlessDesktop::openPath(const std::u16string& path) { record({EventKind::Opened, path, {}}); }
+void HeadlessDesktop::openPath(const std::u16string& path, const std::u16string&) {
+    record({EventKind::Opened, path, {}});
+}
 
 void HeadlessDesktop::openUrl(const std::u16string& url) { record({EventKind::Opened, url, {}}); }
 

@@ -25,7 +25,9 @@ public:
     void showError(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
     std::optional<std::vector<std::u16string>> chooseFiles() override;
-    void openPath(const std::u16string& path) override;
+    void keepOutOfDialogs(const std::u16string& path) override { keptOutOfDialogs_.push_back(path); }
+    const std::vector<std::u16string>& keptOutOfDialogs() const { return keptOutOfDialogs_; }
+    void openPath(const std::u16string& path, const std::u16string& failureReport) override;
     void openUrl(const std::u16string& url) override;
     void setCursor(Cursor cursor) override;
     Cursor cursor() const override { return cursor_; }
@@ -70,6 +72,7 @@ private:
     std::deque<std::optional<std::u16string>> folderAnswers_;
     std::deque<std::optional<std::vector<std::u16string>>> filesAnswers_;
     std::vector<std::u16string> folderBrowserTitles_;
+    std::vector<std::u16string> keptOutOfDialogs_;
     std::vector<Cursor> cursorHistory_;
     Cursor cursor_ = Cursor::Default;
     std::map<const Form*, bool> dropAcceptance_;

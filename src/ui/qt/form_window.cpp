@@ -129,7 +129,8 @@ void FormWindow::buildTimers() {
     }
 }
 
-// Tab moves the focus along the form's tab order.
+// Qt's own focus chain follows the form's tab order too, for whatever moves
+// the focus without Tab (focusNextPrevChild decides where Tab goes).
 void FormWindow::setTabOrder() {
     const std::vector<Control*> order = tabOrder(form_);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(widgetFor(*order[i - 1]), widgetFor(*order[i]));
@@ -200,6 +201,13 @@ void FormWindow::placeChildrenOf(QWidget* container) {
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && watched->isWidgetType()) placeChildrenOf(static_cast<QWidget*>(watched));
     return false;
+}
+
+// Qt would also stop at a widget of its own that the form does not know (a
+// scroll bar, the window itself), and the focus would seem lost.
+bool FormWindow::focusNextPrevChild(bool next) {
+    if (Control* target = nextInTabOrder(form_, form_.focused(), !next)) form_.setFocus(target);
+    return true;
 }
 
 void FormWindow::focusChangedByUser(QWidget* now) {

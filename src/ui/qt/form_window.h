@@ -59,6 +59,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab, once the form has let them pass, from whichever
+    // control: the focus moves along the form's tab order, over the controls
+    // the user can see and use only.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Placed {

@@ -69,6 +69,10 @@ ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
     setModel(lines_);
     lines_->resetLines(listBox.lines());
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userChangedSelection(); });
+    // Only a line is double-clicked: Qt reports none for the space below the last.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& line) {
+        if (line.isValid()) listBox_.userDoubleClicked(line.row());
+    });
     refreshSelection();
 }
 

@@ -31,7 +31,7 @@ private:
 };
 
 // A single-selection list box that mirrors its model and reports the lines
-// the user picks.
+// the user picks and double-clicks.
 class ListBoxWidget : public QListView {
 public:
     ListBoxWidget(ListBox& listBox, QWidget* parent);

@@ -20,7 +20,7 @@ MemoWidget::MemoWidget(const Memo& memo, QWidget* parent) : QPlainTextEdit(paren
     setTabChangesFocus(true);  // Tab moves on, as in every other control
     setLineWrapMode(memo.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(memo.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(memo.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(memo.showsHorizontalScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setAcceptDrops(false);  // a drop anywhere on the window belongs to the window
 }
 

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextDocument>
 #include <optional>
 
@@ -46,17 +47,61 @@ std::optional<MouseButton> modelButton(Qt::MouseButton button) {
     }
 }
 
-// A panel is announced as the push button it serves as.
-QAccessibleInterface* accessibleButtonFor(const QString&, QObject* object) {
-    if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new QAccessibleWidget(panel, QAccessible::Button);
+// A panel used as a button is announced as a push button that can be
+// pressed; any other panel as a panel. A panel that lies under another one
+// (the buttons under the password bar) is not on show, whatever its own
+// visibility says.
+class AccessiblePanel : public QAccessibleWidget {
+public:
+    explicit AccessiblePanel(PanelWidget* widget)
+        : QAccessibleWidget(widget, widget->panel().usedAsButton ? QAccessible::Button : QAccessible::Pane) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!panel().reachable()) {
+            state.invisible = true;
+            state.offscreen = true;
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (panel().usedAsButton) names.prepend(pressAction());
+        return names;
+    }
+
+    // The press takes the mouse's path to the command: the click runs only
+    // while the button can be reached, and not while the window is busy. It
+    // runs once the request has been answered, as a command may show a
+    // modal box that would keep assistive technology waiting.
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !panel().usedAsButton) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            widget(),
+            [panel = QPointer<QWidget>(widget())] {
+                if (panel) static_cast<PanelWidget*>(panel.data())->panel().click();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    Panel& panel() const { return static_cast<PanelWidget*>(widget())->panel(); }
+};
+
+QAccessibleInterface* accessiblePanelFor(const QString&, QObject* object) {
+    if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new AccessiblePanel(panel);
     return nullptr;
 }
 
 }  // namespace
 
 PanelWidget::PanelWidget(Panel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
-    static const bool announcedAsButtons = (QAccessible::installFactory(accessibleButtonFor), true);
-    (void)announcedAsButtons;
+    static const bool announced = (QAccessible::installFactory(accessiblePanelFor), true);
+    (void)announced;
     setObjectName(QString::fromStdString(panel.name()));
     setFont(designedFont(panel.font));
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -8,7 +8,8 @@ namespace ui::qt {
 // A panel drawn with its two bevels and centred caption. Mouse presses (a
 // double-click's second press too) and releases of any button go to the
 // panel's model, which decides what is a click. Assistive technology sees a
-// push button named by the caption, described by the hint.
+// panel used as a button as a push button named by the caption, described by
+// the hint, with a press action that clicks it.
 class PanelWidget : public QWidget {
 public:
     PanelWidget(Panel& panel, QWidget* parent);

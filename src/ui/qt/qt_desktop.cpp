@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <utility>
 
+#include "sys/posix/posix_file_system.h"
+#include "ui/qt/hidden_items_filter.h"
 #include "ui/qt/qt_text.h"
 #include "ui/work_thread.h"
 
@@ -32,7 +34,10 @@ public:
 
 }  // namespace
 
-QtDesktop::QtDesktop(QString messageTitle) : messageTitle_(std::move(messageTitle)) {}
+QtDesktop::QtDesktop(sys::FileSystem* files, QString messageTitle)
+    : messageTitle_(std::move(messageTitle)),
+      ownFiles_(files ? nullptr : std::make_unique<sys::posix::PosixFileSystem>()),
+      files_(files ? *files : *ownFiles_) {}
 
 QtDesktop::~QtDesktop() {
     if (cursor_ == Cursor::Hourglass) QApplication::restoreOverrideCursor();
@@ -74,8 +79,16 @@ void QtDesktop::showError(const std::u16string& text) {
     box.exec();
 }
 
+void QtDesktop::keepOutOfDialogs(const std::u16string& path) { keptOutOfDialogs_.push_back(toQString(path)); }
+
+void QtDesktop::prepareFileDialog(QFileDialog& dialog) {
+    // The desktop's own dialog, where it offers one, hides these itself.
+    dialog.setProxyModel(new HiddenItemsFilter(files_, keptOutOfDialogs_, &dialog));
+}
+
 std::optional<std::u16string> QtDesktop::browseForFolder(const std::u16string& title) {
     QFileDialog dialog(dialogOwner(), toQString(title));
+    prepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     // ReadOnly: the dialog offers no way to make, rename or delete folders.
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
@@ -88,6 +101,7 @@ std::optional<std::u16string> QtDesktop::browseForFolder(const std::u16string& t
 
 std::optional<std::vector<std::u16string>> QtDesktop::chooseFiles() {
     QFileDialog dialog(dialogOwner());
+    prepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -97,9 +111,11 @@ std::optional<std::vector<std::u16string>> QtDesktop::chooseFiles() {
     return files;
 }
 
-// Both go to the desktop's default handler as URLs: no shell ever parses them.
-void QtDesktop::openPath(const std::u16string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(path)));
+// No shell ever parses either: a path is one argument of the opener, an
+// address a URL. The desktop says nothing when it cannot open a path, so the
+// program reports it.
+void QtDesktop::openPath(const std::u16string& path, const std::u16string& failureReport) {
+    opener_.open(toQString(path), [this, failureReport] { showError(failureReport); });
 }
 
 void QtDesktop::openUrl(const std::u16string& url) {

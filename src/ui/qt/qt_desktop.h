@@ -3,14 +3,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "sys/file_system.h"
 #include "ui/desktop.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/path_opener.h"
 #include "ui/qt/window_host.h"
 #include "ui/work_thread.h"
 
 class QEventLoop;
 
+class QFileDialog;
 class QWidget;
 
 namespace ui::qt {
@@ -21,7 +25,9 @@ namespace ui::qt {
 // of those that live.
 class QtDesktop : public Desktop, private WindowHost {
 public:
-    explicit QtDesktop(QString messageTitle = QStringLiteral("Deduvuvu"));
+    // `files`: where the dialogs read what the desktop hides (each folder's
+    // `.hidden`, the attribute words); without it, the system's own.
+    explicit QtDesktop(sys::FileSystem* files = nullptr, QString messageTitle = QStringLiteral("Deduvuvu"));
     ~QtDesktop() override;
     QtDesktop(const QtDesktop&) = delete;
     QtDesktop& operator=(const QtDesktop&) = delete;
@@ -35,8 +41,11 @@ public:
     void showError(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
     std::optional<std::vector<std::u16string>> chooseFiles() override;
-    void openPath(const std::u16string& path) override;
+    void keepOutOfDialogs(const std::u16string& path) override;
+    void openPath(const std::u16string& path, const std::u16string& failureReport) override;
     void openUrl(const std::u16string& url) override;
+    // Openers of paths started that have not ended yet.
+    int openersRunning() const { return opener_.running(); }
     void setCursor(Cursor cursor) override;
     Cursor cursor() const override { return cursor_; }
     void showModal(Form& form) override;
@@ -59,8 +68,15 @@ private:
 
     // The window dialogs belong to: the modal form on top, else the main window.
     QWidget* dialogOwner() const;
+    // Qt's own file dialog, as the desktop's would be: over the owner, its
+    // list without what the desktop hides.
+    void prepareFileDialog(QFileDialog& dialog);
 
     QString messageTitle_;
+    std::unique_ptr<sys::FileSystem> ownFiles_;
+    sys::FileSystem& files_;
+    std::vector<QString> keptOutOfDialogs_;
+    PathOpener opener_;
     std::map<const Form*, FormWindow*> windows_;
     Cursor cursor_ = Cursor::Default;
     bool sessionEnded_ = false;

@@ -88,7 +88,10 @@ public:
         return inner_->get_accValue(child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        return inner_->get_accState(child, state);
+        const HRESULT read = inner_->get_accState(child, state);
+        if (SUCCEEDED(read) && isSelf(child) && described_.covered && state && state->vt == VT_I4)
+            state->lVal |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+        return read;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
         return inner_->get_accHelp(child, help);
@@ -104,6 +107,7 @@ public:
         return inner_->get_accSelection(children);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        if (isSelf(child) && described_.doDefaultAction) return copyToBstr(described_.defaultAction, action);
         return inner_->get_accDefaultAction(child, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override { return inner_->accSelect(flags, child); }
@@ -116,7 +120,15 @@ public:
     HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* child) override {
         return inner_->accHitTest(left, top, child);
     }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override { return inner_->accDoDefaultAction(child); }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        if (!isSelf(child) || !described_.doDefaultAction) return inner_->accDoDefaultAction(child);
+        try {
+            described_.doDefaultAction();
+        } catch (...) {
+            return E_FAIL;  // nothing unwinds into the caller's COM
+        }
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
         return inner_->put_accName(child, name);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace ui::win32 {
@@ -12,6 +13,12 @@ struct AccessibleDescription {
     std::u16string name;
     std::u16string description;
     long role = 0;
+    // Not on show (under another window), whatever the window's own style says.
+    bool covered = false;
+    // The default action's name and what doing it runs; none leaves the
+    // system's. It runs on the caller's thread, so it should only post work.
+    std::u16string defaultAction;
+    std::function<void()> doDefaultAction;
 };
 
 // The answer to WM_GETOBJECT for the client area of `window`: the system's

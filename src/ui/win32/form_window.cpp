@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,17 @@
 
 namespace ui::win32 {
 namespace {
+
+// The line of the list box under the mouse as the current message was sent,
+// or -1 for none: the list box reports a double-click below its last line
+// too, and only a line double-clicked counts.
+int lineUnderTheMouse(HWND listBox) {
+    const DWORD at = ::GetMessagePos();
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ::ScreenToClient(listBox, &point);
+    const LRESULT hit = ::SendMessageW(listBox, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    return HIWORD(hit) != 0 ? -1 : static_cast<int>(LOWORD(hit));
+}
 
 constexpr int kFirstControlId = 100;
 
@@ -49,7 +61,8 @@ LRESULT CALLBACK namedControlProcedure(HWND window, UINT message, WPARAM wParam,
                                        DWORD_PTR name) {
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         try {
-            const AccessibleDescription described{*reinterpret_cast<const std::u16string*>(name), {}, 0};
+            AccessibleDescription described;
+            described.name = *reinterpret_cast<const std::u16string*>(name);
             if (LRESULT answer = answerGetObject(window, nullptr, wParam, described)) return answer;
         } catch (...) {
             // Nothing unwinds into the system: the control answers for itself.
@@ -187,9 +200,9 @@ void FormWindow::createControl(ControlView& view, HWND parent) {
             style |= ES_MULTILINE | ES_AUTOVSCROLL;
             if (memo.readOnly) style |= ES_READONLY;
             if (memo.verticalScrollBar) style |= WS_VSCROLL;
-            // A multi-line edit wraps only without horizontal scrolling, so a
-            // wrapping memo has no horizontal bar: it would never have anything to scroll.
-            if (!memo.wordWrap) style |= ES_AUTOHSCROLL | (memo.horizontalScrollBar ? WS_HSCROLL : 0);
+            // A multi-line edit wraps only without horizontal scrolling.
+            if (!memo.wordWrap) style |= ES_AUTOHSCROLL;
+            if (memo.showsHorizontalScrollBar()) style |= WS_HSCROLL;
             std::u16string text;
             for (const std::u16string& line : memo.lines) {
                 if (&line != &memo.lines.front()) text += u"\r\n";
@@ -421,6 +434,10 @@ void FormWindow::onCommand(WPARAM wParam, LPARAM lParam) {
     if (kind == ControlKind::ListBox && code == LBN_SELCHANGE) {
         auto& list = static_cast<ListBox&>(*view->control);
         list.userSelected(static_cast<int>(::SendMessageW(source, LB_GETCURSEL, 0, 0)));
+    }
+    if (kind == ControlKind::ListBox && code == LBN_DBLCLK) {
+        auto& list = static_cast<ListBox&>(*view->control);
+        list.userDoubleClicked(lineUnderTheMouse(source));
     }
 }
 

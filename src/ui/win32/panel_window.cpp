@@ -91,12 +91,32 @@ LRESULT PanelWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_GETOBJECT:
             if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
-                const AccessibleDescription described{panel_.caption, panel_.hint, ROLE_SYSTEM_PUSHBUTTON};
-                if (LRESULT answer = answerGetObject(hwnd_, L"Button", wParam, described)) return answer;
+                if (LRESULT answer = answerGetObject(hwnd_, panel_.usedAsButton ? L"Button" : nullptr, wParam,
+                                                     accessibleDescription()))
+                    return answer;
             }
             break;
+        case kPressMessage: panel_.click(); return 0;
     }
     return defaultProcedure(message, wParam, lParam);
+}
+
+// A panel used as a button is a push button whose default action is the
+// click; any other panel a pane. Under another window it is not on show.
+AccessibleDescription PanelWindow::accessibleDescription() const {
+    AccessibleDescription described;
+    described.name = panel_.caption;
+    described.description = panel_.hint;
+    described.role = ROLE_SYSTEM_PANE;
+    described.covered = !panel_.reachable();
+    if (!panel_.usedAsButton) return described;
+    described.role = ROLE_SYSTEM_PUSHBUTTON;
+    described.defaultAction = u"Нажать";
+    // The click runs from the message loop, as the mouse's does: the caller
+    // gets its answer first, and a box the command shows blocks no one.
+    HWND window = hwnd_;
+    described.doDefaultAction = [window] { ::PostMessageW(window, kPressMessage, 0, 0); };
+    return described;
 }
 
 void PanelWindow::paint() {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "ui/controls.h"
+#include "ui/win32/accessible_object.h"
 #include "ui/win32/base_window.h"
 #include "ui/win32/gdi_handles.h"
 #include "ui/win32/scaling.h"
@@ -25,7 +26,8 @@ public:
 // colour, the outer and inner bevels, the caption centred. Mouse buttons go
 // to the model as they are pressed (a double-click's second press too) and
 // released; the model decides what is a click. Assistive technology sees a
-// push button named by the caption, described by the hint.
+// panel used as a button as a push button named by the caption, described by
+// the hint, whose default action clicks it; any other panel as a pane.
 class PanelWindow : public BaseWindow<PanelWindow> {
 public:
     static constexpr const wchar_t* kClassName = L"Deduvuvu.Panel";
@@ -38,9 +40,13 @@ public:
     // The colour changed with the DPI or the design: repaint.
     void refresh() { ::InvalidateRect(hwnd_, nullptr, TRUE); }
 
+    // Posted by assistive technology's default action: the panel's click.
+    static constexpr UINT kPressMessage = WM_APP + 1;
+
 private:
     friend class BaseWindow<PanelWindow>;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    AccessibleDescription accessibleDescription() const;
 
     void paint();
     void buttonDown(MouseButton button, bool secondOfDoubleClick);

@@ -157,7 +157,9 @@ std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
     return std::nullopt;
 }
 
-void Win32Desktop::openPath(const std::u16string& path) {
+// With the main window as owner the shell itself says when no program can
+// open the path: the program adds no report of its own.
+void Win32Desktop::openPath(const std::u16string& path, const std::u16string&) {
     // The shell cleans a path up before it opens it: "a." would open "a".
     // Better no opening than the wrong item.
     if (!sys::win32::shellNamesExactly(path))

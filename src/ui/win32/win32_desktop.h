@@ -22,7 +22,9 @@ public:
     void showError(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
     std::optional<std::vector<std::u16string>> chooseFiles() override;
-    void openPath(const std::u16string& path) override;
+    // The system's dialogs leave out what its SYSTEM and HIDDEN attributes hide.
+    void keepOutOfDialogs(const std::u16string&) override {}
+    void openPath(const std::u16string& path, const std::u16string& failureReport) override;
     void openUrl(const std::u16string& url) override;
     void setCursor(Cursor cursor) override;
     Cursor cursor() const override { return cursor_; }

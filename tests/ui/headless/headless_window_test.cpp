@@ -206,7 +206,7 @@ TEST_F(HeadlessWindowTest, DesktopTellsItsListenerOfEachEventAndKeepsTheCursorHi
     std::vector<std::u16string> heard;
     desktop.setEventListener([&](const HeadlessDesktop::Event& event) { heard.push_back(event.text); });
     desktop.showMessage(u"m");
-    desktop.openPath(u"/p");
+    desktop.openPath(u"/p", u"Ни одна программа не смогла открыть /p");
     EXPECT_EQ(heard, (std::vector<std::u16string>{u"m", u"/p"}));
     EXPECT_EQ(desktop.events().size(), 2u);
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -189,12 +190,104 @@ private Q_SLOTS:
 
     void pathsAndAddressesGoToTheDefaultHandler() {
         qt_test::OpenedUrls opened;
+        qt_test::FakeOpener opener(0);
+        qt_test::ModalDriver modals;
         ui::qt::QtDesktop desktop;
-        desktop.openPath(u"/tmp/Папка с пробелом");
+        desktop.openPath(u"/tmp/Папка с пробелом", u"Не открылась");
+        desktop.openPath(u"/tmp/-x; echo ой", u"Не открылась");  // one argument, never a shell's text
         desktop.openUrl(u"https://deduvuvu.example.org/");
         desktop.openUrl(u"https://exa mple.org/");  // not an address: handed to no one
-        QCOMPARE(opened.urls(), (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Папка с пробелом")),
-                                             QUrl(QStringLiteral("https://deduvuvu.example.org/"))}));
+        QCOMPARE(opened.urls(), (QList<QUrl>{QUrl(QStringLiteral("https://deduvuvu.example.org/"))}));
+        // Two openers run side by side: either may write first.
+        auto openedInAnyOrder = [&] {
+            QStringList paths = opener.opened();
+            paths.sort();
+            return paths;
+        };
+        QTRY_COMPARE(openedInAnyOrder(),
+                     (QStringList{QStringLiteral("/tmp/-x; echo ой"), QStringLiteral("/tmp/Папка с пробелом")}));
+        // The opener answered success: no report, however long one waits.
+        QVERIFY(QTest::qWaitFor([&] { return desktop.openersRunning() == 0; }, 10000));
+        QCoreApplication::processEvents();
+        QVERIFY(modals.messages().empty());
+    }
+
+    // The opener's failures: no program for the type, and no opener at all
+    // (Qt's own launcher then finds nothing on this platform).
+    void pathNoProgramCouldOpenIsReportedAsAnError() {
+        for (const int exitCode : {3, 4, qt_test::FakeOpener::kNoOpener}) {
+            qt_test::FakeOpener opener(exitCode);
+            qt_test::ModalDriver modals;
+            ui::qt::QtDesktop desktop;
+            desktop.openPath(u"/tmp/Личная папка", u"Ни одна программа не смогла открыть \"/tmp/Личная папка\"");
+            QTRY_COMPARE(modals.messages().size(), size_t{1});
+            QVERIFY(modals.messages().front().error);
+            QCOMPARE(modals.messages().front().text,
+                     QStringLiteral("Ни одна программа не смогла открыть \"/tmp/Личная папка\""));
+        }
+    }
+
+    // What the desktop hides stays out of both of the program's dialogs: a
+    // folder its folder's `.hidden` names, a file whose word reads hidden
+    // (and is named in no list), and the program's own data folder.
+    void dialogsListNothingTheDesktopHides() {
+        qt_test::TemporaryWorkDir work;
+        sys::posix::PosixFileSystem files;
+        const QStringList shown{QStringLiteral("Видимая"), QStringLiteral("видимый.txt")};
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("Видимая"))));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("Личная папка"))));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("Vevuzo rovi"))));
+        for (const QString& name : {QStringLiteral("видимый.txt"), QStringLiteral("тайный.txt")}) {
+            QFile file(work.file(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(files.setAttributes(ui::qt::toU16(work.file(QStringLiteral("тайный.txt"))), 0x06));
+        {
+            // The list names the folder alone: the file is hidden by its word only.
+            QFile list(work.file(QStringLiteral(".hidden")));
+            QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            list.write("Личная папка\n");
+        }
+        const QStringList hidden{QStringLiteral("Личная папка"), QStringLiteral("тайный.txt"),
+                                 QStringLiteral("Vevuzo rovi")};
+
+        // The dialog's own model lists every name; the view shows what is left.
+        auto expectListing = [&](QWidget& modal, const QStringList& expected) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(work.path());
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(model && view);
+            auto names = [](const QAbstractItemModel& from, const QModelIndex& parent) {
+                QStringList listed;
+                for (int row = 0; row < from.rowCount(parent); ++row)
+                    listed.append(from.index(row, 0, parent).data().toString());
+                return listed;
+            };
+            const bool allRead = QTest::qWaitFor(
+                [&] {
+                    const QStringList all = names(*model, model->index(work.path()));
+                    for (const QString& name :
+                         expected + QStringList{QStringLiteral("Личная папка"), QStringLiteral("Vevuzo rovi")})
+                        if (!all.contains(name)) return false;
+                    return names(*view->model(), view->rootIndex()).size() >= expected.size();
+                },
+                20000);
+            const QStringList listed = names(*view->model(), view->rootIndex());
+            dialog->reject();
+            QVERIFY2(allRead, qPrintable(listed.join(QStringLiteral(", "))));
+            for (const QString& name : expected) QVERIFY2(listed.contains(name), qPrintable(name));
+            for (const QString& name : hidden) QVERIFY2(!listed.contains(name), qPrintable(name));
+        };
+        qt_test::ModalDriver modals;
+        modals.whenModal([&](QWidget& modal) { expectListing(modal, {QStringLiteral("Видимая")}); });
+        modals.whenModal([&](QWidget& modal) { expectListing(modal, shown); });
+        ui::qt::QtDesktop desktop(&files);
+        desktop.keepOutOfDialogs(ui::qt::toU16(work.file(QStringLiteral("Vevuzo rovi"))));
+        QVERIFY(!desktop.browseForFolder(u"Выберите папку"));
+        QVERIFY(!desktop.chooseFiles());
+        QVERIFY(!modals.actionsPending());
     }
 
     void hourglassIsTheWaitCursorUntilRestored() {

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -399,6 +402,91 @@ private Q_SLOTS:
         QCOMPARE(form().focused(), &form().entryList);
     }
 
+    // In the real window, locked and then unlocked: the focus never rests on
+    // something the user cannot see, and the only control left keeps it.
+    void tabRestsOnlyOnWhatCanBeSeenAndUsed() {
+        QCOMPARE(window().focusWidget(), edit());
+        pressKey(window(), Qt::Key_Tab);
+        QCOMPARE(window().focusWidget(), list());
+        pressKey(window(), Qt::Key_Tab);
+        QCOMPARE(window().focusWidget(), edit());
+        pressKey(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(window().focusWidget(), list());
+        pressKey(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(window().focusWidget(), edit());
+
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        QVERIFY(!form().locked());
+        for (const bool backward : {false, true, false, false, true}) {
+            if (backward)
+                pressKey(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                pressKey(window(), Qt::Key_Tab);
+            QCOMPARE(window().focusWidget(), list());
+            QCOMPARE(form().focused(), &form().entryList);
+        }
+    }
+
+    // A double-click on a line runs Enter's command on that line; one below
+    // the last line runs nothing.
+    void doubleClickOnALineDoesWhatEnterDoes() {
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        const QString gone = s().makeFolder(QStringLiteral("Ушедшая"));
+        const QString folder = s().makeFolder(QStringLiteral("Папка"));
+        for (const QString& path : {gone, folder})
+            QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(path)}), Qt::CopyAction);
+        QVERIFY(QDir(gone).removeRecursively());
+        QCOMPARE(form().entryList.selectedIndex(), 1);
+        qt_test::FakeOpener opener(0);
+        QWidget* lines = list()->viewport();
+        // Through the window, as the system delivers it: press, release, press, release.
+        auto doubleClickAt = [&](QPoint point) {
+            QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, lines->mapTo(&window(), point));
+        };
+
+        doubleClickAt(QPoint(10, lines->height() - 5));
+        QCOMPARE(s().desktop().openersRunning(), 0);
+        QCOMPARE(form().entryList.selectedIndex(), 1);
+
+        const QModelIndex first = list()->model()->index(0, 0);
+        doubleClickAt(list()->visualRect(first).center());
+        QCOMPARE(form().entryList.selectedIndex(), 0);
+        QCOMPARE(s().modals().messages().size(), size_t{1});
+        QCOMPARE(s().modals().messages().front().text, QStringLiteral("Нечего нет"));
+        s().modals().messages().clear();
+
+        const QModelIndex second = list()->model()->index(1, 0);
+        doubleClickAt(list()->visualRect(second).center());
+        QCOMPARE(form().entryList.selectedIndex(), 1);
+        QTRY_COMPARE(opener.opened(), QStringList{folder});
+        QTRY_COMPARE(s().desktop().openersRunning(), 0);
+    }
+
+    // No program for the item: the error report names it, and the item
+    // stays hidden, its line too.
+    void openThatNoProgramCouldDoIsReportedAndTheItemStaysHidden() {
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        const QString folder = s().makeFolder(QStringLiteral("Личная папка"));
+        QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(folder)}), Qt::CopyAction);
+        pressKey(window(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        sys::posix::PosixFileSystem files;
+        QCOMPARE(files.status(ui::qt::toU16(folder)).word, sys::AttributeWord{0x16});
+
+        qt_test::FakeOpener opener(3);
+        pressKey(window(), Qt::Key_Return);
+        QTRY_COMPARE(s().modals().messages().size(), size_t{1});
+        QVERIFY(s().modals().messages().front().error);
+        QCOMPARE(s().modals().messages().front().text,
+                 QStringLiteral("Ни одна программа не смогла открыть \"%1\"").arg(folder));
+        s().modals().messages().clear();
+        QCOMPARE(opener.opened(), QStringList{folder});
+        QCOMPARE(files.status(ui::qt::toU16(folder)).word, sys::AttributeWord{0x16});
+        QVERIFY(list::isRecordedHidden(form().entryList.line(0)));
+    }
+
     void maskCharactersAreCentredInTheField() {
         s().skipPrompt();
         QTest::keyClicks(edit(), QStringLiteral("secret"));
@@ -424,6 +512,52 @@ private Q_SLOTS:
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(list())->text(QAccessible::Name), QStringLiteral("Список"));
         QCOMPARE(QAccessible::queryAccessibleInterface(edit())->text(QAccessible::Name), QStringLiteral("Пароль"));
+        for (ui::Panel* bar : {&form().buttonBar, &form().passwordBar}) {
+            QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(widget(*bar));
+            QCOMPARE(announced->role(), QAccessible::Pane);
+            QVERIFY(!announced->actionInterface() ||
+                    !announced->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+    }
+
+    // A screen reader presses a button as the mouse clicks it: only while it
+    // can be reached. While locked the six buttons lie under the password bar:
+    // not on show, and their press does nothing.
+    void buttonsArePressedThroughAssistiveTechnologyWhereTheyCanBeReached() {
+        auto press = [&](ui::Panel& button) {
+            QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(widget(button));
+            QVERIFY(announced->actionInterface());
+            QVERIFY(announced->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            announced->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        auto shown = [&](ui::Panel& button) {
+            return !QAccessible::queryAccessibleInterface(widget(button))->state().invisible;
+        };
+        for (ui::Panel* button : buttonBar()) QVERIFY2(!shown(*button), button->name().c_str());
+        QVERIFY(shown(form().loginButton));
+
+        const QString folder = s().makeFolder(QStringLiteral("Личная папка"));
+        int coveredClicks = 0;
+        const std::function<void()> hide = form().hideButton.onClick;
+        form().hideButton.onClick = [&] { ++coveredClicks; };
+        press(form().hideButton);
+        // The press runs once its request is answered: a posted call behind it shows it had its turn.
+        bool behind = false;
+        QMetaObject::invokeMethod(
+            &window(), [&] { behind = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(behind);
+        QCOMPARE(coveredClicks, 0);
+        form().hideButton.onClick = hide;
+
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        for (ui::Panel* button : buttonBar()) QVERIFY2(shown(*button), button->name().c_str());
+        QVERIFY(!shown(form().loginButton));
+        QCOMPARE(dropOn(window(), {QUrl::fromLocalFile(folder)}), Qt::CopyAction);
+        press(form().hideButton);
+        QTRY_VERIFY(list::isRecordedHidden(form().entryList.line(0)));
+        sys::posix::PosixFileSystem files;
+        QCOMPARE(files.status(ui::qt::toU16(folder)).word, sys::AttributeWord{0x16});
     }
 
     void listAndBarsKeepClearOfBothSides() {
@@ -598,7 +732,17 @@ private Q_SLOTS:
             QCOMPARE(memo->isReadOnly(), memoControl.readOnly);
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
             QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            // Lines wrap at the memo's width: nothing to scroll sideways, no bar for it.
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+            int wrapped = 0;
+            for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+                QVERIFY(block.layout());
+                for (int line = 0; line < block.layout()->lineCount(); ++line)
+                    QVERIFY(block.layout()->lineAt(line).naturalTextWidth() <= memo->viewport()->width());
+                if (block.layout()->lineCount() > 1) ++wrapped;
+            }
+            QVERIFY2(wrapped > 0, "no line of the help text is longer than the memo is wide");
             QCOMPARE(QFontInfo(memo->font()).pixelSize(), memoControl.font.heightPixels);
             QCOMPARE(QFontInfo(memo->font()).styleHint(), QFont::Serif);
             QCOMPARE(memo->palette().color(QPalette::Base), toQColor(memoControl.colour));

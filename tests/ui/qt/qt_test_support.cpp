@@ -67,7 +67,7 @@ app::Settings quickSettings() {
 
 }  // namespace
 
-MainWindowSession::MainWindowSession(const FileSystemWrapper& wrap) : settings_(quickSettings()) {
+MainWindowSession::MainWindowSession(const FileSystemWrapper& wrap) : desktop_(&files_), settings_(quickSettings()) {
     if (wrap) wrapped_ = wrap(files_, workDir_.path());
     sys::FileSystem& files = wrapped_ ? *wrapped_ : static_cast<sys::FileSystem&>(files_);
     form_ = std::make_unique<app::MainWindow>(app::Services{files, crypto_, desktop_, settings_});
@@ -116,6 +116,28 @@ OpenedUrls::OpenedUrls() {
 OpenedUrls::~OpenedUrls() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+FakeOpener::FakeOpener(int exitCode) : previousPath_(qgetenv("PATH")) {
+    if (!dir_.isValid()) qFatal("cannot make a folder for the opener");
+    if (exitCode != kNoOpener) {
+        QFile script(dir_.filePath(QStringLiteral("xdg-open")));
+        const QByteArray record = QFile::encodeName(dir_.filePath(QStringLiteral("opened")));
+        if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record +
+                                                               "'\nexit " + QByteArray::number(exitCode) + "\n") < 0)
+            qFatal("cannot write the opener");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", QFile::encodeName(dir_.path()));
+}
+
+FakeOpener::~FakeOpener() { qputenv("PATH", previousPath_); }
+
+QStringList FakeOpener::opened() const {
+    QFile record(dir_.filePath(QStringLiteral("opened")));
+    if (!record.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString saveScreenshot(QWidget& widget, const QString& name) {

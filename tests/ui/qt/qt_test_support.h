@@ -123,6 +123,26 @@ private:
     QList<QUrl> urls_;
 };
 
+// Stands in for the desktop's opener `xdg-open` while it lives, as the only
+// program on PATH: a script that adds each path it is handed to its record,
+// one a line, and ends with `exitCode` (3: no program for the item's type).
+// Without a script (noOpener) nothing on PATH is an opener at all.
+class FakeOpener {
+public:
+    static constexpr int kNoOpener = -1;
+    explicit FakeOpener(int exitCode);
+    ~FakeOpener();
+    FakeOpener(const FakeOpener&) = delete;
+    FakeOpener& operator=(const FakeOpener&) = delete;
+
+    // The paths handed to the script, in order.
+    QStringList opened() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previousPath_;
+};
+
 // Saves a picture of the widget into the build tree; returns its path.
 QString saveScreenshot(QWidget& widget, const QString& name);
 

@@ -208,6 +208,28 @@ TEST_F(FormWindowControlsTest, DoubleClickIsOneMorePressButNoSecondClick) {
     EXPECT_EQ(form.button->bevelInner(), ui::Bevel::Space);
 }
 
+// Real mouse input on a line: the line is selected and the list's
+// double-click runs once, on that line.
+TEST_F(FormWindowControlsTest, DoubleClickOnALineRunsTheListsDoubleClickOnIt) {
+    for (int i = 0; i < 60; ++i)
+        form.list->append(u"C:\\строка " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+    std::vector<int> doubleClicked;
+    form.list->onDoubleClick = [&] { doubleClicked.push_back(form.list->selectedIndex()); };
+    window->show();
+    HWND list = of(*form.list);
+    ASSERT_TRUE(testing_win32::bringToFront(hwnd()));
+    ASSERT_TRUE(testing_win32::putCursorOver(list));
+    RECT r;
+    ::GetClientRect(list, &r);
+    const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+    ASSERT_EQ(HIWORD(hit), 0) << "the middle of the list lies on a line";
+
+    testing_win32::clickWithTheMouse(list, 2);
+    ASSERT_TRUE(testing_win32::pumpUntil([&] { return !doubleClicked.empty(); }, "the list's double-click"));
+    pumpPending();
+    EXPECT_EQ(doubleClicked, std::vector<int>{static_cast<int>(LOWORD(hit))});
+}
+
 TEST_F(FormWindowControlsTest, ButtonIsDrawnReleasedBeforeItsClickRuns) {
     form.button->onMouseDown = [&](ui::MouseButton) { form.button->setBevels(ui::Bevel::Lowered, ui::Bevel::Raised); };
     form.button->onMouseUp = [&](ui::MouseButton) { form.button->setBevels(ui::Bevel::Space, ui::Bevel::Raised); };

@@ -231,6 +231,64 @@ TEST_F(MainWindowTest, ButtonsAreAnnouncedAsPushButtonsAndTheFieldsByName) {
     EXPECT_EQ(announcedAs(of(form.passwordField)).name, u"Пароль");
 }
 
+// A panel's client area as assistive technology has it; nullptr for none.
+IAccessible* accessibleOf(HWND window) {
+    IAccessible* object = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object))))
+        return nullptr;
+    return object;
+}
+
+VARIANT selfChild() {
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+long stateOf(IAccessible& object) {
+    VARIANT state;
+    ::VariantInit(&state);
+    if (FAILED(object.get_accState(selfChild(), &state)) || state.vt != VT_I4) return -1;
+    return state.lVal;
+}
+
+// A screen reader's default action is the button's click, by the mouse's
+// rule: while locked the buttons lie under the password bar, are not on show,
+// and their action clicks nothing. The bars are panes.
+TEST_F(MainWindowTest, DefaultActionClicksAButtonWhereItCanBeReached) {
+    ComScope com;
+    window->show();
+    for (ui::Panel* bar : {&form.buttonBar, &form.passwordBar})
+        EXPECT_EQ(announcedAs(of(*bar)).role, ROLE_SYSTEM_PANE) << bar->name();
+    int clicks = 0;
+    form.hideButton.onClick = [&] { ++clicks; };
+    auto pressHide = [&](long& state) {
+        IAccessible* hide = accessibleOf(of(form.hideButton));
+        if (!hide) return E_NOINTERFACE;
+        state = stateOf(*hide);
+        BSTR name = nullptr;
+        EXPECT_TRUE(SUCCEEDED(hide->get_accDefaultAction(selfChild(), &name)));
+        EXPECT_EQ(takeText(name), u"Нажать");
+        const HRESULT done = hide->accDoDefaultAction(selfChild());
+        hide->Release();
+        return done;
+    };
+
+    long state = 0;
+    ASSERT_EQ(pressHide(state), S_OK);
+    EXPECT_TRUE(state & STATE_SYSTEM_INVISIBLE) << "covered by the password bar";
+    testing_win32::pumpPending(&desktop);  // the posted press has had its turn
+    EXPECT_EQ(clicks, 0);
+
+    form.passwordBar.setVisible(false);  // as a login leaves it
+    ASSERT_EQ(pressHide(state), S_OK);
+    EXPECT_FALSE(state & STATE_SYSTEM_INVISIBLE);
+    EXPECT_TRUE(testing_win32::pumpUntil([&] { return clicks == 1; }, "the button's click", &desktop));
+}
+
 // The real help window, opened as the menu opens it, and closed by Escape.
 TEST_F(MainWindowTest, HelpWindowOpensWithItsTextFocusedAndEscapeClosesIt) {
     window->show();

@@ -46,7 +46,7 @@ TEST(OpenPath, AProgramStartsInItsOwnFolderNotInOurs) {
     const fs::path previous = fs::current_path();
     fs::current_path(elsewhere);
     ui::win32::Win32Desktop desktop;
-    desktop.openPath((ownFolder / L"probe.exe").u16string());
+    desktop.openPath((ownFolder / L"probe.exe").u16string(), u"");
     fs::current_path(previous);
 
     ASSERT_TRUE(testing_win32::pumpUntil([&] { return fs::exists(marker); }, "the probe to report its folder"));
@@ -61,7 +61,7 @@ TEST(OpenPath, WhatTheShellWouldNameOtherwiseIsRefusedAloud) {
     for (const std::u16string name : {u"a.", u"b ", u"CON", u"nul.txt"}) {
         const std::u16string path = work.path().u16string() + u"\\" + name;
         try {
-            desktop.openPath(path);
+            desktop.openPath(path, u"");
             ADD_FAILURE() << "opened without a word";
         } catch (const sys::SystemError& refused) {
             const std::string text = refused.what();

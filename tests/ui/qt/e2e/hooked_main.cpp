@@ -1,13 +1,15 @@
-// The Linux program with a test-only script, for the end-to-end check of the
-// session's end: once the window shows, it logs in with the password given as
-// its first argument, drops the folder given as its second on the window and
-// hides it with X, through the window's own widgets as a person would. Then it
-// says "ready" on its standard output and waits in its event loop for
-// whatever ends it. Given a third argument, a folder, it only logs in, and
-// every status read of an item inside that folder never comes back, as on a
-// network mount that stopped answering: it says "ready" once the login's
-// pass is stuck there. The released program has no such script: this file
-// is built only into the test program.
+// The Linux program with a test-only script, for the end-to-end checks (the
+// session's end, assistive technology): once the window shows, it logs in
+// with the password given as its first argument, drops the folder given as
+// its second on the window and hides it with X, through the window's own
+// widgets as a person would. A third argument changes the script:
+// "--locked" does nothing (the window stays locked), "--leave-shown" lists
+// the folder and hides nothing, and a folder makes it only log in, with every
+// status read of an item inside that folder never coming back, as on a
+// network mount that stopped answering (it says "ready" once the login's
+// pass is stuck there). Otherwise it says "ready" on its standard output and
+// waits in its event loop for whatever ends it. The released program has no
+// such script: this file is built only into the test program.
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -45,16 +47,23 @@ void dropFolder(QWidget& window, const QString& folder) {
     QApplication::sendEvent(&window, &drop);
 }
 
-void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password, const QString& folder) {
+void say(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password, const QString& folder,
+            const QString& stop) {
+    if (stop == QStringLiteral("--locked")) return say("ready");
     form.promptTimer.fire();  // the prompt's three seconds, passed at once
     for (const QChar c : password) sendKey(window, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
     sendKey(window, Qt::Key_Return);
     dropFolder(window, folder);
-    sendKey(window, Qt::Key_X, QStringLiteral("x"));
-    const bool hidden =
-        form.entryList.count() == 1 && form.entryList.line(0) == folder.toStdU16String() + list::TagFolderHidden;
-    std::printf(hidden ? "ready\n" : "not ready: the folder is not listed hidden\n");
-    std::fflush(stdout);
+    const bool leaveShown = stop == QStringLiteral("--leave-shown");
+    if (!leaveShown) sendKey(window, Qt::Key_X, QStringLiteral("x"));
+    const std::u16string tag = leaveShown ? list::TagFolderShown : list::TagFolderHidden;
+    const bool listed = form.entryList.count() == 1 && form.entryList.line(0) == folder.toStdU16String() + tag;
+    say(listed ? "ready" : "not ready: the folder is not listed as asked");
 }
 
 void logInOnly(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password) {
@@ -89,13 +98,14 @@ private:
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fputs("usage: deduvuvu-testhooks PASSWORD FOLDER [STUCK-FOLDER]\n", stderr);
+        std::fputs("usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --leave-shown | STUCK-FOLDER]\n", stderr);
         return 2;
     }
     const QString password = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    if (argc == 4) {
-        const std::u16string stuck = QString::fromLocal8Bit(argv[3]).toStdU16String();
+    const QString stop = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (!stop.isEmpty() && !stop.startsWith(QStringLiteral("--"))) {
+        const std::u16string stuck = stop.toStdU16String();
         return programs::linux_desktop::runProgram(
             argc, argv,
             [password](app::MainWindow& form, ui::qt::FormWindow& window) {
@@ -104,8 +114,8 @@ int main(int argc, char** argv) {
             [stuck](sys::FileSystem& disk) { return std::make_unique<StuckVolume>(disk, stuck); });
     }
     return programs::linux_desktop::runProgram(
-        argc, argv, [password, folder](app::MainWindow& form, ui::qt::FormWindow& window) {
-            QTimer::singleShot(0, &window,
-                               [&form, &window, password, folder] { script(form, window, password, folder); });
+        argc, argv, [password, folder, stop](app::MainWindow& form, ui::qt::FormWindow& window) {
+            QTimer::singleShot(
+                0, &window, [&form, &window, password, folder, stop] { script(form, window, password, folder, stop); });
         });
 }
