@@ -73,11 +73,16 @@ constexpr Floor kFloors[] = {
 #endif
 };
 
-// The states too rarely reached, named; empty when each was reached often enough.
-std::string tooRare(const model::Tally& tally, std::size_t steps) {
+// With volume swaps the targets' volume is away about half of the steps, and
+// nothing can be hidden on it meanwhile.
+constexpr double kShareWithVolumeHome = 0.5;
+
+// The states too rarely reached, named; empty when each was reached often
+// enough. share: the part of the steps that can reach them at all.
+std::string tooRare(const model::Tally& tally, std::size_t steps, double share) {
     std::string rare;
     for (const Floor& floor : kFloors) {
-        const double least = floor.perThousand * static_cast<double>(steps) / 1000.0;
+        const double least = share * floor.perThousand * static_cast<double>(steps) / 1000.0;
         if (static_cast<double>(tally.*floor.count) < least)
             rare += std::string(rare.empty() ? "" : ", ") + floor.what + " (" + std::to_string(tally.*floor.count) +
                     ", at least " + std::to_string(static_cast<long long>(least + 0.999)) + ")";
@@ -126,7 +131,8 @@ int main(int argc, char** argv) {
               << " hides recovered from the record, " << tally.linesDropped << " lines the pass left out, "
               << tally.failedSaves << " saves failed, " << tally.undos << " undos changed the list, " << tally.powerCuts
               << " power cuts" << std::endl;
-    if (const std::string rare = tooRare(tally, played); !rare.empty()) {
+    if (const std::string rare = tooRare(tally, played, options.volumeSwaps ? kShareWithVolumeHome : 1.0);
+        !rare.empty()) {
         std::cout << "FAIL seed " << options.seed << ": too few runs reached " << rare << std::endl;
         return 1;
     }
