@@ -122,11 +122,20 @@ TEST_F(TwoProgramsTest, ALockFileDeletedOrReplacedWhileHeldStillKeepsTheSecondOu
     firstWorking();
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "replaced" : "deleted");
-        ASSERT_TRUE(fs::remove(data / "Lock KZ.ini"));
+        std::error_code error;
         if (replaced) {
             std::ofstream(data / "other") << "x";
-            fs::rename(data / "other", data / "Lock KZ.ini");
+            fs::rename(data / "other", data / "Lock KZ.ini", error);
+        } else {
+            fs::remove(data / "Lock KZ.ini", error);
         }
+#ifdef _WIN32
+        // Windows keeps a file that is open without delete sharing: the held
+        // lock file can be neither removed nor replaced.
+        EXPECT_TRUE(error) << "the held lock file went";
+#else
+        ASSERT_FALSE(error) << error.message();
+#endif
         second.start();
         second.logIn(u"one");
         EXPECT_EQ(nextEvent(second, HeadlessDesktop::EventKind::Message), u"Программа уже запущена из этой папки");

@@ -32,7 +32,11 @@ TEST(TempFolder, GoesWithEveryItemWhateverItsName) {
         ASSERT_TRUE(fs::is_directory(support::diskPath(base + "/a./NUL")));
     }
     std::error_code error;
-    EXPECT_FALSE(fs::exists(support::diskPath(root), error)) << root;
+    std::string left;
+    for (auto it = fs::recursive_directory_iterator(support::diskPath(root), error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        left += " " + it->path().filename().string();
+    EXPECT_FALSE(fs::exists(support::diskPath(root), error)) << root << " still holds:" << left;
 }
 
 }  // namespace

@@ -49,6 +49,32 @@ void openUpForRemoval(const std::filesystem::path& item, bool) {
     ::SetFileAttributesW(item.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+void removeWindowsTree(const std::wstring& systemPath) {
+    ::SetFileAttributesW(systemPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((systemPath + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring item = systemPath + L"\\" + name;
+            const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (folder && !link) {
+                removeWindowsTree(item);
+            } else {
+                ::SetFileAttributesW(item.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (folder)
+                    ::RemoveDirectoryW(item.c_str());  // a link to a folder: the link only
+                else
+                    ::DeleteFileW(item.c_str());
+            }
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(systemPath.c_str());
+}
+
 std::optional<std::u16string> shortPathOf(const std::u16string& path) {
     const std::wstring wide(path.begin(), path.end());
     std::wstring buffer(32768, L'\0');

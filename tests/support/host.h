@@ -42,6 +42,12 @@ std::filesystem::path diskPath(const std::string& utf8);
 // and write permission; on Windows any attribute (READONLY above all) goes.
 // Best effort: a failure shows when the removal fails.
 void openUpForRemoval(const std::filesystem::path& item, bool folder);
+#ifdef _WIN32
+// Removes a tree given by its "\\?\" path through the Win32 calls themselves,
+// which take such paths where std::filesystem's do not: every name exactly as
+// it is (a trailing dot or space, a device name), at any length.
+void removeWindowsTree(const std::wstring& systemPath);
+#endif
 
 // The short (8.3) spelling the volume keeps for an item's path, where it
 // keeps one that differs from the path (Windows, Wine); else nothing.

@@ -34,6 +34,14 @@ fs::path createUniqueFolder(const fs::path& base) {
     throw std::runtime_error("cannot create a temporary folder under " + utf8Of(base));
 }
 
+// The plain form of a base given as "\\?\C:\...": std::filesystem's
+// canonical() takes no such prefix, and a base is short.
+fs::path withoutExtendedPrefix(const fs::path& base) {
+    const std::u16string text = base.u16string();
+    if (text.starts_with(u"\\\\?\\") && !text.starts_with(u"\\\\?\\UNC\\")) return fs::path(text.substr(4));
+    return base;
+}
+
 }  // namespace
 
 fs::path fsPath(std::u16string_view path) {
@@ -54,7 +62,8 @@ std::u16string u16Path(const fs::path& path) {
 }
 
 TempFolder::TempFolder(const fs::path& base)
-    : path_(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : base))), utf8_(utf8Of(path_)) {}
+    : path_(fs::canonical(createUniqueFolder(base.empty() ? fs::temp_directory_path() : withoutExtendedPrefix(base)))),
+      utf8_(utf8Of(path_)) {}
 
 TempFolder::~TempFolder() { removeTree(utf8_); }
 
@@ -66,6 +75,10 @@ std::u16string TempFolder::u16(std::u16string_view relative) const {
 
 void removeTree(const std::string& path) {
     const fs::path root = diskPath(path);
+#ifdef _WIN32
+    removeWindowsTree(root.wstring());
+    return;
+#endif
     std::error_code error;
     if (fs::is_directory(fs::symlink_status(root, error))) {
         openUpForRemoval(root, true);

@@ -18,6 +18,7 @@
 #include "sys/win32/long_path.h"
 #include "sys/win32/wide.h"
 #include "folder_listing.h"
+#include "support/host.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -396,12 +397,14 @@ TEST_F(Win32FileSystemTest, DataFoldersAreTheUsersAloneMadeOrPutRight) {
     std::sort(expected.begin(), expected.end());
 
     files.createDirectory(folder.u16(u"made"));
+    ASSERT_TRUE(::CreateDirectoryW(sys::win32::systemPath(folder.u16(u"open")).c_str(), nullptr));
+    EXPECT_TRUE(files.makePrivate(folder.u16(u"open")));
+    if (support::runningUnderWine())
+        GTEST_SKIP() << "Wine keeps no access list on a file: it maps access to the Unix mode bits";
     bool isProtected = false;
     EXPECT_EQ(privateAccessOf(folder.u16(u"made"), isProtected), expected);
     EXPECT_TRUE(isProtected) << "nothing is taken over from the folder above";
 
-    ASSERT_TRUE(::CreateDirectoryW(sys::win32::systemPath(folder.u16(u"open")).c_str(), nullptr));
-    EXPECT_TRUE(files.makePrivate(folder.u16(u"open")));
     isProtected = false;
     EXPECT_EQ(privateAccessOf(folder.u16(u"open"), isProtected), expected);
     EXPECT_TRUE(isProtected);
