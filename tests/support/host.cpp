@@ -50,7 +50,17 @@ void openUpForRemoval(const std::filesystem::path& item, bool) {
 }
 
 void removeWindowsTree(const std::wstring& systemPath) {
+    const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
     ::SetFileAttributesW(systemPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // a link: the link only, never what it names
+        if (!::RemoveDirectoryW(systemPath.c_str())) ::DeleteFileW(systemPath.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::DeleteFileW(systemPath.c_str());
+        return;
+    }
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileW((systemPath + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {

@@ -43,7 +43,7 @@ std::filesystem::path diskPath(const std::string& utf8);
 // Best effort: a failure shows when the removal fails.
 void openUpForRemoval(const std::filesystem::path& item, bool folder);
 #ifdef _WIN32
-// Removes a tree given by its "\\?\" path through the Win32 calls themselves,
+// Removes a file, or a tree, given by its "\\?\" path through the Win32 calls themselves,
 // which take such paths where std::filesystem's do not: every name exactly as
 // it is (a trailing dot or space, a device name), at any length.
 void removeWindowsTree(const std::wstring& systemPath);
