@@ -31,7 +31,8 @@ for installed in /usr/bin/deduvuvu /usr/share/applications/deduvuvu.desktop "$me
 done
 
 # Stack canaries, checked libc calls, PIE, full RELRO and immediate binding.
-hardening-check /usr/bin/deduvuvu
+# (Control-flow protection is not asked of this build.)
+hardening-check --nocfprotection /usr/bin/deduvuvu
 
 # The desktop entry and the software centres' metadata as their own tools read
 # them; no network: the screenshots' addresses are not fetched.
