@@ -10,6 +10,7 @@
 #include "sys/error_text.h"
 #include "sys/system_error.h"
 #include "sys/win32/long_path.h"
+#include "sys/win32/system_library.h"
 #include "sys/win32/unique_handle.h"
 #include "sys/win32/wide.h"
 #include "ui/form.h"
@@ -44,6 +45,27 @@ std::u16string workingFolderFor(const std::u16string& path) {
         folder = path.substr(0, separator == 2 && path[1] == u':' ? separator + 1 : separator);
     }
     return folder.size() < MAX_PATH - 1 ? folder : std::u16string{};
+}
+
+// The file dialog's DLL, loaded from the system folder when first needed and
+// never imported: what it pulls in at load (a printer DLL, and the version DLL
+// after it) would otherwise be looked for beside the program before any of its
+// code runs.
+struct CommonDialogFunctions {
+    sys::win32::SystemLibrary library{L"comdlg32.dll"};
+    decltype(&::GetOpenFileNameW) getOpenFileName = nullptr;
+    decltype(&::CommDlgExtendedError) extendedError = nullptr;
+    bool complete = false;
+
+    CommonDialogFunctions() {
+        complete = library.bind(getOpenFileName, "GetOpenFileNameW") &&
+                   library.bind(extendedError, "CommDlgExtendedError");
+    }
+};
+
+const CommonDialogFunctions& commonDialogFunctions() {
+    static const CommonDialogFunctions functions;
+    return functions;
 }
 
 // Enough for thousands of chosen files with long names.
@@ -150,9 +172,12 @@ std::optional<std::vector<std::u16string>> Win32Desktop::chooseFiles() {
     // OFN_NOCHANGEDIR: browsing must not move the current directory, the
     // folder the program was started in.
     dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    if (::GetOpenFileNameW(&dialog))
+    const CommonDialogFunctions& commonDialogs = commonDialogFunctions();
+    if (!commonDialogs.complete)
+        throw sys::SystemError("Не удалось открыть окно выбора файлов: нет системной библиотеки comdlg32.dll.");
+    if (commonDialogs.getOpenFileName(&dialog))
         return chosenPaths(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
-    if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+    if (commonDialogs.extendedError() == FNERR_BUFFERTOOSMALL)
         throw sys::SystemError("Выбрано слишком много файлов за один раз.");
     return std::nullopt;
 }

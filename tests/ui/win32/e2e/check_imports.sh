@@ -7,7 +7,7 @@
 # check_imports.sh OBJDUMP PROGRAM
 set -euo pipefail
 objdump=$1 program=$2
-known="advapi32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32"
+known="advapi32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32"
 imports=$("$objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sed 's/\.dll$//' | sort -u)
 echo "imports: $(echo $imports)"
 bad=()
