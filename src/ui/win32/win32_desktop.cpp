@@ -58,8 +58,8 @@ struct CommonDialogFunctions {
     bool complete = false;
 
     CommonDialogFunctions() {
-        complete = library.bind(getOpenFileName, "GetOpenFileNameW") &&
-                   library.bind(extendedError, "CommDlgExtendedError");
+        complete =
+            library.bind(getOpenFileName, "GetOpenFileNameW") && library.bind(extendedError, "CommDlgExtendedError");
     }
 };
 
