@@ -216,13 +216,17 @@ HWND childWithText(HWND parent, const wchar_t* text) {
 // A click of the primary button at a point on the screen, by real mouse input.
 void clickAt(POINT point) {
     ::SetCursorPos(point.x, point.y);
-    std::this_thread::sleep_for(60ms);
+    // The press goes where the cursor is: once the system has it there. The
+    // callers then wait for what the click does.
+    waitFor([&] {
+        POINT at{};
+        return ::GetCursorPos(&at) && at.x == point.x && at.y == point.y;
+    });
     INPUT input[2] = {};
     for (INPUT& i : input) i.type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(2, input, sizeof(INPUT));
-    std::this_thread::sleep_for(200ms);
 }
 
 void clickMiddleOf(HWND window) {
