@@ -214,19 +214,26 @@ HWND childWithText(HWND parent, const wchar_t* text) {
 }
 
 // A click of the primary button at a point on the screen, by real mouse input.
+// The point travels with each event: a press that took the cursor's position
+// could land where the cursor was a moment ago, since Wine may set the cursor
+// back from the X server's pointer before that has caught up with a move.
 void clickAt(POINT point) {
-    ::SetCursorPos(point.x, point.y);
-    // The press goes where the cursor is: once the system has it there. The
-    // callers then wait for what the click does.
-    waitFor([&] {
-        POINT at{};
-        return ::GetCursorPos(&at) && at.x == point.x && at.y == point.y;
-    });
-    INPUT input[2] = {};
-    for (INPUT& i : input) i.type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, input, sizeof(INPUT));
+    // Absolute input counts 65536 steps across the primary screen; aimed at
+    // the middle of the pixel.
+    const auto steps = [](LONG pixel, int screen) {
+        return static_cast<LONG>((2LL * pixel + 1) * 65536 / (2LL * screen));
+    };
+    const LONG x = steps(point.x, ::GetSystemMetrics(SM_CXSCREEN));
+    const LONG y = steps(point.y, ::GetSystemMetrics(SM_CYSCREEN));
+    INPUT input[3] = {};
+    const DWORD flags[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i) {
+        input[i].type = INPUT_MOUSE;
+        input[i].mi.dx = x;
+        input[i].mi.dy = y;
+        input[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags[i];
+    }
+    ::SendInput(3, input, sizeof(INPUT));
 }
 
 void clickMiddleOf(HWND window) {
@@ -236,12 +243,13 @@ void clickMiddleOf(HWND window) {
 }
 
 // Selects a line as the user does: a click on it.
-void clickLine(HWND list, int index) {
+POINT clickLine(HWND list, int index) {
     RECT r{};
     ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
     POINT onText{r.left + 20, (r.top + r.bottom) / 2};  // the start of the line, whatever its width
     ::ClientToScreen(list, &onText);
     clickAt(onText);
+    return onText;
 }
 
 // What Wine's own attrib says of the path: its letters, the part of its
@@ -326,9 +334,15 @@ int wmain(int argc, wchar_t** argv) {
     } endProgram{process.hProcess};
 
     HWND main = nullptr;
-    report(waitFor([&] { return (main = ::FindWindowW(L"Deduvuvu.Form", kMainCaption.c_str())) != nullptr; }),
+    report(waitFor([&] { return (main = ::FindWindowW(L"Deduvuvu.Form", kMainCaption.c_str())) != nullptr; }, 60s),
            "the main window opens");
-    if (!main) return 1;
+    if (!main) {
+        DWORD exitCode = 0;
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+        report(false, exitCode == STILL_ACTIVE ? "the program runs without a window"
+                                               : "the program ended with " + hex(exitCode) + " before it had a window");
+        return 1;
+    }
     // The window's controls are made just after the window itself.
     HWND edit = nullptr;
     HWND list = nullptr;
@@ -416,8 +430,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     for (int line = 1; line <= 2; ++line) {
         const std::wstring& item = line == 1 ? file : linked;
-        clickLine(list, line);
-        report(waitFor([&] { return ::SendMessageW(list, LB_GETCURSEL, 0, 0) == line; }), "a click selects its line");
+        const POINT clicked = clickLine(list, line);
+        const bool selected = waitFor([&] { return ::SendMessageW(list, LB_GETCURSEL, 0, 0) == line; });
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        report(selected, "a click selects its line: " + std::to_string(::SendMessageW(list, LB_GETCURSEL, 0, 0)) +
+                             " is selected; clicked at " + std::to_string(clicked.x) + "," + std::to_string(clicked.y) +
+                             ", the cursor is at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) +
+                             (::WindowFromPoint(clicked) == list ? ", on the list" : ", not on the list"));
         pressKey('Z');
         report(waitFor([&] {
                    const std::optional<std::string> letters = attribLetters(item);
