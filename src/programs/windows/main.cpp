@@ -11,6 +11,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Before anything can load a DLL: the program's own folder may be a stick
     // anyone can write to.
     sys::win32::restrictLibrarySearchToSystemFolder();
+    sys::win32::keepLateSystemLibrariesLoaded();
     try {
         return programs::windows::runProgram();
     } catch (const std::exception& failure) {

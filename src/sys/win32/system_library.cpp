@@ -1,5 +1,7 @@
 #include "sys/win32/system_library.h"
 
+#include <initializer_list>
+
 namespace sys::win32 {
 
 bool restrictLibrarySearchToSystemFolder() {
@@ -9,6 +11,11 @@ bool restrictLibrarySearchToSystemFolder() {
     const bool restricted = ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
     ::SetDllDirectoryW(L"");
     return restricted;
+}
+
+void keepLateSystemLibrariesLoaded() {
+    for (const wchar_t* name : {L"uxtheme.dll", L"msimg32.dll", L"version.dll"})
+        ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);  // never freed; one missing is no matter
 }
 
 SystemLibrary::SystemLibrary(const wchar_t* fileName)

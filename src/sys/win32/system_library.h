@@ -11,6 +11,13 @@ namespace sys::win32 {
 // anything else.
 bool restrictLibrarySearchToSystemFolder();
 
+// Loads from the system folder, for the life of the process, the DLLs that
+// the system's own DLLs load later by plain name (themes, drawing, version
+// information). A DLL already loaded is found by its name before any search,
+// and some of those later loads still search the program's folder first
+// (Wine's delay loads do). Called right after the restriction.
+void keepLateSystemLibrariesLoaded();
+
 // One system DLL, loaded from the system folder, freed with this object.
 class SystemLibrary {
 public:
