@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 #include "sys/bounded_workers.h"
 #include "targets/target_attributes.h"
@@ -24,12 +23,6 @@ char16_t foldCase(char16_t c) {
 }
 
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
-
-struct IdentityHash {
-    std::size_t operator()(const sys::ItemIdentity& identity) const {
-        return std::hash<std::uint64_t>{}((identity.index * kFnvPrime) ^ identity.volume);
-    }
-};
 
 // Lines joined into sets, each set one item as far as the pass can tell.
 class LineSets {
@@ -61,22 +54,35 @@ struct ItemChains {
 
 // Lines are one item when their spellings may name one item (sameTargetKey)
 // or when the system reported one identity for both: `./`, `..`, links and
-// short names reach an item by paths that share no key.
-ItemChains chainsByItem(const std::vector<const std::u16string*>& paths, const std::vector<sys::ItemStatus>& read) {
-    const std::size_t count = paths.size();
+// short names reach an item by paths that share no key. Equal keys and equal
+// identities are found side by side after a sort, which on a long list is
+// several times faster than hashing each line into a map.
+ItemChains chainsByItem(const std::vector<std::uint64_t>& keys, const std::vector<sys::ItemStatus>& read) {
+    const std::size_t count = keys.size();
     LineSets sets(count);
     {
-        std::unordered_map<std::uint64_t, std::size_t> lineOfKey;
-        std::unordered_map<sys::ItemIdentity, std::size_t, IdentityHash> lineOfIdentity;
-        lineOfKey.reserve(count);
-        lineOfIdentity.reserve(count);
-        for (std::size_t line = 0; line < count; ++line) {
-            const auto [byKey, newKey] = lineOfKey.try_emplace(sameTargetKey(*paths[line]), line);
-            if (!newKey) sets.join(byKey->second, line);
-            if (!read[line].identity.known) continue;
-            const auto [byIdentity, newIdentity] = lineOfIdentity.try_emplace(read[line].identity, line);
-            if (!newIdentity) sets.join(byIdentity->second, line);
-        }
+        std::vector<std::pair<std::uint64_t, std::size_t>> byKey(count);
+        for (std::size_t line = 0; line < count; ++line) byKey[line] = {keys[line], line};
+        std::sort(byKey.begin(), byKey.end());
+        for (std::size_t i = 1; i < count; ++i)
+            if (byKey[i].first == byKey[i - 1].first) sets.join(byKey[i - 1].second, byKey[i].second);
+    }
+    {
+        struct IdentifiedLine {
+            std::uint64_t volume;
+            std::uint64_t index;
+            std::size_t line;
+            auto operator<=>(const IdentifiedLine&) const = default;
+        };
+        std::vector<IdentifiedLine> byIdentity;
+        byIdentity.reserve(count);
+        for (std::size_t line = 0; line < count; ++line)
+            if (read[line].identity.known)
+                byIdentity.push_back({read[line].identity.volume, read[line].identity.index, line});
+        std::sort(byIdentity.begin(), byIdentity.end());
+        for (std::size_t i = 1; i < byIdentity.size(); ++i)
+            if (byIdentity[i].volume == byIdentity[i - 1].volume && byIdentity[i].index == byIdentity[i - 1].index)
+                sets.join(byIdentity[i - 1].line, byIdentity[i].line);
     }
     ItemChains chains{{}, std::vector<std::size_t>(count, kNoLine)};
     std::vector<std::size_t> lastLineOfSet(count, kNoLine);
@@ -102,8 +108,12 @@ using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& ta
 void runPerItem(const std::vector<const std::u16string*>& paths, std::size_t callsInFlight, const ReadLine& readLine,
                 const ActOnLine& actOnLine) {
     std::vector<sys::ItemStatus> read(paths.size());
-    sys::runBounded(paths.size(), callsInFlight, [&](std::size_t line) { read[line] = readLine(line); });
-    const ItemChains chains = chainsByItem(paths, read);
+    std::vector<std::uint64_t> keys(paths.size());
+    sys::runBounded(paths.size(), callsInFlight, [&](std::size_t line) {
+        read[line] = readLine(line);
+        keys[line] = sameTargetKey(*paths[line]);  // while other threads wait on the disk
+    });
+    const ItemChains chains = chainsByItem(keys, read);
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         const std::size_t first = chains.firstLines[chain];
         actOnLine(first, read[first]);

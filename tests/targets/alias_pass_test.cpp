@@ -95,8 +95,10 @@ public:
                 fs::create_hard_link(support::fsPath(root.u16(item.name)), support::fsPath(second));
                 spellings.push_back(second);
             }
-            if (const std::optional<std::u16string> shortName = support::shortPathOf(root.u16(item.name)))
+            if (const std::optional<std::u16string> shortName = support::shortPathOf(root.u16(item.name))) {
                 spellings.push_back(*shortName);
+                ++shortSpellings_;
+            }
             for (const std::u16string& spelling : spellings)
                 for (const bool hidden : {true, false})
                     lines_.push_back({item.folder ? EntryKind::Folder : EntryKind::File, hidden, spelling});
@@ -105,6 +107,8 @@ public:
     }
 
     const std::vector<RecordedEntry>& lines() const { return lines_; }
+    // How many items got a short spelling (8.3) beside their long name.
+    std::size_t shortSpellings() const { return shortSpellings_; }
 
     // Each item's word, by its plain name.
     std::map<std::u16string, sys::AttributeWord> words() {
@@ -127,6 +131,7 @@ public:
 private:
     std::vector<Item> items_;
     std::vector<RecordedEntry> lines_;
+    std::size_t shortSpellings_ = 0;
 };
 
 std::vector<LineOutcome> oneByOne(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
@@ -146,6 +151,11 @@ TEST(AliasPass, TheLoginPassEndsAsLineAfterLineWhateverTheSpelling) {
         AliasTree expected(seed);
         AliasTree now(seed);
         ASSERT_EQ(expected.lines().size(), now.lines().size());
+#ifdef _WIN32
+        // Windows and Wine give each long name a short one: the lines spell
+        // items that way too, or this test would not see that case.
+        ASSERT_GT(now.shortSpellings(), 0u);
+#endif
         sys::SystemFileSystem expectedDisk;
         sys::SystemFileSystem disk;
         UnhurriedDisk unhurried(disk);

@@ -44,7 +44,7 @@ void DesktopHiddenLists::afterRead(const std::string& itemPath, AttributeWord wo
 }
 
 void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bool trustPassCopy) {
-    const FolderAndName item = splitPath(itemPath);
+    const FolderAndNameView item = splitPathView(itemPath);
     if (!fitsHiddenList(item.name)) return;
 
     const FolderInPass folder = listOf(item.folder);
@@ -54,11 +54,11 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bo
         FolderList& list;
         ~GiveBack() { lists.release(list); }
     } const giveBack{*this, list};
-    const std::lock_guard<std::mutex> hold(list.lock);
+    const std::lock_guard<ShortLock> hold(list.lock);
     if (trustPassCopy && list.known && list.pass == folder.pass) {
         if (!list.usable || list.names.inStep(item.name, listed)) return;
     }
-    list.usable = edit(item.folder, list, item.name, listed);
+    list.usable = edit(std::string(item.folder), list, item.name, listed);
     // Only a pass's own reading starts a copy it trusts: a list touched by a
     // single command a moment before is read again when the pass comes to it.
     if (trustPassCopy) {
@@ -69,7 +69,7 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bo
 
 DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view folder) {
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<ShortLock> hold(lock_);
         if (cacheExpiry_.expiredAt(calls_.now())) {
             // A new pass trusts no copy of an earlier one. A list that another
             // thread is still editing stays, so that one folder never has two
@@ -89,7 +89,7 @@ DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view fol
     struct stat info {};
     const std::string spelling(folder);
     const bool identified = ::stat(spelling.c_str(), &info) == 0;
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<ShortLock> hold(lock_);
     std::shared_ptr<FolderList>& bySpelling = folders_[spelling];
     if (!bySpelling && identified) {
         std::shared_ptr<FolderList>& byIdentity = foldersByIdentity_[{info.st_dev, info.st_ino}];
@@ -101,15 +101,12 @@ DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view fol
     return {bySpelling, pass_};
 }
 
-void DesktopHiddenLists::release(FolderList& list) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    --list.users;
-}
+void DesktopHiddenLists::release(FolderList& list) { list.users.fetch_sub(1, std::memory_order_release); }
 
 // Reads the list afresh and rewrites it when the name is not as asked; the
 // names kept for the pass follow what is now on disk. False when the list is
 // not to be touched again in this pass.
-bool DesktopHiddenLists::edit(const std::string& folder, FolderList& list, const std::string& name, bool listed) {
+bool DesktopHiddenLists::edit(const std::string& folder, FolderList& list, std::string_view name, bool listed) {
     const std::optional<ListOnDisk> onDisk = readList(folder);
     if (!onDisk) return false;
     const std::optional<std::string> edited = editHiddenList(onDisk->text, name, listed);

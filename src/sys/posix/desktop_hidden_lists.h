@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "sys/posix/hidden_list.h"
 #include "sys/posix/idle_expiry.h"
 #include "sys/posix/posix_calls.h"
+#include "sys/posix/short_lock.h"
 #include "sys/posix/volume_words.h"
 
 namespace sys::posix {
@@ -39,12 +41,14 @@ public:
 
 private:
     struct FolderList {
-        std::mutex lock;
+        ShortLock lock;
         std::uint64_t pass = 0;  // the pass whose reading `known` belongs to
         bool known = false;      // names read by that pass, kept up to date by its writes
         bool usable = false;     // a list we may edit: readable, a regular file, not refused this pass
         HiddenNames names;
-        std::size_t users = 0;  // threads at work on it; counted under the owner's lock
+        // Threads at work on it: taken under the owner's lock, given back
+        // without it, so that a pass over one folder meets that lock once per item.
+        std::atomic<std::size_t> users = 0;
     };
 
     struct Hash {
@@ -74,12 +78,12 @@ private:
     // lose each other's names. The caller gives the list back with release.
     FolderInPass listOf(std::string_view folder);
     void release(FolderList& list);
-    bool edit(const std::string& folder, FolderList& list, const std::string& name, bool listed);
+    bool edit(const std::string& folder, FolderList& list, std::string_view name, bool listed);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
 
     VolumeWords& words_;
     PosixCalls& calls_;
-    std::mutex lock_;
+    ShortLock lock_;
     IdleExpiry cacheExpiry_;
     std::uint64_t pass_ = 0;
     std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;

@@ -29,12 +29,17 @@ int writeAndFlush(PosixCalls& calls, TemporaryFile& temporary, std::string_view 
 
 }  // namespace
 
-FolderAndName splitPath(std::string_view path) {
+FolderAndNameView splitPathView(std::string_view path) {
     std::size_t end = path.size();
     while (end > 1 && path[end - 1] == '/') --end;
     const std::size_t cut = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
-    if (cut == std::string_view::npos) return {".", std::string(path.substr(0, end))};
-    return {cut == 0 ? "/" : std::string(path.substr(0, cut)), std::string(path.substr(cut + 1, end - cut - 1))};
+    if (cut == std::string_view::npos) return {".", path.substr(0, end)};
+    return {cut == 0 ? std::string_view("/") : path.substr(0, cut), path.substr(cut + 1, end - cut - 1)};
+}
+
+FolderAndName splitPath(std::string_view path) {
+    const FolderAndNameView item = splitPathView(path);
+    return {std::string(item.folder), std::string(item.name)};
 }
 
 std::string pathIn(std::string_view folder, std::string_view name) {

@@ -20,6 +20,13 @@ struct FolderAndName {
     std::string name;
 };
 FolderAndName splitPath(std::string_view path);
+// The same, as views into the path (or into a constant "." or "/"): for
+// callers that split a path per item of a long pass.
+struct FolderAndNameView {
+    std::string_view folder;
+    std::string_view name;
+};
+FolderAndNameView splitPathView(std::string_view path);
 
 // The path of a name inside a folder.
 std::string pathIn(std::string_view folder, std::string_view name);

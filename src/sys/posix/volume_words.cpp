@@ -103,7 +103,7 @@ AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, 
 
 AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info) {
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<ShortLock> hold(lock_);
         if (cacheExpiry_.expiredAt(calls_.now())) stores_.clear();
         const auto known = stores_.find(info.st_dev);
         if (known != stores_.end()) return known->second;
@@ -113,7 +113,7 @@ AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& 
     const std::optional<std::int64_t> type = calls_.fileSystemType(path);
     const AttributeStore store =
         chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(calls_, path));
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<ShortLock> hold(lock_);
     stores_[info.st_dev] = store;
     return store;
 }

@@ -11,6 +11,7 @@
 #include "sys/attributes.h"
 #include "sys/posix/idle_expiry.h"
 #include "sys/posix/posix_calls.h"
+#include "sys/posix/short_lock.h"
 
 namespace sys::posix {
 
@@ -56,7 +57,7 @@ public:
 
 private:
     PosixCalls& calls_;
-    std::mutex lock_;
+    ShortLock lock_;
     IdleExpiry cacheExpiry_;
     std::unordered_map<dev_t, AttributeStore> stores_;
 };
