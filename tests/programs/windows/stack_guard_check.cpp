@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "support/win32/child_output.h"
+
 extern "C" std::uintptr_t __stack_chk_guard;
 
 namespace {
@@ -36,44 +38,12 @@ __attribute__((noinline)) void smash(std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) bytes[i] = 'x';
 }
 
-struct ChildResult {
-    DWORD exitCode;
-    std::string output;
-};
+using ChildResult = support::win32::ChildOutput;
 
 std::optional<ChildResult> runSelf(const std::wstring& arguments) {
     wchar_t self[MAX_PATH];
     if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return std::nullopt;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::nullopt;
-    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + arguments;
-    const bool started = ::CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                          nullptr, &startup, &process);
-    ::CloseHandle(writeEnd);
-    std::optional<ChildResult> result;
-    if (started) {
-        ChildResult child{};
-        char chunk[256];
-        DWORD got = 0;
-        while (::ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) child.output.append(chunk, got);
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-        ::GetExitCodeProcess(process.hProcess, &child.exitCode);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-        result = child;
-    }
-    ::CloseHandle(readEnd);
-    return result;
+    return support::win32::runToEnd(self, L"\"" + std::wstring(self) + L"\" " + arguments);
 }
 
 std::string hex(std::uint64_t value) {

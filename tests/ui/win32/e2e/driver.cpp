@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/win32/child_output.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,24 +65,30 @@ std::wstring textOf(HWND window) {
     return buffer;
 }
 
-struct ChildSearch {
-    const wchar_t* className;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchChild(HWND child, LPARAM search) {
-    auto* s = reinterpret_cast<ChildSearch*>(search);
-    wchar_t name[64] = {};
-    ::GetClassNameW(child, name, 64);
-    if (_wcsicmp(name, s->className) != 0) return TRUE;
-    s->found = child;
-    return FALSE;
+// The first child window (at any depth) the test accepts.
+HWND findChild(HWND parent, const std::function<bool(HWND)>& matches) {
+    struct Search {
+        const std::function<bool(HWND)>& matches;
+        HWND found = nullptr;
+    } search{matches};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM state) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(state);
+            if (!s.matches(child)) return TRUE;
+            s.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 HWND childOfClass(HWND parent, const wchar_t* className) {
-    ChildSearch search{className};
-    ::EnumChildWindows(parent, matchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return findChild(parent, [&](HWND child) {
+        wchar_t name[64] = {};
+        ::GetClassNameW(child, name, 64);
+        return _wcsicmp(name, className) == 0;
+    });
 }
 
 std::wstring listLine(HWND list, int index) {
@@ -195,22 +203,8 @@ HWND focusedWindowOf(HWND window) {
 }
 
 // Finds a child window by its text: a button panel by its caption.
-struct TextSearch {
-    const wchar_t* text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchText(HWND child, LPARAM search) {
-    auto* s = reinterpret_cast<TextSearch*>(search);
-    if (textOf(child) != s->text) return TRUE;
-    s->found = child;
-    return FALSE;
-}
-
 HWND childWithText(HWND parent, const wchar_t* text) {
-    TextSearch search{text};
-    ::EnumChildWindows(parent, matchText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return findChild(parent, [&](HWND child) { return textOf(child) == text; });
 }
 
 // A click of the primary button at a point on the screen, by real mouse input.
@@ -255,37 +249,13 @@ POINT clickLine(HWND list, int index) {
 // What Wine's own attrib says of the path: its letters, the part of its
 // output line before the path (A, S, H, R...). Nothing when it did not run.
 std::optional<std::string> attribLetters(const std::wstring& path) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::nullopt;
-    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"attrib.exe \"" + path + L"\"";
-    const bool started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, nullptr, &startup, &process);
-    ::CloseHandle(writeEnd);
-    std::string output;
-    if (started) {
-        char chunk[512];
-        DWORD got = 0;
-        while (::ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
-        ::WaitForSingleObject(process.hProcess, 10000);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-    }
-    ::CloseHandle(readEnd);
-    if (!started) return std::nullopt;
+    const std::optional<support::win32::ChildOutput> attrib =
+        support::win32::runToEnd(nullptr, L"attrib.exe \"" + path + L"\"", 10000);
+    if (!attrib) return std::nullopt;
     // "A  SH   C:\..." : the letters stand before the drive of the path.
-    const std::size_t drive = output.find(":\\");
+    const std::size_t drive = attrib->output.find(":\\");
     if (drive == std::string::npos || drive == 0) return std::nullopt;
-    return output.substr(0, drive - 1);
+    return attrib->output.substr(0, drive - 1);
 }
 
 bool carriesSystemOrHidden(const std::string& letters) { return letters.find_first_of("SH") != std::string::npos; }
