@@ -10,8 +10,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "access_control/password_file.h"
 #include "list/entry_line.h"
 #include "storage/list_file_format.h"
+#include "support/trivial_crypto.h"
 #include "sys/unicode.h"
 
 namespace bench {
@@ -20,6 +22,7 @@ namespace {
 constexpr std::size_t kTargetsPerFolder = 1000;
 constexpr char kHiddenWord[] = "0x6";  // the form the Linux layer writes
 constexpr int kPixelsPerCodeUnit = 7;  // the headless measure
+constexpr unsigned kPasswordIterations = 1000;
 
 std::filesystem::path makeTemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "deduvuvu-bench-XXXXXX").string();
@@ -76,6 +79,13 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
     hide(dataFolder.string());
     std::ofstream(root_ / ".hidden", std::ios::binary) << "Vevuzo rovi\n";
     std::ofstream(dataFolder / "Vevuzo rovi KZ.ini", std::ios::binary) << listFile_;
+    // Every login is one of an existing password, the first timed one too.
+    support::TrivialCrypto crypto;
+    std::ofstream(dataFolder / "Password KZ.ini", std::ios::binary)
+        << access_control::makePasswordFile(kPassword, crypto, kPasswordIterations);
+    // The tree reaches the disk before anything is timed: its writing back
+    // falls into no measurement, and no timed flush waits for it.
+    ::sync();
 }
 
 ListTree::~ListTree() {

@@ -2,17 +2,21 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
 
 // A temporary folder with N hidden targets (folders and files alternating, a
 // thousand to a sub-folder, each sub-folder's `.hidden` list naming them) and
-// a list file naming each of them as hidden: what a long-used installation
-// looks like at its login. Made once per size
-// and removed when the run ends.
+// a list file naming each of them as hidden, and a password file: what a
+// long-used installation looks like at its login. Made once per size and
+// removed when the run ends.
 class ListTree {
 public:
+    // The password the tree's password file takes.
+    static constexpr std::u16string_view kPassword = u"secret";
+
     explicit ListTree(std::size_t entries);
     ~ListTree();
     ListTree(const ListTree&) = delete;

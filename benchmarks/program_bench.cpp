@@ -5,7 +5,6 @@
 
 #include "list_tree.h"
 #include "storage/list_file_format.h"
-#include "storage/list_text.h"
 #include "support/file_system_at.h"
 #include "support/headless_program.h"
 #include "support/trivial_crypto.h"
@@ -25,7 +24,7 @@ public:
 
     // Logs in: the list file is loaded and reconciled with the disk.
     void login() {
-        program_.logIn(u"secret");
+        program_.logIn(std::u16string(ListTree::kPassword));
         if (form().locked() || !desktop().events().empty()) throw std::runtime_error("the login was refused");
     }
     app::MainWindow& form() { return program_.form(); }
@@ -85,16 +84,13 @@ void Save(benchmark::State& state) {
 }
 
 // The save's own work without the disk: the lines encoded into the file's
-// bytes, and the undo snapshot made from them.
+// bytes, which then stay as the undo snapshot.
 void SaveEncodingOnly(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
     const std::vector<std::u16string>& lines = session.form().entryList.lines();
-    std::u16string snapshot;
     for (auto _ : state) {
         const storage::EncodedListFile file = storage::encodeListFile(session.form().state().maxItemWidth, lines);
-        if (file.exact) storage::joinListText(lines, snapshot);
         benchmark::DoNotOptimize(file.bytes.data());
-        benchmark::DoNotOptimize(snapshot.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

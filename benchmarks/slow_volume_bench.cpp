@@ -34,21 +34,21 @@ public:
         bool answers = true;
     };
 
-    WaitingFileSystem(sys::FileSystem& disk, std::function<Wait(const std::u16string&)> waitFor)
+    WaitingFileSystem(sys::FileSystem& disk, std::function<Wait(std::u16string_view)> waitFor)
         : ForwardingFileSystem(disk), waitFor_(std::move(waitFor)) {}
 
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         if (!wait(path)) return sys::ItemStatus::cannotTell(kNoAnswer);
         return ForwardingFileSystem::status(path);
     }
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         if (!wait(path)) return {false, kNoAnswer};
         return ForwardingFileSystem::setAttributes(path, word);
     }
-    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    void noteAttributes(std::u16string_view path, sys::AttributeWord word) override {
         if (wait(path)) ForwardingFileSystem::noteAttributes(path, word);
     }
-    void noteGone(const std::u16string& path) override {
+    void noteGone(std::u16string_view path) override {
         if (wait(path)) ForwardingFileSystem::noteGone(path);
     }
     void createDirectory(const std::u16string& path) override {
@@ -75,19 +75,19 @@ public:
 private:
     static constexpr const char* kNoAnswer = "Сетевой путь не найден.";
 
-    bool wait(const std::u16string& path) {
+    bool wait(std::u16string_view path) {
         const Wait wait = waitFor_(path);
         if (wait.duration > Clock::duration::zero()) std::this_thread::sleep_for(wait.duration);
         return wait.answers;
     }
 
-    std::function<Wait(const std::u16string&)> waitFor_;
+    std::function<Wait(std::u16string_view)> waitFor_;
 };
 
 constexpr auto kSlowCall = std::chrono::milliseconds(1);
 constexpr auto kServerTimeout = std::chrono::seconds(2);
 
-WaitingFileSystem::Wait everyCallSlow(const std::u16string&) { return {kSlowCall, true}; }
+WaitingFileSystem::Wait everyCallSlow(std::u16string_view) { return {kSlowCall, true}; }
 
 // Logs in on the tree through the given file system, with a key derivation
 // that costs nothing.
@@ -95,7 +95,7 @@ void logIn(sys::FileSystem& files, std::size_t lines) {
     support::TrivialCrypto crypto;
     support::HeadlessProgram program(files, crypto);
     program.start();
-    program.logIn(u"secret");
+    program.logIn(std::u16string(ListTree::kPassword));
     if (program.form().locked() || !program.desktop().events().empty())
         throw std::runtime_error("the login was refused");
     if (static_cast<std::size_t>(program.form().entryList.count()) != lines)
@@ -133,7 +133,7 @@ void LoginOnUnreachableVolume(benchmark::State& state) {
     std::vector<std::u16string> unreachable;
     for (const std::string& target : tree.targets()) unreachable.push_back(sys::utf8ToUtf16(target));
     support::FileSystemAt disk(tree.workDir());
-    WaitingFileSystem files(disk, [&](const std::u16string& path) -> WaitingFileSystem::Wait {
+    WaitingFileSystem files(disk, [&](std::u16string_view path) -> WaitingFileSystem::Wait {
         for (const std::u16string& target : unreachable)
             if (path == target || path.starts_with(target + u'/')) return {kServerTimeout, false};
         return {};
@@ -148,7 +148,7 @@ struct SwitchableServer {
     explicit SwitchableServer(const ListTree& tree) {
         for (const std::string& target : tree.targets()) targets.push_back(sys::utf8ToUtf16(target));
     }
-    WaitingFileSystem::Wait operator()(const std::u16string& path) const {
+    WaitingFileSystem::Wait operator()(std::u16string_view path) const {
         if (!off) return {};
         for (const std::u16string& target : targets)
             if (path == target || path.starts_with(target + u'/')) return {kServerTimeout, false};
@@ -174,7 +174,7 @@ void LoginWithRecordOnUnreachableVolume(benchmark::State& state) {
         support::TrivialCrypto crypto;
         support::HeadlessProgram program(files, crypto);
         program.start();
-        program.logIn(u"secret");
+        program.logIn(std::u16string(ListTree::kPassword));
         if (program.form().locked() || program.form().entryList.count() != 0)
             throw std::runtime_error("the login did not keep the unreachable hides on record alone");
     }
@@ -193,7 +193,7 @@ void UndoOnUnreachableVolume(benchmark::State& state) {
     support::TrivialCrypto crypto;
     support::HeadlessProgram program(files, crypto);
     program.start();
-    program.logIn(u"secret");
+    program.logIn(std::u16string(ListTree::kPassword));
     for (const std::u16string& target : server.targets) {
         program.window().drop({target});
         program.form().hideSelected();

@@ -6,9 +6,7 @@
 #include "access_control/secret_bytes.h"
 #include "app/data_paths.h"
 #include "storage/list_file_format.h"
-#include "storage/list_text.h"
 #include "storage/recovery_record.h"
-#include "sys/cp1251.h"
 #include "sys/bounded_workers.h"
 #include "sys/error_text.h"
 #include "sys/system_error.h"
@@ -57,9 +55,15 @@ std::optional<std::string> readWhole(sys::FileSystem& files, const std::u16strin
     return bytes;
 }
 
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view path) const { return std::hash<std::u16string_view>{}(path); }
+};
+using PathSet = std::unordered_set<std::u16string, PathHash, std::equal_to<>>;
+
 // The paths that the lines name, to tell a recorded hide that has a line.
-std::unordered_set<std::u16string> pathsOnLines(const std::vector<std::u16string>& lines) {
-    std::unordered_set<std::u16string> paths;
+PathSet pathsOnLines(const std::vector<std::u16string>& lines) {
+    PathSet paths;
     paths.reserve(lines.size());
     for (const std::u16string& line : lines) paths.insert(list::entryPath(line));
     return paths;
@@ -170,15 +174,13 @@ void DataFolder::deleteDamagedPassword() {
 
 std::optional<std::string> DataFolder::readList() { return readWhole(files_, listFile_, storage::kMaxListFileBytes); }
 
-void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::u16string& savedText) {
-    const storage::EncodedListFile file = storage::encodeListFile(width, lines);
+void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText) {
+    storage::EncodedListFile file = storage::encodeListFile(width, lines);
     ensureLockHeld();
     // Throws with the old file whole; then nothing here claims the save happened.
     files_.replaceFile(listFile_, file.bytes);
-    if (file.exact)
-        storage::joinListText(lines, savedText);
-    else
-        savedText = sys::cp1251::decode(std::string_view(file.bytes).substr(storage::kListHeaderSize));
+    file.bytes.erase(0, storage::kListHeaderSize);
+    savedText = std::move(file.bytes);
     listFileHoldsSnapshot_ = true;
     forgetSavedHides();
 }
@@ -228,7 +230,7 @@ std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16s
     recordInStep_ = recorded.empty();
     std::vector<std::u16string> recovered;
     if (recorded.empty()) return recovered;
-    std::unordered_set<std::u16string> listed = pathsOnLines(lines);
+    PathSet listed = pathsOnLines(lines);
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         const targets::RecordedEntry entry = targets::readRecordedEntry(recorded[i]);
         if (!namesATarget(entry)) continue;
@@ -238,7 +240,7 @@ std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16s
                 // Until the list is saved the record keeps it, against another kill.
                 recovered.push_back(list::buildEntryLine(entry.path, entry.kind, true));
                 keptHides_.push_back({recorded[i], false, true});
-                listed.insert(entry.path);
+                listed.insert(std::u16string(entry.path));
                 break;
             case targets::RecordedHide::Undecided: keptHides_.push_back({recorded[i], false, false}); break;
         }
@@ -257,8 +259,7 @@ bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
         }
         std::optional<storage::ListFileContent> file;
         if (bytes) file = storage::decodeListFile(*bytes);
-        listFileHoldsSnapshot_ =
-            file ? storage::splitListText(storage::decodeListText(file->text)) == lines : lines.empty();
+        listFileHoldsSnapshot_ = file ? storage::decodeListLines(file->text) == lines : lines.empty();
     }
     return *listFileHoldsSnapshot_;
 }
@@ -292,12 +293,16 @@ std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16stri
     }
     if (keptHides_.empty() && recordInStep_) return {};
 
+    // The entries view lines of their own: the kept lines move on below.
+    std::vector<std::u16string> keptLines;
     std::vector<targets::RecordedEntry> entries;
+    keptLines.reserve(keptHides_.size());
     entries.reserve(keptHides_.size());
-    for (const KeptHide& kept : keptHides_) entries.push_back(targets::readRecordedEntry(kept.line));
+    for (const KeptHide& kept : keptHides_)
+        entries.push_back(targets::readRecordedEntry(keptLines.emplace_back(kept.line)));
     const std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files_, entries);
 
-    std::unordered_set<std::u16string> listed = pathsOnLines(restored);
+    PathSet listed = pathsOnLines(restored);
     std::vector<KeptHide> stillKept;
     std::vector<std::size_t> toShow;
     std::vector<std::u16string> relisted;
@@ -319,7 +324,7 @@ std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16stri
                 } else {
                     // An earlier run's hide is no change since the save: listed again, not shown.
                     relisted.push_back(list::buildEntryLine(entry.path, entry.kind, true));
-                    listed.insert(entry.path);
+                    listed.insert(std::u16string(entry.path));
                     stillKept.push_back({std::move(kept.line), false, true});
                 }
                 break;

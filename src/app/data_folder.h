@@ -63,10 +63,9 @@ public:
     // error, no regular file, or more than the size bound.
     std::optional<std::string> readList();
     // Writes the list behind its width and forgets the recorded hides, which
-    // the list now holds. savedText becomes the text as the file reads back:
-    // the lines, unless some character became '?'. Throws SystemError with
-    // the old file whole.
-    void saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::u16string& savedText);
+    // the list now holds. savedText becomes the text the file now holds
+    // behind its width. Throws SystemError with the old file whole.
+    void saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText);
     // An empty list is kept as no file.
     void saveEmptyList();
 

@@ -114,11 +114,11 @@ public:
     // Reads the list file (throwing when it is there but cannot be read
     // whole) and fills the list.
     void loadListFile();
-    // Fills the list from the list file's bytes.
-    void loadList(std::string_view bytes);
+    // Fills the list from the list file's bytes, which stay as the undo snapshot.
+    void loadList(std::string bytes);
     // Fills the list with what an accepted login read, lists the hides the
     // recovery record kept, and brings the targets to the lines' states.
-    void loadList(const DataFolder::Login& login);
+    void loadList(DataFolder::Login& login);
 
     // Targets.
     void hideSelected();

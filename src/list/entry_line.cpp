@@ -41,18 +41,19 @@ bool recordedHidden(std::basic_string_view<Char> line, const Letters& letters) {
 }
 
 template <class Char>
-std::basic_string<Char> pathOf(std::basic_string_view<Char> line) {
+std::basic_string_view<Char> pathOf(std::basic_string_view<Char> line) {
     if (line.size() <= kTagLength) return {};
-    return std::basic_string<Char>(line.substr(0, line.size() - kTagLength));
+    return line.substr(0, line.size() - kTagLength);
 }
 
 }  // namespace
 
-std::u16string entryPath(std::u16string_view line) { return pathOf(line); }
+std::u16string entryPath(std::u16string_view line) { return std::u16string(pathOf(line)); }
+std::u16string_view entryPathView(std::u16string_view line) { return pathOf(line); }
 EntryKind entryKind(std::u16string_view line) { return kindOf(line, kWideLetters); }
 bool isRecordedHidden(std::u16string_view line) { return recordedHidden(line, kWideLetters); }
 
-std::string entryPathBytes(std::string_view line) { return pathOf(line); }
+std::string entryPathBytes(std::string_view line) { return std::string(pathOf(line)); }
 EntryKind entryKindBytes(std::string_view line) { return kindOf(line, kByteLetters); }
 bool isRecordedHiddenBytes(std::string_view line) { return recordedHidden(line, kByteLetters); }
 

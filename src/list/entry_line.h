@@ -18,6 +18,7 @@ enum class EntryKind { Neither, Folder, File };
 
 // The path: the line without its last 14 characters; empty for a short line.
 std::u16string entryPath(std::u16string_view line);
+std::u16string_view entryPathView(std::u16string_view line);
 // Read from the kind letter, 12th from the end.
 EntryKind entryKind(std::u16string_view line);
 // Read from the state letter, 4th from the end, by the line's kind.

@@ -1,5 +1,7 @@
 #include "storage/list_file_format.h"
 
+#include <algorithm>
+
 #include "sys/cp1251.h"
 
 namespace storage {
@@ -80,6 +82,22 @@ std::u16string decodeListText(std::string_view text) {
         if (nul != std::string_view::npos) break;
     }
     return decoded;
+}
+
+std::vector<std::u16string> decodeListLines(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::u16string> lines;
+    // Every line of a file the program wrote ends in CR LF.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        lines.push_back(sys::cp1251::decode(text.substr(start, end - start)));
+        if (end == text.size()) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
 }
 
 }  // namespace storage

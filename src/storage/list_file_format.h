@@ -50,4 +50,9 @@ std::optional<ListFileContent> decodeListFile(std::string_view bytes);
 // NUL belongs to the list.
 std::u16string decodeListText(std::string_view text);
 
+// The lines that splitListText finds in decodeListText's text, decoded
+// straight from the bytes, line by line: the login's way, which builds no
+// whole text beside the lines.
+std::vector<std::u16string> decodeListLines(std::string_view text);
+
 }  // namespace storage

@@ -9,6 +9,21 @@
 
 namespace sys {
 
+namespace {
+
+// One index at a time would make every task meet the other threads on one
+// counter, and neighbours' results would share cache lines between cores.
+// Runs of neighbours, shrinking with the work left, make both rare on a long
+// list; towards the end the runs are single tasks again, so that a slow one
+// holds back few others.
+constexpr std::size_t kLongestRun = 64;
+
+std::size_t runLength(std::size_t left, std::size_t threads) {
+    return std::clamp<std::size_t>(left / (threads * 8), 1, kLongestRun);
+}
+
+}  // namespace
+
 std::thread startSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task,
@@ -19,23 +34,29 @@ void runBounded(std::size_t count, std::size_t limit, const std::function<void(s
     std::mutex failureLock;
     std::exception_ptr failure;
 
+    const std::size_t threadCount = std::min(count, std::max<std::size_t>(limit, 1));
     const auto work = [&] {
+        std::size_t first = next.load(std::memory_order_relaxed);
         for (;;) {
-            if (failed.load(std::memory_order_relaxed)) return;
-            const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
-            if (index >= count) return;
-            try {
-                task(index);
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(failureLock);
-                if (!failure) failure = std::current_exception();
-                failed.store(true, std::memory_order_relaxed);
-                return;
+            if (first >= count) return;
+            const std::size_t end = first + runLength(count - first, threadCount);
+            if (!next.compare_exchange_weak(first, end, std::memory_order_relaxed)) continue;
+            for (std::size_t index = first; index < end; ++index) {
+                if (failed.load(std::memory_order_relaxed)) return;
+                try {
+                    task(index);
+                } catch (...) {
+                    const std::lock_guard<std::mutex> hold(failureLock);
+                    if (!failure) failure = std::current_exception();
+                    failed.store(true, std::memory_order_relaxed);
+                    return;
+                }
             }
+            first = next.load(std::memory_order_relaxed);
         }
     };
 
-    const std::size_t helpers = std::min(count, std::max<std::size_t>(limit, 1)) - 1;
+    const std::size_t helpers = threadCount - 1;
     std::vector<std::thread> threads;
     try {
         threads.reserve(helpers);

@@ -13,7 +13,8 @@ std::thread startSystemThread(std::function<void()> work);
 
 // Runs task(0) .. task(count - 1) on at most `limit` threads at once, the
 // calling thread being one of them, and returns when every task has ended.
-// Tasks are handed out in index order, each to the next free thread. A
+// Tasks are handed out in index order to the next free thread, a run of
+// neighbours at a time while many are left, one at a time towards the end. A
 // thread that cannot be started, for whatever reason, leaves its share to
 // the others; with none, the calling thread does all the work. The first
 // exception a task throws is thrown again here, after all have ended; the

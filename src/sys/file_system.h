@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sys/attributes.h"
 
@@ -96,28 +97,28 @@ public:
     // The one status read: present with the attribute word (and the item's
     // identity where the platform tells it with the word), not found, or
     // cannot tell.
-    virtual ItemStatus status(const std::u16string& path) = 0;
+    virtual ItemStatus status(std::u16string_view path) = 0;
     // Replaces the whole word.
-    virtual Outcome setAttributes(const std::u16string& path, AttributeWord word) = 0;
+    virtual Outcome setAttributes(std::u16string_view path, AttributeWord word) = 0;
     // The word a pass read for an item and left as it was. A platform that
     // keeps a second record of what is hidden (the Linux desktop's `.hidden`
     // lists) brings it in step here, as setAttributes does for every word it
     // writes; where the word is the only record, there is nothing to do.
-    virtual void noteAttributes(const std::u16string& path, AttributeWord word) = 0;
+    virtual void noteAttributes(std::u16string_view path, AttributeWord word) = 0;
     // A pass found the item gone while the folder that held it is there: a
     // second record of what is hidden forgets its name, so that a later,
     // unrelated item of that name is not hidden by it.
-    virtual void noteGone(const std::u16string& path) = 0;
+    virtual void noteGone(std::u16string_view path) = 0;
 
     // kInvalidAttributes unless the item is present.
-    AttributeWord attributes(const std::u16string& path) {
+    AttributeWord attributes(std::u16string_view path) {
         const ItemStatus item = status(path);
         return item.isPresent() ? item.word : kInvalidAttributes;
     }
     // Hidden and system items count like any other; an item that cannot be
     // told counts as none.
-    bool directoryExists(const std::u16string& path) { return status(path).isFolder(); }
-    bool fileExists(const std::u16string& path) { return status(path).isFile(); }
+    bool directoryExists(std::u16string_view path) { return status(path).isFolder(); }
+    bool fileExists(std::u16string_view path) { return status(path).isFile(); }
 
     // A new folder, readable and writable by the current user alone (and on
     // Windows by the system and the administrators).

@@ -15,17 +15,17 @@ bool isKindOnDisk(list::EntryKind kind, const sys::ItemStatus& target) {
 }  // namespace
 
 RecordedEntry readRecordedEntry(std::u16string_view line) {
-    return {list::entryKind(line), list::isRecordedHidden(line), list::entryPath(line)};
+    return {list::entryKind(line), list::isRecordedHidden(line), list::entryPathView(line)};
 }
 
-RecordedEntry readRecordedEntryCp1251(std::u16string_view line) {
+RecordedEntry readRecordedEntryCp1251(std::u16string_view line, std::deque<std::u16string>& converted) {
     // A line the code page holds converts one character to one byte, letters
     // and path alike, so it reads the same either way; only a line with a
     // character outside the code page needs the conversion itself.
     if (sys::cp1251::roundTrips(line)) return readRecordedEntry(line);
     const std::string bytes = sys::cp1251::encode(line);
-    return {list::entryKindBytes(bytes), list::isRecordedHiddenBytes(bytes),
-            sys::cp1251::decode(list::entryPathBytes(bytes))};
+    converted.push_back(sys::cp1251::decode(list::entryPathBytes(bytes)));
+    return {list::entryKindBytes(bytes), list::isRecordedHiddenBytes(bytes), converted.back()};
 }
 
 LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target) {
@@ -66,7 +66,7 @@ LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& ent
             return LineOutcome::Keep;
         case LineAction::Remove: return LineOutcome::Remove;
         case LineAction::RemoveIfHolderThere:
-            if (!files.status(sys::holdingFolder(entry.path)).isFolder()) return LineOutcome::Keep;
+            if (!files.status(sys::holdingFolder(std::u16string(entry.path))).isFolder()) return LineOutcome::Keep;
             // The name leaves the folder's records with its line; an item of
             // the other kind by that name has them follow its own word.
             if (target.isPresent())

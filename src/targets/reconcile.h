@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -9,17 +10,20 @@
 // records, and bringing its target to that state.
 namespace targets {
 
+// A view into its line, which must outlive it: a pass over a long list
+// copies no path.
 struct RecordedEntry {
     list::EntryKind kind = list::EntryKind::Neither;
     bool hidden = false;
-    std::u16string path;
+    std::u16string_view path;
 };
 
 // The line as it stands, letters tested on UTF-16 characters.
 RecordedEntry readRecordedEntry(std::u16string_view line);
 // The line converted to Windows-1251, letters tested on its bytes and the path
-// converted back, as the lines of the list file are read.
-RecordedEntry readRecordedEntryCp1251(std::u16string_view line);
+// converted back, as the lines of the list file are read. A path that the
+// conversion changes is kept in `converted`, which must outlive the entry.
+RecordedEntry readRecordedEntryCp1251(std::u16string_view line, std::deque<std::u16string>& converted);
 
 enum class LineOutcome { Keep, Remove };
 

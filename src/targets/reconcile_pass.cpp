@@ -97,6 +97,7 @@ ItemChains chainsByItem(const std::vector<std::uint64_t>& keys, const std::vecto
     return chains;
 }
 
+using PathOfLine = std::function<std::u16string_view(std::size_t line)>;
 using ReadLine = std::function<sys::ItemStatus(std::size_t line)>;
 using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target)>;
 
@@ -105,13 +106,13 @@ using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& ta
 // the one before it may have written, the items side by side. Nothing but
 // the lines' own writes changes a word during a pass, so a read made before
 // any write is still true for the first line of each item.
-void runPerItem(const std::vector<const std::u16string*>& paths, std::size_t callsInFlight, const ReadLine& readLine,
+void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf, const ReadLine& readLine,
                 const ActOnLine& actOnLine) {
-    std::vector<sys::ItemStatus> read(paths.size());
-    std::vector<std::uint64_t> keys(paths.size());
-    sys::runBounded(paths.size(), callsInFlight, [&](std::size_t line) {
+    std::vector<sys::ItemStatus> read(lines);
+    std::vector<std::uint64_t> keys(lines);
+    sys::runBounded(lines, callsInFlight, [&](std::size_t line) {
         read[line] = readLine(line);
-        keys[line] = sameTargetKey(*paths[line]);  // while other threads wait on the disk
+        keys[line] = sameTargetKey(pathOf(line));  // while other threads wait on the disk
     });
     const ItemChains chains = chainsByItem(keys, read);
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
@@ -138,12 +139,10 @@ std::uint64_t sameTargetKey(std::u16string_view path) {
 
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight) {
-    std::vector<const std::u16string*> paths;
-    paths.reserve(entries.size());
-    for (const RecordedEntry& entry : entries) paths.push_back(&entry.path);
     std::vector<LineOutcome> outcomes(entries.size(), LineOutcome::Keep);
     runPerItem(
-        paths, callsInFlight, [&](std::size_t line) { return readTarget(files, entries[line]); },
+        entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
+        [&](std::size_t line) { return readTarget(files, entries[line]); },
         [&](std::size_t line, const sys::ItemStatus& target) {
             outcomes[line] = reconcileReadTarget(files, entries[line], target);
         });
@@ -151,11 +150,9 @@ std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vec
 }
 
 void showHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths, std::size_t callsInFlight) {
-    std::vector<const std::u16string*> pointers;
-    pointers.reserve(paths.size());
-    for (const std::u16string& path : paths) pointers.push_back(&path);
     runPerItem(
-        pointers, callsInFlight, [&](std::size_t line) { return files.status(paths[line]); },
+        paths.size(), callsInFlight, [&](std::size_t line) { return std::u16string_view(paths[line]); },
+        [&](std::size_t line) { return files.status(paths[line]); },
         [&](std::size_t line, const sys::ItemStatus& target) {
             if (target.isPresent() && isHiddenWord(target.word)) files.setAttributes(paths[line], kShowWord);
         });

@@ -24,7 +24,8 @@ std::vector<RecordedTarget> readRecordedTargets(sys::FileSystem& files, const st
         if (entry.kind == list::EntryKind::Neither || entry.path.empty()) return;
         RecordedTarget& target = targets[i];
         target.status = files.status(entry.path);
-        if (target.status.isNotFound()) target.holderThere = files.status(sys::holdingFolder(entry.path)).isFolder();
+        if (target.status.isNotFound())
+            target.holderThere = files.status(sys::holdingFolder(std::u16string(entry.path))).isFolder();
     });
     return targets;
 }

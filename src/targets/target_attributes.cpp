@@ -7,6 +7,6 @@ bool isHiddenWord(sys::AttributeWord word) {
     return word != sys::kInvalidAttributes && (word & kDecidingBits) == kHideWord;
 }
 
-bool isTargetHidden(sys::FileSystem& files, const std::u16string& path) { return isHiddenWord(files.attributes(path)); }
+bool isTargetHidden(sys::FileSystem& files, std::u16string_view path) { return isHiddenWord(files.attributes(path)); }
 
 }  // namespace targets

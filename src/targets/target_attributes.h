@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "sys/attributes.h"
 #include "sys/file_system.h"
@@ -18,6 +19,6 @@ inline constexpr sys::AttributeWord kShowWord = sys::kAttributeArchive;         
 // reads as not hidden could never be shown again. READONLY makes a word not
 // hidden, so that hide rewrites it. An unreadable path is not hidden.
 bool isHiddenWord(sys::AttributeWord word);
-bool isTargetHidden(sys::FileSystem& files, const std::u16string& path);
+bool isTargetHidden(sys::FileSystem& files, std::u16string_view path);
 
 }  // namespace targets

@@ -23,6 +23,7 @@
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
 #include "sys/attributes.h"
+#include "sys/cp1251.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
 
@@ -241,10 +242,10 @@ TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
     folder.recordHide(b, list::EntryKind::File);
     EXPECT_EQ(recordOnDisk(), (Lines{folderLine(a, true), b + list::TagFileHidden}));
 
-    std::u16string savedText;
+    std::string savedText;
     folder.saveList(70, {folderLine(a, true)}, savedText);
     EXPECT_EQ(contentOf(folder.listFilePath()), storage::encodeListFile(70, {folderLine(a, true)}).bytes);
-    EXPECT_EQ(savedText, folderLine(a, true) + u"\r\n");
+    EXPECT_EQ(savedText, sys::cp1251::encode(folderLine(a, true) + u"\r\n"));
     EXPECT_FALSE(recordOnDisk());
 }
 
@@ -270,10 +271,10 @@ TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
     putFile(folder.listFilePath(), old);
     folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder);
     files.fail(FaultOperation::Write, folder.listFilePath());
-    std::u16string savedText = u"old\r\n";
+    std::string savedText = "old\r\n";
     EXPECT_THROW(folder.saveList(70, {folderLine(nativePath(u"/a"), true)}, savedText), sys::SystemError);
     EXPECT_EQ(contentOf(folder.listFilePath()), old);
-    EXPECT_EQ(savedText, u"old\r\n");
+    EXPECT_EQ(savedText, "old\r\n");
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/a"), true)});
 }
 
@@ -322,7 +323,7 @@ TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
         unsettled ? Lines{folderLine(path, true), folderLine(another, true)} : Lines{folderLine(another, true)};
     EXPECT_EQ(recordOnDisk(), afterAnotherHide);
 
-    std::u16string savedText;
+    std::string savedText;
     Lines saved = lines;
     saved.insert(saved.end(), recovered.begin(), recovered.end());
     folder.saveList(100, saved, savedText);
@@ -347,7 +348,7 @@ TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
     folder.recordHide(unlisted, list::EntryKind::Folder);
     folder.recordHide(listed, list::EntryKind::Folder);
     // The snapshot undo returns to, as the list file holds it.
-    std::u16string savedText;
+    std::string savedText;
     folder.saveList(0, {folderLine(listed, true)}, savedText);
     folder.recordHide(unlisted, list::EntryKind::Folder);
     folder.recordHide(listed, list::EntryKind::Folder);
@@ -389,7 +390,7 @@ TEST_F(DataFolderTest, UndoListsAgainAnEarlierRunsHideAndNeverShowsIt) {
     EXPECT_EQ(disk.attributes(earlier), sys::kAttributeDirectory | kHiddenWord);
     // Both stay on record: one until a save writes its line, the other until its volume is back.
     EXPECT_EQ(recordOnDisk(), recorded);
-    std::u16string savedText;
+    std::string savedText;
     folder.saveList(0, {folderLine(earlier, true)}, savedText);
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(away, true)});
 
@@ -425,7 +426,7 @@ TEST_F(DataFolderTest, UndoWritesDownTheRestoredHidesThatNoListFileHolds) {
     const std::u16string photos = nativePath(u"/photos");
     disk.addFolder(photos, kHiddenWord);
     const Lines saved = {folderLine(photos, true), folderLine(nativePath(u"/shown"), false)};
-    std::u16string savedText;
+    std::string savedText;
     folder.saveList(0, saved, savedText);
     EXPECT_EQ(folder.undoHides(saved), Lines{});
     EXPECT_FALSE(recordOnDisk());  // the list file holds them
@@ -522,7 +523,7 @@ protected:
 TEST_F(DataFolderLockTest, WhereTheFileSystemKeepsNoLocksTheLoginGoesOnWithout) {
     lockingDisk.answer = LockAnsweringDisk::Answer::NoLocks;
     EXPECT_EQ(logInThere().verdict, PasswordVerdict::Accepted);
-    std::u16string savedText;
+    std::string savedText;
     lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
     EXPECT_TRUE(contentOf(lockedFolder.listFilePath()));
 }
@@ -545,14 +546,14 @@ TEST_F(DataFolderLockTest, ALockLostMeanwhileStopsEveryWriteIntoTheFolder) {
     const std::optional<std::string> password = contentOf(lockedFolder.passwordFilePath());
     lockingDisk.lockStillHeld = false;
 
-    std::u16string savedText = u"before";
+    std::string savedText = "before";
     try {
         lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
         ADD_FAILURE() << "no error";
     } catch (const sys::SystemError& error) {
         EXPECT_NE(std::string(error.what()).find("Lock KZ.ini"), std::string::npos) << error.what();
     }
-    EXPECT_EQ(savedText, u"before");
+    EXPECT_EQ(savedText, "before");
     EXPECT_FALSE(contentOf(lockedFolder.listFilePath()));
     EXPECT_THROW(lockedFolder.saveEmptyList(), sys::SystemError);
     EXPECT_THROW(lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder), sys::SystemError);

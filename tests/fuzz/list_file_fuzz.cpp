@@ -2,6 +2,7 @@
 // fails, the readers of a line agree whether they look at the file's bytes or
 // at the decoded text, and writing the lines back gives the very same bytes
 // wherever the file was in the form the program writes.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ void checkLine(const std::u16string& line) {
     if (kind == list::EntryKind::Neither) FUZZ_CHECK(!hidden);
 
     // The login's reader and undo's reader see the same entry.
-    const targets::RecordedEntry atLogin = targets::readRecordedEntryCp1251(line);
+    std::deque<std::u16string> converted;
+    const targets::RecordedEntry atLogin = targets::readRecordedEntryCp1251(line, converted);
     const targets::RecordedEntry atUndo = targets::readRecordedEntry(line);
     FUZZ_CHECK(atLogin.kind == kind && atUndo.kind == kind);
     FUZZ_CHECK(atLogin.hidden == hidden && atUndo.hidden == hidden);
@@ -71,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = storage::decodeListText(file->text);
     FUZZ_CHECK(text.find(u'\0') == std::u16string::npos);
     const std::vector<std::u16string> lines = storage::splitListText(text);
+    // The login's way, line by line from the bytes, finds the same lines.
+    FUZZ_CHECK(storage::decodeListLines(file->text) == lines);
     for (const std::u16string& line : lines) {
         FUZZ_CHECK(line.find_first_of(u"\r\n") == std::u16string::npos);
         checkLine(line);
@@ -90,10 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(reread && reread->width == file->width);
     FUZZ_CHECK(storage::splitListText(storage::decodeListText(reread->text)) == lines);
-
-    // The undo snapshot joined from the lines is the text the file now holds.
-    std::u16string snapshot;
-    storage::joinListText(lines, snapshot);
-    FUZZ_CHECK(snapshot == sys::cp1251::decode(reread->text));
+    FUZZ_CHECK(storage::decodeListLines(reread->text) == lines);
     return 0;
 }

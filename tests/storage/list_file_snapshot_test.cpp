@@ -9,7 +9,6 @@
 #include "support/headless_program.h"
 #include "support/memory_file_system.h"
 #include "storage/list_file_format.h"
-#include "sys/cp1251.h"
 #include "support/trivial_crypto.h"
 
 namespace {
@@ -29,11 +28,11 @@ protected:
         form().state().listModified = true;
         form().saveList();
     }
-    // The text of the file on the disk, decoded as the login reads it, NULs kept.
-    std::u16string textOnDisk() {
+    // The text of the file on the disk, behind its width, NULs kept.
+    std::string textOnDisk() {
         const std::string bytes =
             files.readFile(form().dataFolder().listFilePath(), storage::kMaxListFileBytes).value();
-        return sys::cp1251::decode(std::string_view(bytes).substr(storage::kListHeaderSize));
+        return bytes.substr(storage::kListHeaderSize);
     }
 
     support::MemoryFileSystem files;
@@ -60,7 +59,7 @@ TEST_F(ListFileSnapshotTest, IsTheTextTheFileReadsBackAs) {
 
 TEST_F(ListFileSnapshotTest, ALostCharacterIsAQuestionMarkInTheSnapshot) {
     save({u"/data/日本", u"/x\U0001F600y"});
-    EXPECT_EQ(form().state().savedListText, u"/data/??\r\n/x?y\r\n");
+    EXPECT_EQ(form().state().savedListText, "/data/??\r\n/x?y\r\n");
 }
 
 TEST_F(ListFileSnapshotTest, FollowsEachSaveWhetherTheListGrowsOrShrinks) {

@@ -1,5 +1,8 @@
 #include "storage/list_text.h"
 
+#include "storage/list_file_format.h"
+#include "sys/cp1251.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -35,7 +38,12 @@ void PrintTo(const SplitCase& c, std::ostream* out) {
 
 class SplitListTextTable : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitListTextTable, FindsTheLines) { EXPECT_EQ(splitListText(GetParam().text), GetParam().lines); }
+// The login decodes the file's bytes line by line; it must find what the
+// whole text gives.
+TEST_P(SplitListTextTable, FindsTheLines) {
+    EXPECT_EQ(splitListText(GetParam().text), GetParam().lines);
+    EXPECT_EQ(decodeListLines(sys::cp1251::encode(GetParam().text)), GetParam().lines);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplitListTextTable,
@@ -47,23 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{u"a\r\r\n", {u"a", u""}}, SplitCase{u"  ПАПКА  \r\n", {u"  ПАПКА  "}},
                       SplitCase{std::u16string(u"a\r\nb\0c\r\nd", 9), {u"a", u"b"}},
                       SplitCase{std::u16string(u"\0a\r\n", 4), {}}, SplitCase{std::u16string(u"a\r\n\0", 4), {u"a"}}));
-
-TEST(JoinListText, GivesExactlyTheLinesWhateverTheTextHeldBefore) {
-    // The text's old storage is reused or replaced depending on its size: the
-    // result must not depend on which.
-    const Lines lists[] = {{}, {u""}, {u"a", u"", u"ПАПКА"}, Lines(300, u"/home/Иван/folder")};
-    for (const Lines& before : lists) {
-        for (const Lines& lines : lists) {
-            std::u16string text;
-            joinListText(before, text);
-            joinListText(lines, text);
-            std::u16string expected;
-            for (const std::u16string& line : lines) expected += line + u"\r\n";
-            EXPECT_EQ(text, expected) << before.size() << " lines, then " << lines.size();
-            EXPECT_EQ(splitListText(text), lines);
-        }
-    }
-}
 
 }  // namespace
 }  // namespace storage

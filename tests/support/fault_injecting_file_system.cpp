@@ -49,13 +49,13 @@ bool FaultInjectingFileSystem::armed(FaultOperation operation, const std::u16str
     return faults_.contains({operation, path});
 }
 
-sys::ItemStatus FaultInjectingFileSystem::status(const std::u16string& path) {
-    if (armed(FaultOperation::Stat, path)) return sys::ItemStatus::cannotTell(kInputOutput);
+sys::ItemStatus FaultInjectingFileSystem::status(std::u16string_view path) {
+    if (armed(FaultOperation::Stat, std::u16string(path))) return sys::ItemStatus::cannotTell(kInputOutput);
     return ForwardingFileSystem::status(path);
 }
 
-sys::Outcome FaultInjectingFileSystem::setAttributes(const std::u16string& path, sys::AttributeWord word) {
-    if (armed(FaultOperation::SetAttributes, path)) return {false, kAccessDenied};
+sys::Outcome FaultInjectingFileSystem::setAttributes(std::u16string_view path, sys::AttributeWord word) {
+    if (armed(FaultOperation::SetAttributes, std::u16string(path))) return {false, kAccessDenied};
     return ForwardingFileSystem::setAttributes(path, word);
 }
 

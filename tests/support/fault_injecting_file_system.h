@@ -36,8 +36,8 @@ public:
     void fail(FaultOperation operation, std::u16string path);
     void heal(FaultOperation operation, const std::u16string& path);
 
-    sys::ItemStatus status(const std::u16string& path) override;
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override;
+    sys::ItemStatus status(std::u16string_view path) override;
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override;
     void createDirectory(const std::u16string& path) override;
     sys::Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;

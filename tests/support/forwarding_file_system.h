@@ -13,14 +13,14 @@ class ForwardingFileSystem : public sys::FileSystem {
 public:
     explicit ForwardingFileSystem(sys::FileSystem& inner) : inner_(inner) {}
 
-    sys::ItemStatus status(const std::u16string& path) override { return inner_.status(path); }
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::ItemStatus status(std::u16string_view path) override { return inner_.status(path); }
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         return inner_.setAttributes(path, word);
     }
-    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    void noteAttributes(std::u16string_view path, sys::AttributeWord word) override {
         inner_.noteAttributes(path, word);
     }
-    void noteGone(const std::u16string& path) override { inner_.noteGone(path); }
+    void noteGone(std::u16string_view path) override { inner_.noteGone(path); }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
     sys::Outcome makePrivate(const std::u16string& folder) override { return inner_.makePrivate(folder); }
     sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }

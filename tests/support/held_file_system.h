@@ -29,7 +29,7 @@ public:
         changed_.notify_all();
     }
 
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         if (path.starts_with(heldPrefix_)) {
             std::unique_lock<std::mutex> hold(lock_);
             ++holding_;

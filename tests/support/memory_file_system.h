@@ -81,23 +81,23 @@ public:
         return false;
     }
 
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         auto it = items_.find(path);
         return it == items_.end() ? sys::ItemStatus::notFound() : sys::ItemStatus::present(it->second.word);
     }
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         auto it = items_.find(path);
         if (it == items_.end()) return {false, kNotFound};
         if (failingWrites_.contains(path)) return {false, "Отказано в доступе."};
-        writes_.push_back({path, word});
+        writes_.push_back({std::u16string(path), word});
         it->second.word = it->second.folder ? (word | sys::kAttributeDirectory) : (word & ~sys::kAttributeDirectory);
         return {true, {}};
     }
     // The word is this disk's only record of what is hidden.
-    void noteAttributes(const std::u16string&, sys::AttributeWord) override {}
-    void noteGone(const std::u16string&) override {}
+    void noteAttributes(std::u16string_view, sys::AttributeWord) override {}
+    void noteGone(std::u16string_view) override {}
     void createDirectory(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
@@ -191,8 +191,8 @@ private:
     }
 
     mutable std::recursive_mutex lock_;
-    std::map<std::u16string, Item> items_;
-    std::set<std::u16string> failingWrites_;
+    std::map<std::u16string, Item, std::less<>> items_;
+    std::set<std::u16string, std::less<>> failingWrites_;
     std::set<std::u16string> privateFolders_;
     std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();
     std::vector<Write> writes_;

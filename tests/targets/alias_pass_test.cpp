@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,11 +39,11 @@ using targets::RecordedEntry;
 class UnhurriedDisk : public support::ForwardingFileSystem {
 public:
     using ForwardingFileSystem::ForwardingFileSystem;
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         pause();
         return ForwardingFileSystem::status(path);
     }
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         pause();
         return ForwardingFileSystem::setAttributes(path, word);
     }
@@ -101,7 +102,8 @@ public:
             }
             for (const std::u16string& spelling : spellings)
                 for (const bool hidden : {true, false})
-                    lines_.push_back({item.folder ? EntryKind::Folder : EntryKind::File, hidden, spelling});
+                    lines_.push_back(
+                        {item.folder ? EntryKind::Folder : EntryKind::File, hidden, spellings_.emplace_back(spelling)});
         }
         std::shuffle(lines_.begin(), lines_.end(), random);
     }
@@ -130,6 +132,7 @@ public:
 
 private:
     std::vector<Item> items_;
+    std::deque<std::u16string> spellings_;  // the paths the lines view
     std::vector<RecordedEntry> lines_;
     std::size_t shortSpellings_ = 0;
 };
@@ -142,7 +145,7 @@ std::vector<LineOutcome> oneByOne(sys::FileSystem& files, const std::vector<Reco
 
 std::vector<std::u16string> pathsOf(const std::vector<RecordedEntry>& lines) {
     std::vector<std::u16string> paths;
-    for (const RecordedEntry& line : lines) paths.push_back(line.path);
+    for (const RecordedEntry& line : lines) paths.emplace_back(line.path);
     return paths;
 }
 
@@ -179,7 +182,7 @@ TEST(AliasPass, UndoEndsAsLineAfterLineWhateverTheSpelling) {
         UnhurriedDisk unhurried(disk);
 
         for (const RecordedEntry& line : expected.lines())
-            if (targets::isTargetHidden(expectedDisk, line.path))
+            if (targets::isTargetHidden(expectedDisk, std::u16string(line.path)))
                 expectedDisk.setAttributes(line.path, targets::kShowWord);
         const std::vector<LineOutcome> expectedOutcomes = oneByOne(expectedDisk, expected.lines());
         targets::showHiddenTargets(unhurried, pathsOf(now.lines()));

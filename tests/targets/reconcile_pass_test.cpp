@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -46,19 +48,19 @@ class SlowDisk : public support::ForwardingFileSystem {
 public:
     SlowDisk(sys::FileSystem& inner, bool caseBlind) : ForwardingFileSystem(inner), caseBlind_(caseBlind) {}
 
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         wait();
         return ForwardingFileSystem::status(spelled(path));
     }
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         wait();
         return ForwardingFileSystem::setAttributes(spelled(path), word);
     }
-    void noteAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    void noteAttributes(std::u16string_view path, sys::AttributeWord word) override {
         const std::lock_guard<std::mutex> hold(notesLock_);
         notes_.emplace(spelled(path), word);
     }
-    void noteGone(const std::u16string& path) override {
+    void noteGone(std::u16string_view path) override {
         const std::lock_guard<std::mutex> hold(notesLock_);
         notes_.emplace(spelled(path), sys::kInvalidAttributes);
     }
@@ -82,7 +84,9 @@ public:
 
 private:
     static void wait() { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
-    std::u16string spelled(const std::u16string& path) const { return caseBlind_ ? lowerCase(path) : path; }
+    std::u16string spelled(std::u16string_view path) const {
+        return caseBlind_ ? lowerCase(std::u16string(path)) : std::u16string(path);
+    }
 
     bool caseBlind_;
     std::mutex notesLock_;
@@ -103,6 +107,10 @@ struct Tree {
     std::vector<std::u16string> failedWrites;  // attribute writes fail there
     std::vector<RecordedEntry> lines;
     bool caseBlind = false;
+    // The paths the lines view, shared by the tree's copies.
+    std::shared_ptr<std::deque<std::u16string>> linePaths = std::make_shared<std::deque<std::u16string>>();
+
+    std::u16string_view linePath(std::u16string path) { return linePaths->emplace_back(std::move(path)); }
 };
 
 void PrintTo(const Tree& tree, std::ostream* os) { *os << tree.name; }
@@ -161,7 +169,7 @@ std::vector<LineOutcome> loginConcurrently(sys::FileSystem& files, const std::ve
 
 std::vector<LineOutcome> undoConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
     std::vector<std::u16string> paths;
-    for (const RecordedEntry& line : lines) paths.push_back(line.path);
+    for (const RecordedEntry& line : lines) paths.emplace_back(line.path);
     targets::showHiddenTargets(files, paths);
     return targets::reconcileTargets(files, lines);
 }
@@ -189,6 +197,13 @@ TEST_P(ConcurrentPassTest, UndoPassEndsAsLineAfterLine) { expectSameEnd(GetParam
 const std::u16string kRoot = nativePath(u"/media");
 std::u16string at(std::u16string_view name) { return kRoot + sys::kPathSeparator + std::u16string(name); }
 
+// A line whose path lasts as long as the test program, for the trees below,
+// which are values built before any test runs.
+RecordedEntry lineOf(EntryKind kind, bool hidden, std::u16string path) {
+    static std::deque<std::u16string> paths;
+    return {kind, hidden, paths.emplace_back(std::move(path))};
+}
+
 // Folders and files of every word the rules tell apart, each listed as
 // recorded hidden and as recorded shown.
 Tree everyWord() {
@@ -200,7 +215,7 @@ Tree everyWord() {
             const std::u16string path = at(u"item" + std::u16string(1, static_cast<char16_t>(u'a' + n++)));
             tree.items.push_back({kind, path, word});
             for (const bool hidden : {true, false})
-                tree.lines.push_back({kind == Item::Folder ? kFolder : kFile, hidden, path});
+                tree.lines.push_back({kind == Item::Folder ? kFolder : kFile, hidden, tree.linePath(path)});
         }
     }
     return tree;
@@ -236,7 +251,7 @@ Tree longMixedList() {
     for (int i = 0; i < 400; ++i) {
         const std::u16string& path = paths[random() % paths.size()];
         const EntryKind kinds[] = {kFolder, kFile, kFolder, kFile, kNeither};
-        tree.lines.push_back({kinds[random() % 5], random() % 2 == 0, path});
+        tree.lines.push_back({kinds[random() % 5], random() % 2 == 0, tree.linePath(path)});
     }
     tree.lines.push_back({kFile, true, u""});
     tree.lines.push_back({kNeither, false, u""});
@@ -251,67 +266,56 @@ INSTANTIATE_TEST_SUITE_P(
              {{Item::Folder, at(u"kept"), 0x16}},
              {},
              {},
-             {{kFolder, true, at(u"kept")},
-              {kFolder, true, at(u"gone")},
-              {kFile, false, at(u"gone.txt")},
-              {kFolder, true, at(u"kept")}}},
+             {lineOf(kFolder, true, at(u"kept")), lineOf(kFolder, true, at(u"gone")),
+              lineOf(kFile, false, at(u"gone.txt")), lineOf(kFolder, true, at(u"kept"))}},
         Tree{"MissingTargetsOnAMediumNotThere",
              {},
              {},
              {},
-             {{kFolder, true, at(u"absent/a")}, {kFile, false, at(u"absent/b/c.txt")}, {kFile, true, at(u"")}}},
+             {lineOf(kFolder, true, at(u"absent/a")), lineOf(kFile, false, at(u"absent/b/c.txt")),
+              lineOf(kFile, true, at(u""))}},
         Tree{"TargetsAndHoldersThatCannotBeTold",
              {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"sub"), 0x10}},
              {at(u"a.txt"), at(u"sub"), at(u"lost")},
              {},
-             {{kFile, true, at(u"a.txt")},
-              {kFolder, false, at(u"sub/x")},
-              {kFolder, true, at(u"lost/y")},
-              {kFile, true, at(u"a.txt")}}},
+             {lineOf(kFile, true, at(u"a.txt")), lineOf(kFolder, false, at(u"sub/x")),
+              lineOf(kFolder, true, at(u"lost/y")), lineOf(kFile, true, at(u"a.txt"))}},
         Tree{"LinesOfNeitherKindAndEmptyPaths",
              {{Item::File, at(u"h.txt"), 0x06}, {Item::Folder, at(u"d"), 0x16}},
              {},
              {},
-             {{kNeither, false, at(u"h.txt")},
-              {kNeither, true, at(u"d")},
-              {kNeither, false, at(u"nothing")},
+             {lineOf(kNeither, false, at(u"h.txt")),
+              lineOf(kNeither, true, at(u"d")),
+              lineOf(kNeither, false, at(u"nothing")),
               {kFolder, true, u""},
               {kNeither, false, u""},
-              {kFile, false, at(u"h.txt")}}},
+              lineOf(kFile, false, at(u"h.txt"))}},
         Tree{"WritesThatFail",
              {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"b"), 0x16}, {Item::File, at(u"c.txt"), 0x06}},
              {},
              {at(u"a.txt"), at(u"b")},
-             {{kFile, true, at(u"a.txt")},
-              {kFolder, false, at(u"b")},
-              {kFile, false, at(u"c.txt")},
-              {kFile, true, at(u"a.txt")}}},
+             {lineOf(kFile, true, at(u"a.txt")), lineOf(kFolder, false, at(u"b")), lineOf(kFile, false, at(u"c.txt")),
+              lineOf(kFile, true, at(u"a.txt"))}},
         Tree{"KindsThatNoLongerMatch",
              {{Item::Folder, at(u"was a file"), 0x16}, {Item::File, at(u"was a folder"), 0x06}},
              {},
              {},
-             {{kFile, true, at(u"was a file")},
-              {kFolder, true, at(u"was a folder")},
-              {kFolder, true, at(u"was a file")}}},
+             {lineOf(kFile, true, at(u"was a file")), lineOf(kFolder, true, at(u"was a folder")),
+              lineOf(kFolder, true, at(u"was a file"))}},
         Tree{"OneTargetOnLinesThatDisagree",
              {{Item::Folder, at(u"twice"), 0x10}, {Item::File, at(u"thrice.txt"), 0x06}},
              {},
              {},
-             {{kFolder, true, at(u"twice")},
-              {kFolder, false, at(u"twice")},
-              {kFile, false, at(u"thrice.txt")},
-              {kFile, true, at(u"thrice.txt")},
-              {kFile, false, at(u"thrice.txt")},
-              {kNeither, false, at(u"twice")}}},
+             {lineOf(kFolder, true, at(u"twice")), lineOf(kFolder, false, at(u"twice")),
+              lineOf(kFile, false, at(u"thrice.txt")), lineOf(kFile, true, at(u"thrice.txt")),
+              lineOf(kFile, false, at(u"thrice.txt")), lineOf(kNeither, false, at(u"twice"))}},
         Tree{"OneTargetSpelledTwoWaysOnACaseBlindDisk",
              {{Item::Folder, at(u"photos"), 0x10}, {Item::File, at(u"notes.txt"), 0x06}},
              {},
              {},
-             {{kFolder, true, at(u"Photos")},
-              {kFolder, false, at(u"PHOTOS")},
-              {kFolder, true, at(u"photos")},
-              {kFile, false, at(u"Notes.TXT")},
-              {kFile, true, at(u"notes.txt")}},
+             {lineOf(kFolder, true, at(u"Photos")), lineOf(kFolder, false, at(u"PHOTOS")),
+              lineOf(kFolder, true, at(u"photos")), lineOf(kFile, false, at(u"Notes.TXT")),
+              lineOf(kFile, true, at(u"notes.txt"))},
              true},
         longMixedList()),
     [](const testing::TestParamInfo<Tree>& param) { return std::string(param.param.name); });
@@ -323,7 +327,7 @@ class UnansweringServer : public support::MemoryFileSystem {
 public:
     explicit UnansweringServer(int calls) : expected_(calls) {}
 
-    sys::ItemStatus status(const std::u16string&) override {
+    sys::ItemStatus status(std::u16string_view) override {
         std::unique_lock<std::mutex> hold(lock_);
         ++waiting_;
         arrived_.notify_all();
@@ -331,7 +335,7 @@ public:
             allAtOnce = false;
         return sys::ItemStatus::cannotTell("Сетевой путь не найден.");
     }
-    sys::Outcome setAttributes(const std::u16string&, sys::AttributeWord) override {
+    sys::Outcome setAttributes(std::u16string_view, sys::AttributeWord) override {
         wroteAnything = true;
         return {false, "Сетевой путь не найден."};
     }
@@ -349,10 +353,12 @@ private:
 TEST(ReconcileTargets, LinesOnAServerThatDoesNotAnswerAreAllAskedAtOnceAndKept) {
     constexpr int kLines = 10;
     UnansweringServer server(kLines);
+    std::deque<std::u16string> paths;
     std::vector<RecordedEntry> lines;
     for (int i = 0; i < kLines; ++i)
         lines.push_back({i % 2 ? kFile : kFolder, true,
-                         nativePath(u"//server/share/item") + std::u16string(1, static_cast<char16_t>(u'0' + i))});
+                         paths.emplace_back(nativePath(u"//server/share/item") +
+                                            std::u16string(1, static_cast<char16_t>(u'0' + i)))});
     const std::vector<LineOutcome> outcomes = targets::reconcileTargets(server, lines);
     EXPECT_TRUE(server.allAtOnce);
     EXPECT_EQ(outcomes, std::vector<LineOutcome>(kLines, LineOutcome::Keep));

@@ -22,8 +22,9 @@ TEST(ReadRecordedEntry, BothVariantsAgreeOnTheFourTags) {
     for (EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
         for (bool hidden : {false, true}) {
             const std::u16string line = list::buildEntryLine(path, kind, hidden);
+            std::deque<std::u16string> converted;
             for (const targets::RecordedEntry& entry :
-                 {targets::readRecordedEntry(line), targets::readRecordedEntryCp1251(line)}) {
+                 {targets::readRecordedEntry(line), targets::readRecordedEntryCp1251(line, converted)}) {
                 EXPECT_EQ(entry.kind, kind);
                 EXPECT_EQ(entry.hidden, hidden);
                 EXPECT_EQ(entry.path, path);
@@ -47,7 +48,8 @@ TEST(ReadRecordedEntry, LoginVariantReadsThePathAsTheCodePageHoldsIt) {
     };
     for (const Case& c : cases) {
         const std::u16string line = list::buildEntryLine(c.path, c.kind, true);
-        const targets::RecordedEntry entry = targets::readRecordedEntryCp1251(line);
+        std::deque<std::u16string> converted;
+        const targets::RecordedEntry entry = targets::readRecordedEntryCp1251(line, converted);
         EXPECT_EQ(entry.kind, c.kind);
         EXPECT_TRUE(entry.hidden);
         EXPECT_EQ(entry.path, c.loginPath);
@@ -57,8 +59,9 @@ TEST(ReadRecordedEntry, LoginVariantReadsThePathAsTheCodePageHoldsIt) {
 
 TEST(ReadRecordedEntry, ShortLinesAreOfNeitherKindOrHaveNoPath) {
     EXPECT_EQ(targets::readRecordedEntry(u"ПАПКА").kind, EntryKind::Neither);
-    EXPECT_EQ(targets::readRecordedEntryCp1251(u"ПАПКА").kind, EntryKind::Neither);
-    const targets::RecordedEntry tagOnly = targets::readRecordedEntryCp1251(list::TagFileHidden);
+    std::deque<std::u16string> converted;
+    EXPECT_EQ(targets::readRecordedEntryCp1251(u"ПАПКА", converted).kind, EntryKind::Neither);
+    const targets::RecordedEntry tagOnly = targets::readRecordedEntryCp1251(list::TagFileHidden, converted);
     EXPECT_EQ(tagOnly.kind, EntryKind::File);
     EXPECT_TRUE(tagOnly.hidden);
     EXPECT_EQ(tagOnly.path, u"");
@@ -307,10 +310,12 @@ TEST(ReadRecordedTargets, AMissingTargetsHoldingFolderIsLookedAtTrailingSeparato
     files.addFolder(support::nativePath(u"/root"));
     files.addFolder(support::nativePath(u"/root/media"));
     files.addFolder(kTarget, 0x16);
+    const std::u16string goneBesideTarget = support::nativePath(u"/root/media/gone/");
+    const std::u16string goneFromStick = support::nativePath(u"/root/stick/gone");
     const std::vector<targets::RecordedEntry> entries = {
         {kFolder, true, kTarget},
-        {kFolder, true, support::nativePath(u"/root/media/gone/")},
-        {kFolder, true, support::nativePath(u"/root/stick/gone")},
+        {kFolder, true, goneBesideTarget},
+        {kFolder, true, goneFromStick},
         {kNeither, true, kTarget},
     };
     const std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files, entries, 2);

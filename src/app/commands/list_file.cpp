@@ -3,7 +3,6 @@
 #include "app/main_window.h"
 
 #include "storage/list_file_format.h"
-#include "storage/list_text.h"
 
 namespace app {
 
@@ -23,27 +22,28 @@ void MainWindow::saveList() {
 }
 
 void MainWindow::loadListFile() {
-    if (const std::optional<std::string> bytes = dataFolder_.readList()) loadList(*bytes);
+    if (std::optional<std::string> bytes = dataFolder_.readList()) loadList(std::move(*bytes));
 }
 
-void MainWindow::loadList(std::string_view bytes) {
+void MainWindow::loadList(std::string bytes) {
     const std::optional<storage::ListFileContent> file = storage::decodeListFile(bytes);
     if (!file) return;
 
     state_.savedWidth = file->width;
-    std::u16string text = storage::decodeListText(file->text);
-    std::vector<std::u16string> lines = storage::splitListText(text);
+    std::vector<std::u16string> lines = storage::decodeListLines(file->text);
     const bool empty = lines.empty();
     entryList.setLines(std::move(lines));
     if (!empty) entryList.select(0);
     // The stored width stands for the lines; they are not measured again.
     state_.maxItemWidth = empty ? 0 : state_.savedWidth;
     setExtentForWidth(state_.maxItemWidth);
-    state_.savedListText = std::move(text);
+    // The text is the snapshot as it stands in the file: kept, not decoded twice.
+    bytes.erase(0, storage::kListHeaderSize);
+    state_.savedListText = std::move(bytes);
 }
 
-void MainWindow::loadList(const DataFolder::Login& login) {
-    if (login.listBytes) loadList(*login.listBytes);
+void MainWindow::loadList(DataFolder::Login& login) {
+    if (login.listBytes) loadList(std::move(*login.listBytes));
     // A hidden item whose line never reached the list file (a kill, a crash,
     // the end of the session) gets its line back, unsaved.
     for (const std::u16string& line :

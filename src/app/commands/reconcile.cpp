@@ -9,10 +9,12 @@ namespace app {
 void MainWindow::reconcileEntries(ReconcileVariant variant) {
     if (entryList.count() == 0) return;
     const std::vector<std::u16string>& lines = entryList.lines();
+    // Views into the lines, which stay as they are until every outcome is in.
     std::vector<targets::RecordedEntry> entries;
+    std::deque<std::u16string> convertedPaths;
     entries.reserve(lines.size());
     for (const std::u16string& line : lines)
-        entries.push_back(variant == ReconcileVariant::Login ? targets::readRecordedEntryCp1251(line)
+        entries.push_back(variant == ReconcileVariant::Login ? targets::readRecordedEntryCp1251(line, convertedPaths)
                                                              : targets::readRecordedEntry(line));
     // The disk is waited for off the window's thread; the list box changes
     // here, once every line's outcome is known.

@@ -2,14 +2,14 @@
 // states its lines record.
 #include "app/main_window.h"
 #include "list/entry_line.h"
-#include "storage/list_text.h"
+#include "storage/list_file_format.h"
 #include "targets/reconcile_pass.h"
 
 namespace app {
 
 void MainWindow::undoChanges() {
     if (!state_.listModified) return;
-    std::vector<std::u16string> restored = storage::splitListText(state_.savedListText);
+    std::vector<std::u16string> restored = storage::decodeListLines(state_.savedListText);
     // Everything the saved lines name is shown first, whatever the line's
     // kind; the reconcile pass below hides again what they record hidden.
     std::vector<std::u16string> paths;

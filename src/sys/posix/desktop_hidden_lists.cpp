@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "sys/posix/file_io.h"
+#include "sys/posix/instance_id.h"
 
 namespace sys::posix {
 namespace {
@@ -35,6 +36,29 @@ std::optional<ListOnDisk> readList(const std::string& folder) {
 
 }  // namespace
 
+DesktopHiddenLists::DesktopHiddenLists(VolumeWords& words, PosixCalls& calls)
+    : words_(words), calls_(calls), id_(newInstanceId()) {}
+
+// Each thread's last folder, held: a pass meets one folder for many lines in
+// a row, and then asks no shared lock for it.
+struct DesktopHiddenLists::LastFolder {
+    std::uint64_t owner = 0;
+    std::string spelling;
+    std::shared_ptr<FolderList> list;  // counted among its users
+    std::uint64_t pass = 0;
+
+    void drop() {
+        if (list) list->users.fetch_sub(1, std::memory_order_release);
+        list.reset();
+    }
+    ~LastFolder() { drop(); }
+};
+
+DesktopHiddenLists::LastFolder& DesktopHiddenLists::lastFolder() {
+    thread_local LastFolder last;
+    return last;
+}
+
 void DesktopHiddenLists::afterWrite(const std::string& itemPath, AttributeWord word) {
     if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, false);
 }
@@ -48,12 +72,7 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bo
     if (!fitsHiddenList(item.name)) return;
 
     const FolderInPass folder = listOf(item.folder);
-    FolderList& list = *folder.list;
-    struct GiveBack {
-        DesktopHiddenLists& lists;
-        FolderList& list;
-        ~GiveBack() { lists.release(list); }
-    } const giveBack{*this, list};
+    FolderList& list = folder.list;
     const std::lock_guard<ShortLock> hold(list.lock);
     if (trustPassCopy && list.known && list.pass == folder.pass) {
         if (!list.usable || list.names.inStep(item.name, listed)) return;
@@ -68,40 +87,57 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bo
 }
 
 DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view folder) {
+    const bool expired = cacheExpiry_.expiredAt(calls_.now());
+    LastFolder& last = lastFolder();
+    // Held since it was found, so it is still the folder's one list.
+    if (!expired && last.owner == id_ && last.list && last.spelling == folder &&
+        last.pass == pass_.load(std::memory_order_acquire))
+        return {*last.list, last.pass};
+
+    std::shared_ptr<FolderList> found;
+    std::uint64_t pass = 0;
     {
         const std::lock_guard<ShortLock> hold(lock_);
-        if (cacheExpiry_.expiredAt(calls_.now())) {
-            // A new pass trusts no copy of an earlier one. A list that another
-            // thread is still editing stays, so that one folder never has two
-            // lists, each edited on its own.
+        if (expired) {
+            // A new pass trusts no copy of an earlier one. A list that a
+            // thread holds stays, so that one folder never has two lists,
+            // each edited on its own.
             ++pass_;
             std::erase_if(folders_, [](const auto& entry) { return entry.second->users == 0; });
             std::erase_if(foldersByIdentity_, [](const auto& entry) { return entry.second->users == 0; });
         }
         const auto known = folders_.find(folder);
         if (known != folders_.end()) {
-            ++known->second->users;
-            return {known->second, pass_};
+            found = known->second;
+            ++found->users;
+            pass = pass_;
         }
     }
-    // A spelling met for the first time in this pass: which folder it names
-    // is asked outside the lock, so that a slow volume holds up no other.
-    struct stat info {};
     const std::string spelling(folder);
-    const bool identified = ::stat(spelling.c_str(), &info) == 0;
-    const std::lock_guard<ShortLock> hold(lock_);
-    std::shared_ptr<FolderList>& bySpelling = folders_[spelling];
-    if (!bySpelling && identified) {
-        std::shared_ptr<FolderList>& byIdentity = foldersByIdentity_[{info.st_dev, info.st_ino}];
-        if (!byIdentity) byIdentity = std::make_shared<FolderList>();
-        bySpelling = byIdentity;
+    if (!found) {
+        // A spelling met for the first time in this pass: which folder it
+        // names is asked outside the lock, so that a slow volume holds up no other.
+        struct stat info {};
+        const bool identified = ::stat(spelling.c_str(), &info) == 0;
+        const std::lock_guard<ShortLock> hold(lock_);
+        std::shared_ptr<FolderList>& bySpelling = folders_[spelling];
+        if (!bySpelling && identified) {
+            std::shared_ptr<FolderList>& byIdentity = foldersByIdentity_[{info.st_dev, info.st_ino}];
+            if (!byIdentity) byIdentity = std::make_shared<FolderList>();
+            bySpelling = byIdentity;
+        }
+        if (!bySpelling) bySpelling = std::make_shared<FolderList>();
+        found = bySpelling;
+        ++found->users;
+        pass = pass_;
     }
-    if (!bySpelling) bySpelling = std::make_shared<FolderList>();
-    ++bySpelling->users;
-    return {bySpelling, pass_};
+    last.drop();
+    last.owner = id_;
+    last.spelling = spelling;
+    last.list = std::move(found);
+    last.pass = pass;
+    return {*last.list, pass};
 }
-
-void DesktopHiddenLists::release(FolderList& list) { list.users.fetch_sub(1, std::memory_order_release); }
 
 // Reads the list afresh and rewrites it when the name is not as asked; the
 // names kept for the pass follow what is now on disk. False when the list is

@@ -28,7 +28,7 @@ namespace sys::posix {
 // threads.
 class DesktopHiddenLists {
 public:
-    DesktopHiddenLists(VolumeWords& words, PosixCalls& calls) : words_(words), calls_(calls) {}
+    DesktopHiddenLists(VolumeWords& words, PosixCalls& calls);
 
     // After a word was written: the list is edited as it is on disk now.
     void afterWrite(const std::string& itemPath, AttributeWord word);
@@ -46,10 +46,11 @@ private:
         bool known = false;      // names read by that pass, kept up to date by its writes
         bool usable = false;     // a list we may edit: readable, a regular file, not refused this pass
         HiddenNames names;
-        // Threads at work on it: taken under the owner's lock, given back
-        // without it, so that a pass over one folder meets that lock once per item.
+        // Threads that hold it (see LastFolder): taken under the owner's
+        // lock, given back without it. A list held is never dropped.
         std::atomic<std::size_t> users = 0;
     };
+    struct LastFolder;
 
     struct Hash {
         using is_transparent = void;
@@ -58,7 +59,7 @@ private:
 
     void keepInStep(const std::string& itemPath, bool listed, bool trustPassCopy);
     struct FolderInPass {
-        std::shared_ptr<FolderList> list;
+        FolderList& list;
         std::uint64_t pass;
     };
     struct FolderIdentity {
@@ -75,17 +76,19 @@ private:
 
     // One list for every spelling of a folder (`a/./b`, `a/c/../b`, a link
     // to it): two lists of one file, each edited under its own lock, would
-    // lose each other's names. The caller gives the list back with release.
+    // lose each other's names. The list stays held by the calling thread
+    // until that thread asks for another folder.
     FolderInPass listOf(std::string_view folder);
-    void release(FolderList& list);
+    static LastFolder& lastFolder();
     bool edit(const std::string& folder, FolderList& list, std::string_view name, bool listed);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
 
     VolumeWords& words_;
     PosixCalls& calls_;
-    ShortLock lock_;
+    const std::uint64_t id_;
     IdleExpiry cacheExpiry_;
-    std::uint64_t pass_ = 0;
+    std::atomic<std::uint64_t> pass_ = 0;  // changed under lock_
+    ShortLock lock_;
     std::unordered_map<std::string, std::shared_ptr<FolderList>, Hash, std::equal_to<>> folders_;
     std::unordered_map<FolderIdentity, std::shared_ptr<FolderList>, IdentityHash> foldersByIdentity_;
 };

@@ -24,8 +24,8 @@ namespace {
 
 // The UTF-8 form of a path. A NUL inside would silently cut the path short and
 // name another item, so such a path names nothing.
-std::optional<std::string> nativePath(const std::u16string& path) {
-    if (path.find(u'\0') != std::u16string::npos) return std::nullopt;
+std::optional<std::string> nativePath(std::u16string_view path) {
+    if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
     return utf16ToUtf8(path);
 }
 
@@ -108,7 +108,7 @@ PosixFileSystem::PosixFileSystem() : PosixFileSystem(systemCalls()) {}
 
 PosixFileSystem::PosixFileSystem(PosixCalls& calls) : calls_(calls), words_(calls), hiddenLists_(words_, calls) {}
 
-ItemStatus PosixFileSystem::status(const std::u16string& path) {
+ItemStatus PosixFileSystem::status(std::u16string_view path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return ItemStatus::notFound();  // no item can have such a name
     struct stat info {};
@@ -126,7 +126,7 @@ ItemStatus PosixFileSystem::status(const std::u16string& path) {
     return ItemStatus::present(withDirectoryBit(*read.word, directory), identity);
 }
 
-Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
+Outcome PosixFileSystem::setAttributes(std::u16string_view path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {false, errnoText(ENOENT)};
     struct stat info {};
@@ -136,12 +136,12 @@ Outcome PosixFileSystem::setAttributes(const std::u16string& path, AttributeWord
     return {true, {}};
 }
 
-void PosixFileSystem::noteAttributes(const std::u16string& path, AttributeWord word) {
+void PosixFileSystem::noteAttributes(std::u16string_view path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
     if (native) hiddenLists_.afterRead(*native, word);
 }
 
-void PosixFileSystem::noteGone(const std::u16string& path) {
+void PosixFileSystem::noteGone(std::u16string_view path) {
     const std::optional<std::string> native = nativePath(path);
     if (native) hiddenLists_.afterGone(*native);
 }

@@ -19,10 +19,10 @@ public:
     PosixFileSystem(const PosixFileSystem&) = delete;
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
-    ItemStatus status(const std::u16string& path) override;
-    Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
-    void noteAttributes(const std::u16string& path, AttributeWord word) override;
-    void noteGone(const std::u16string& path) override;
+    ItemStatus status(std::u16string_view path) override;
+    Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
+    void noteAttributes(std::u16string_view path, AttributeWord word) override;
+    void noteGone(std::u16string_view path) override;
 
     void createDirectory(const std::u16string& path) override;
     Outcome makePrivate(const std::u16string& folder) override;

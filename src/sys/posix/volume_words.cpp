@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "sys/posix/dos_attrib.h"
+#include "sys/posix/instance_id.h"
 #include "sys/posix/unique_fd.h"
 
 namespace sys::posix {
@@ -101,21 +102,49 @@ AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, 
     return AttributeStore::DosAttrib;
 }
 
+VolumeWords::VolumeWords(PosixCalls& calls) : calls_(calls), id_(newInstanceId()) {}
+
+namespace {
+
+// Each thread's last answer: a pass meets one volume line after line, and
+// asks no lock for it. It stands while that thread's calls follow one
+// another, as the shared cache does.
+struct LastVolume {
+    std::uint64_t cache = 0;
+    dev_t device = 0;
+    std::chrono::steady_clock::time_point at{};
+    AttributeStore store = AttributeStore::DosAttrib;
+};
+thread_local LastVolume lastVolume;
+
+}  // namespace
+
 AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info) {
+    const std::chrono::steady_clock::time_point now = calls_.now();
+    const bool expired = cacheExpiry_.expiredAt(now);
+    LastVolume& last = lastVolume;
+    if (!expired && last.cache == id_ && last.device == info.st_dev && now >= last.at &&
+        now - last.at <= IdleExpiry::kIdleLimit) {
+        last.at = now;
+        return last.store;
+    }
+    std::optional<AttributeStore> known;
     {
         const std::lock_guard<ShortLock> hold(lock_);
-        if (cacheExpiry_.expiredAt(calls_.now())) stores_.clear();
-        const auto known = stores_.find(info.st_dev);
-        if (known != stores_.end()) return known->second;
+        if (expired) stores_.clear();
+        const auto found = stores_.find(info.st_dev);
+        if (found != stores_.end()) known = found->second;
     }
-    // Asked outside the lock: a slow volume does not hold up the others. Two
-    // threads that meet a new volume at once both ask, and agree.
-    const std::optional<std::int64_t> type = calls_.fileSystemType(path);
-    const AttributeStore store =
-        chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(calls_, path));
-    const std::lock_guard<ShortLock> hold(lock_);
-    stores_[info.st_dev] = store;
-    return store;
+    if (!known) {
+        // Asked outside the lock: a slow volume does not hold up the others.
+        // Two threads that meet a new volume at once both ask, and agree.
+        const std::optional<std::int64_t> type = calls_.fileSystemType(path);
+        known = chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(calls_, path));
+        const std::lock_guard<ShortLock> hold(lock_);
+        stores_[info.st_dev] = *known;
+    }
+    last = {id_, info.st_dev, now, *known};
+    return *known;
 }
 
 VolumeWords::WordRead VolumeWords::read(const std::string& path, const struct stat& info) {

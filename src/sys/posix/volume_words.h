@@ -35,7 +35,7 @@ AttributeStore chooseAttributeStore(std::optional<std::int64_t> fileSystemType, 
 // attribute read costs. Safe to use from several threads.
 class VolumeWords {
 public:
-    explicit VolumeWords(PosixCalls& calls) : calls_(calls) {}
+    explicit VolumeWords(PosixCalls& calls);
 
     // info: the item's status, which the caller has read anyway.
     AttributeStore storeOf(const std::string& path, const struct stat& info);
@@ -57,8 +57,9 @@ public:
 
 private:
     PosixCalls& calls_;
-    ShortLock lock_;
+    const std::uint64_t id_;
     IdleExpiry cacheExpiry_;
+    ShortLock lock_;
     std::unordered_map<dev_t, AttributeStore> stores_;
 };
 

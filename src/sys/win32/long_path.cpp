@@ -122,8 +122,8 @@ bool isDeviceName(std::wstring_view name) {
 
 }  // namespace
 
-std::wstring systemPath(const std::u16string& path) {
-    const std::wstring text(wide(path), path.size());
+std::wstring systemPath(std::u16string_view path) {
+    const std::wstring text(wideView(path));
     if (text.empty() || text.starts_with(kExtendedPrefix) || text.starts_with(kDevicePrefix)) return text;
     const std::wstring full = absolute(text);
     const Root root = rootOf(full);

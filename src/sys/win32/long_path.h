@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace sys::win32 {
 
@@ -11,7 +12,7 @@ namespace sys::win32 {
 // COM1...), names that item, not another or a device, and MAX_PATH does not
 // apply. A path that has the prefix already, or names a device ("\\.\"), is
 // left as it is.
-std::wstring systemPath(const std::u16string& path);
+std::wstring systemPath(std::u16string_view path);
 
 // Whether a path given to the shell (which passes it through Win32's clean-up
 // and cannot take the prefix) still names the same item: not when one of its

@@ -207,7 +207,7 @@ bool isNotFoundError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || erro
 
 }  // namespace
 
-ItemStatus Win32FileSystem::status(const std::u16string& path) {
+ItemStatus Win32FileSystem::status(std::u16string_view path) {
     const std::wstring native = systemPath(path);
     // One handle asked for its information gives the word together with the
     // volume and file index, which tell two spellings of one item (a short
@@ -237,14 +237,14 @@ ItemStatus Win32FileSystem::status(const std::u16string& path) {
     return ItemStatus::cannotTell(errorReason(error));
 }
 
-Outcome Win32FileSystem::setAttributes(const std::u16string& path, AttributeWord word) {
+Outcome Win32FileSystem::setAttributes(std::u16string_view path, AttributeWord word) {
     if (::SetFileAttributesW(systemPath(path).c_str(), word)) return {true, {}};
     return {false, errorReason(::GetLastError())};
 }
 
 // The attribute word is Windows' only record of what is hidden.
-void Win32FileSystem::noteAttributes(const std::u16string&, AttributeWord) {}
-void Win32FileSystem::noteGone(const std::u16string&) {}
+void Win32FileSystem::noteAttributes(std::u16string_view, AttributeWord) {}
+void Win32FileSystem::noteGone(std::u16string_view) {}
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
     const std::wstring system = systemPath(path);

@@ -17,10 +17,10 @@ public:
     Win32FileSystem() = default;
     explicit Win32FileSystem(MoveRetryPause pause) : moveRetryPause_(std::move(pause)) {}
 
-    ItemStatus status(const std::u16string& path) override;
-    Outcome setAttributes(const std::u16string& path, AttributeWord word) override;
-    void noteAttributes(const std::u16string& path, AttributeWord word) override;
-    void noteGone(const std::u16string& path) override;
+    ItemStatus status(std::u16string_view path) override;
+    Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
+    void noteAttributes(std::u16string_view path, AttributeWord word) override;
+    void noteGone(std::u16string_view path) override;
     void createDirectory(const std::u16string& path) override;
     Outcome makePrivate(const std::u16string& folder) override;
     Outcome deleteFile(const std::u16string& path) override;

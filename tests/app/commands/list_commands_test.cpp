@@ -142,7 +142,7 @@ TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
     form.loadListFile();
     EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{u"abc"});
     EXPECT_EQ(form.state().savedWidth, 640);
-    EXPECT_EQ(form.state().savedListText, u"abc\r\n");
+    EXPECT_EQ(form.state().savedListText, "abc\r\n");
 }
 
 TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysLocked) {

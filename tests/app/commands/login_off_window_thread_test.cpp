@@ -22,11 +22,11 @@ using support::nativePath;
 // Notes the thread of every call that waits for the disk.
 class ThreadNotingDisk : public support::MemoryFileSystem {
 public:
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         note("status " + std::string(path.begin(), path.end()));
         return MemoryFileSystem::status(path);
     }
-    sys::Outcome setAttributes(const std::u16string& path, sys::AttributeWord word) override {
+    sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         note("setattr");
         return MemoryFileSystem::setAttributes(path, word);
     }

@@ -12,6 +12,7 @@
 #include "support/headless_program.h"
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
+#include "sys/cp1251.h"
 #include "ui/headless/headless_desktop.h"
 #include "ui/headless/headless_window.h"
 
@@ -32,7 +33,7 @@ const std::u16string kRootFile = support::nativePath(u"/notes.txt");
 class CursorWatchingFileSystem : public support::MemoryFileSystem {
 public:
     explicit CursorWatchingFileSystem(const ui::Desktop& desktop) : desktop_(desktop) {}
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         {
             // The pass reads from several threads at once.
             const std::lock_guard<std::mutex> hold(seenLock_);
@@ -180,7 +181,7 @@ TEST_F(TargetCommandsTest, UndoShowsThenRehidesWhatTheSavedLinesRecordHidden) {
     // The snapshot as the list file holds it.
     files.addFile(app::dataFilePath(files.currentDirectory(), app::kListFileName), sys::kAttributeArchive,
                   storage::encodeListFile(120, {kHiddenFolder + list::TagFolderHidden}).bytes);
-    form.state().savedListText = kHiddenFolder + list::TagFolderHidden + u"\r\n";
+    form.state().savedListText = sys::cp1251::encode(kHiddenFolder + list::TagFolderHidden + u"\r\n");
     form.state().savedWidth = 120;
     form.state().listModified = true;
     form.undoChanges();

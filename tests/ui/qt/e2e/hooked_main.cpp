@@ -78,7 +78,7 @@ public:
     StuckVolume(sys::FileSystem& disk, std::u16string folder)
         : ForwardingFileSystem(disk), prefix_(std::move(folder) + u'/') {}
 
-    sys::ItemStatus status(const std::u16string& path) override {
+    sys::ItemStatus status(std::u16string_view path) override {
         if (path.starts_with(prefix_)) {
             std::printf("ready\n");
             std::fflush(stdout);
