@@ -1,7 +1,9 @@
 #include "storage/list_file_format.h"
 
 #include <algorithm>
+#include <thread>
 
+#include "sys/bounded_workers.h"
 #include "sys/cp1251.h"
 
 namespace storage {
@@ -84,19 +86,63 @@ std::u16string decodeListText(std::string_view text) {
     return decoded;
 }
 
-std::vector<std::u16string> decodeListLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    std::vector<std::u16string> lines;
-    // Every line of a file the program wrote ends in CR LF.
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+namespace {
+
+// Calls line(start, end) for each line of the text, as splitListText finds
+// them (the text holds no NUL).
+template <class Line>
+void forEachLine(std::string_view text, const Line& line) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        lines.push_back(sys::cp1251::decode(text.substr(start, end - start)));
+        line(start, end);
         if (end == text.size()) break;
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
+}
+
+// A text this long is decoded in pieces side by side: most of its time goes
+// to the memory of the new lines, which each core gets on its own.
+constexpr std::size_t kBytesPerPiece = std::size_t{1} << 20;
+
+// The text cut into up to `count` pieces, each cut just after an LF, which
+// always ends a line (a CR before it ends the same line).
+std::vector<std::string_view> piecesAtLineEnds(std::string_view text, std::size_t count) {
+    std::vector<std::string_view> pieces;
+    while (pieces.size() + 1 < count) {
+        const std::size_t cut = text.find('\n', text.size() / (count - pieces.size()));
+        if (cut == std::string_view::npos || cut + 1 == text.size()) break;
+        pieces.push_back(text.substr(0, cut + 1));
+        text.remove_prefix(cut + 1);
+    }
+    pieces.push_back(text);
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<std::u16string> decodeListLines(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<std::string_view> pieces =
+        piecesAtLineEnds(text, std::clamp<std::size_t>(text.size() / kBytesPerPiece, 1, cores));
+    // Each piece's lines are counted, then decoded straight into their places.
+    std::vector<std::size_t> firstLine(pieces.size() + 1, 0);
+    sys::runBounded(pieces.size(), pieces.size(), [&](std::size_t piece) {
+        std::size_t count = 0;
+        forEachLine(pieces[piece], [&](std::size_t, std::size_t) { ++count; });
+        firstLine[piece + 1] = count;
+    });
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece) firstLine[piece + 1] += firstLine[piece];
+    std::vector<std::u16string> lines(firstLine.back());
+    sys::runBounded(pieces.size(), pieces.size(), [&](std::size_t piece) {
+        const std::string_view bytes = pieces[piece];
+        std::size_t at = firstLine[piece];
+        forEachLine(bytes, [&](std::size_t start, std::size_t end) {
+            lines[at++] = sys::cp1251::decode(bytes.substr(start, end - start));
+        });
+    });
     return lines;
 }
 

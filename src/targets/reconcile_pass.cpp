@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 #include "sys/bounded_workers.h"
 #include "targets/target_attributes.h"
@@ -44,6 +46,29 @@ private:
     std::vector<std::size_t> parent_;
 };
 
+// What the pass keeps of a line's first status read and spelling: all that a
+// line's action and the grouping use, not the reason of a read that cannot
+// tell, which no action shows. Left uninitialised until its line is read, so
+// that the reader threads, not the caller, first touch its memory.
+struct FirstRead {
+    sys::Presence presence;
+    sys::AttributeWord word;
+    std::uint64_t volume;
+    std::uint64_t index;
+    bool identified;
+    std::uint64_t key;  // sameTargetKey of the line's path
+
+    void keep(const sys::ItemStatus& status) {
+        presence = status.presence;
+        word = status.word;
+        volume = status.identity.volume;
+        index = status.identity.index;
+        identified = status.identity.known;
+    }
+    sys::ItemStatus status() const { return {presence, word, {}, {volume, index, identified}}; }
+};
+static_assert(std::is_trivially_default_constructible_v<FirstRead>);
+
 // The lines of each item, in order: each item's first line, and for every
 // line the item's next one. A hash collision only puts two items in one
 // chain, which costs concurrency, never correctness.
@@ -57,33 +82,34 @@ struct ItemChains {
 // short names reach an item by paths that share no key. Equal keys and equal
 // identities are found side by side after a sort, which on a long list is
 // several times faster than hashing each line into a map.
-ItemChains chainsByItem(const std::vector<std::uint64_t>& keys, const std::vector<sys::ItemStatus>& read) {
-    const std::size_t count = keys.size();
-    LineSets sets(count);
-    {
-        std::vector<std::pair<std::uint64_t, std::size_t>> byKey(count);
-        for (std::size_t line = 0; line < count; ++line) byKey[line] = {keys[line], line};
-        std::sort(byKey.begin(), byKey.end());
-        for (std::size_t i = 1; i < count; ++i)
-            if (byKey[i].first == byKey[i - 1].first) sets.join(byKey[i - 1].second, byKey[i].second);
-    }
-    {
-        struct IdentifiedLine {
-            std::uint64_t volume;
-            std::uint64_t index;
-            std::size_t line;
-            auto operator<=>(const IdentifiedLine&) const = default;
-        };
-        std::vector<IdentifiedLine> byIdentity;
+ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
+    struct IdentifiedLine {
+        std::uint64_t volume;
+        std::uint64_t index;
+        std::size_t line;
+        auto operator<=>(const IdentifiedLine&) const = default;
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> byKey;
+    std::vector<IdentifiedLine> byIdentity;
+    // The two sorts are independent: each on a core of its own.
+    sys::runBounded(2, 2, [&](std::size_t sort) {
+        if (sort == 0) {
+            byKey.resize(count);
+            for (std::size_t line = 0; line < count; ++line) byKey[line] = {read[line].key, line};
+            std::sort(byKey.begin(), byKey.end());
+            return;
+        }
         byIdentity.reserve(count);
         for (std::size_t line = 0; line < count; ++line)
-            if (read[line].identity.known)
-                byIdentity.push_back({read[line].identity.volume, read[line].identity.index, line});
+            if (read[line].identified) byIdentity.push_back({read[line].volume, read[line].index, line});
         std::sort(byIdentity.begin(), byIdentity.end());
-        for (std::size_t i = 1; i < byIdentity.size(); ++i)
-            if (byIdentity[i].volume == byIdentity[i - 1].volume && byIdentity[i].index == byIdentity[i - 1].index)
-                sets.join(byIdentity[i - 1].line, byIdentity[i].line);
-    }
+    });
+    LineSets sets(count);
+    for (std::size_t i = 1; i < count; ++i)
+        if (byKey[i].first == byKey[i - 1].first) sets.join(byKey[i - 1].second, byKey[i].second);
+    for (std::size_t i = 1; i < byIdentity.size(); ++i)
+        if (byIdentity[i].volume == byIdentity[i - 1].volume && byIdentity[i].index == byIdentity[i - 1].index)
+            sets.join(byIdentity[i - 1].line, byIdentity[i].line);
     ItemChains chains{{}, std::vector<std::size_t>(count, kNoLine)};
     std::vector<std::size_t> lastLineOfSet(count, kNoLine);
     for (std::size_t line = 0; line < count; ++line) {
@@ -108,16 +134,15 @@ using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& ta
 // any write is still true for the first line of each item.
 void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf, const ReadLine& readLine,
                 const ActOnLine& actOnLine) {
-    std::vector<sys::ItemStatus> read(lines);
-    std::vector<std::uint64_t> keys(lines);
+    const std::unique_ptr<FirstRead[]> read(new FirstRead[lines]);
     sys::runBounded(lines, callsInFlight, [&](std::size_t line) {
-        read[line] = readLine(line);
-        keys[line] = sameTargetKey(pathOf(line));  // while other threads wait on the disk
+        read[line].keep(readLine(line));
+        read[line].key = sameTargetKey(pathOf(line));  // while other threads wait on the disk
     });
-    const ItemChains chains = chainsByItem(keys, read);
+    const ItemChains chains = chainsByItem(read.get(), lines);
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         const std::size_t first = chains.firstLines[chain];
-        actOnLine(first, read[first]);
+        actOnLine(first, read[first].status());
         for (std::size_t line = chains.nextLine[first]; line != kNoLine; line = chains.nextLine[line])
             actOnLine(line, readLine(line));
     });

@@ -56,5 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{std::u16string(u"a\r\nb\0c\r\nd", 9), {u"a", u"b"}},
                       SplitCase{std::u16string(u"\0a\r\n", 4), {}}, SplitCase{std::u16string(u"a\r\n\0", 4), {u"a"}}));
 
+// A long text is decoded in pieces side by side: whatever break falls at a
+// cut, the lines are those of the whole text.
+TEST(DecodeListLines, ALongTextGivesTheLinesOfTheWholeText) {
+    const char* const breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r", "\n\n"};
+    std::string text;
+    for (std::size_t i = 0; text.size() < (std::size_t{6} << 20); ++i)
+        text += "/home/\xC8\xE2\xE0\xED/" + std::string(i % 97, 'x') + breaks[i % std::size(breaks)];
+    text += "last line without a break";
+    EXPECT_EQ(decodeListLines(text), splitListText(sys::cp1251::decode(text)));
+}
+
 }  // namespace
 }  // namespace storage

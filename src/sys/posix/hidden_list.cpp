@@ -1,5 +1,6 @@
 #include "sys/posix/hidden_list.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sys::posix {
@@ -63,16 +64,31 @@ std::optional<std::string> editHiddenList(std::string_view text, std::string_vie
     return joinLines(kept);
 }
 
-HiddenNames::HiddenNames(std::string_view text) {
-    for (std::string_view line : splitLines(text)) {
-        lines_.emplace(line);
-        if (!line.empty() && line.back() == '\r') carriageLines_.emplace(line.substr(0, line.size() - 1));
+HiddenNames::HiddenNames(std::string_view text) : text_(text) {
+    std::size_t start = 0;
+    while (start < text_.size()) {
+        const std::size_t end = std::min(text_.find('\n', start), text_.size());
+        lines_.push_back({start, end - start});
+        if (end > start && text_[end - 1] == '\r') carriageLines_.push_back({start, end - start - 1});
+        start = end + 1;
     }
+    sortByText(lines_);
+    sortByText(carriageLines_);
+}
+
+void HiddenNames::sortByText(std::vector<Line>& lines) const {
+    std::sort(lines.begin(), lines.end(), [&](Line a, Line b) { return at(a) < at(b); });
+}
+
+bool HiddenNames::holds(const std::vector<Line>& lines, std::string_view name) const {
+    const auto found =
+        std::lower_bound(lines.begin(), lines.end(), name, [&](Line line, std::string_view n) { return at(line) < n; });
+    return found != lines.end() && at(*found) == name;
 }
 
 bool HiddenNames::inStep(std::string_view name, bool listed) const {
-    if (lines_.find(name) != lines_.end()) return listed;
-    return !listed && carriageLines_.find(name) == carriageLines_.end();
+    if (holds(lines_, name)) return listed;
+    return !listed && !holds(carriageLines_, name);
 }
 
 }  // namespace sys::posix

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 // A folder's `.hidden` file, as the Linux desktop's file managers read it
 // (GLib's `standard::is-hidden`, KDE's file views): one name per line, each
@@ -31,13 +31,19 @@ public:
     bool inStep(std::string_view name, bool listed) const;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    // A line's place in the text: a list of a thousand names is one string
+    // and one table, not a thousand allocations.
+    struct Line {
+        std::size_t start;
+        std::size_t size;
     };
-    using Names = std::unordered_set<std::string, Hash, std::equal_to<>>;
-    Names lines_;          // every line as it stands
-    Names carriageLines_;  // the lines that end in CR, without it
+    std::string_view at(Line line) const { return std::string_view(text_).substr(line.start, line.size); }
+    void sortByText(std::vector<Line>& lines) const;
+    bool holds(const std::vector<Line>& lines, std::string_view name) const;
+
+    std::string text_;
+    std::vector<Line> lines_;          // every line as it stands, in the order of their text
+    std::vector<Line> carriageLines_;  // the lines that end in CR, without it, likewise
 };
 
 }  // namespace sys::posix

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using sys::posix::editHiddenList;
@@ -37,12 +39,15 @@ TEST(HiddenList, EditsOneNameAndKeepsEveryOtherLine) {
 }
 
 TEST(HiddenList, NamesAskedAtOnceAnswerAsTheEditorWould) {
-    const std::string texts[] = {"", "Папка\n", "a\r\nПапка\r\n", "a\nb", "Папка2\n", "\n\n"};
+    std::string many;
+    for (int i = 99; i >= 0; --i) many += "item " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    const std::string texts[] = {"", "Папка\n", "a\r\nПапка\r\n", "a\nb", "Папка2\n", "\n\n", many};
     for (const std::string& text : texts) {
         const HiddenNames names(text);
-        for (bool listed : {true, false})
-            EXPECT_EQ(names.inStep("Папка", listed), !editHiddenList(text, "Папка", listed).has_value())
-                << "text " << testing::PrintToString(text) << (listed ? " listed" : " not listed");
+        for (const char* name : {"Папка", "a", "b", "item 0", "item 3", "item 50", "item 99", "item 100"})
+            for (bool listed : {true, false})
+                EXPECT_EQ(names.inStep(name, listed), !editHiddenList(text, name, listed).has_value())
+                    << "text " << testing::PrintToString(text) << ", " << name << (listed ? " listed" : " not listed");
     }
 }
 
