@@ -51,31 +51,39 @@ private:
 // tell, which no action shows. Left uninitialised until its line is read, so
 // that the reader threads, not the caller, first touch its memory.
 struct FirstRead {
-    sys::Presence presence;
+    std::uint64_t key;       // sameTargetKey of the line's path
+    std::uint64_t identity;  // the item's identity, folded into one number
     sys::AttributeWord word;
-    std::uint64_t volume;
-    std::uint64_t index;
+    sys::Presence presence;
     bool identified;
-    std::uint64_t key;  // sameTargetKey of the line's path
 
     void keep(const sys::ItemStatus& status) {
         presence = status.presence;
         word = status.word;
-        volume = status.identity.volume;
-        index = status.identity.index;
         identified = status.identity.known;
+        identity = status.identity.index * 0x9E3779B97F4A7C15ull ^ status.identity.volume;
     }
-    sys::ItemStatus status() const { return {presence, word, {}, {volume, index, identified}}; }
+    sys::ItemStatus status() const { return {presence, word, {}, {}}; }
 };
 static_assert(std::is_trivially_default_constructible_v<FirstRead>);
 
 // The lines of each item, in order: each item's first line, and for every
-// line the item's next one. A hash collision only puts two items in one
+// line the item's next one; or, as on most lists, every line an item of its
+// own. Folding an identity, like a key's hash, may put two items in one
 // chain, which costs concurrency, never correctness.
 struct ItemChains {
+    bool everyLineAlone = true;
     std::vector<std::size_t> firstLines;
     std::vector<std::size_t> nextLine;
 };
+
+using LineNumbers = std::vector<std::pair<std::uint64_t, std::size_t>>;
+
+bool anyShared(const LineNumbers& sorted) {
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].first == sorted[i - 1].first) return true;
+    return false;
+}
 
 // Lines are one item when their spellings may name one item (sameTargetKey)
 // or when the system reported one identity for both: `./`, `..`, links and
@@ -83,34 +91,29 @@ struct ItemChains {
 // identities are found side by side after a sort, which on a long list is
 // several times faster than hashing each line into a map.
 ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
-    struct IdentifiedLine {
-        std::uint64_t volume;
-        std::uint64_t index;
-        std::size_t line;
-        auto operator<=>(const IdentifiedLine&) const = default;
-    };
-    std::vector<std::pair<std::uint64_t, std::size_t>> byKey;
-    std::vector<IdentifiedLine> byIdentity;
+    LineNumbers byKey;
+    LineNumbers byIdentity;
     // The two sorts are independent: each on a core of its own.
     sys::runBounded(2, 2, [&](std::size_t sort) {
-        if (sort == 0) {
-            byKey.resize(count);
-            for (std::size_t line = 0; line < count; ++line) byKey[line] = {read[line].key, line};
-            std::sort(byKey.begin(), byKey.end());
-            return;
+        LineNumbers& sorted = sort == 0 ? byKey : byIdentity;
+        sorted.reserve(count);
+        for (std::size_t line = 0; line < count; ++line) {
+            if (sort == 0)
+                sorted.emplace_back(read[line].key, line);
+            else if (read[line].identified)
+                sorted.emplace_back(read[line].identity, line);
         }
-        byIdentity.reserve(count);
-        for (std::size_t line = 0; line < count; ++line)
-            if (read[line].identified) byIdentity.push_back({read[line].volume, read[line].index, line});
-        std::sort(byIdentity.begin(), byIdentity.end());
+        std::sort(sorted.begin(), sorted.end());
     });
+    ItemChains chains;
+    if (!anyShared(byKey) && !anyShared(byIdentity)) return chains;
+
     LineSets sets(count);
-    for (std::size_t i = 1; i < count; ++i)
-        if (byKey[i].first == byKey[i - 1].first) sets.join(byKey[i - 1].second, byKey[i].second);
-    for (std::size_t i = 1; i < byIdentity.size(); ++i)
-        if (byIdentity[i].volume == byIdentity[i - 1].volume && byIdentity[i].index == byIdentity[i - 1].index)
-            sets.join(byIdentity[i - 1].line, byIdentity[i].line);
-    ItemChains chains{{}, std::vector<std::size_t>(count, kNoLine)};
+    for (const LineNumbers* sorted : {&byKey, &byIdentity})
+        for (std::size_t i = 1; i < sorted->size(); ++i)
+            if ((*sorted)[i].first == (*sorted)[i - 1].first) sets.join((*sorted)[i - 1].second, (*sorted)[i].second);
+    chains.everyLineAlone = false;
+    chains.nextLine.assign(count, kNoLine);
     std::vector<std::size_t> lastLineOfSet(count, kNoLine);
     for (std::size_t line = 0; line < count; ++line) {
         std::size_t& last = lastLineOfSet[sets.setOf(line)];
@@ -140,6 +143,10 @@ void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& 
         read[line].key = sameTargetKey(pathOf(line));  // while other threads wait on the disk
     });
     const ItemChains chains = chainsByItem(read.get(), lines);
+    if (chains.everyLineAlone) {
+        sys::runBounded(lines, callsInFlight, [&](std::size_t line) { actOnLine(line, read[line].status()); });
+        return;
+    }
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         const std::size_t first = chains.firstLines[chain];
         actOnLine(first, read[first].status());

@@ -68,8 +68,10 @@ HiddenNames::HiddenNames(std::string_view text) : text_(text) {
     std::size_t start = 0;
     while (start < text_.size()) {
         const std::size_t end = std::min(text_.find('\n', start), text_.size());
-        lines_.push_back({start, end - start});
-        if (end > start && text_[end - 1] == '\r') carriageLines_.push_back({start, end - start - 1});
+        const auto at = static_cast<std::uint32_t>(start);
+        const auto size = static_cast<std::uint32_t>(end - start);
+        lines_.push_back({at, size});
+        if (size > 0 && text_[end - 1] == '\r') carriageLines_.push_back({at, size - 1});
         start = end + 1;
     }
     sortByText(lines_);

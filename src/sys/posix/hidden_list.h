@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,8 +35,8 @@ private:
     // A line's place in the text: a list of a thousand names is one string
     // and one table, not a thousand allocations.
     struct Line {
-        std::size_t start;
-        std::size_t size;
+        std::uint32_t start;  // a list the program edits is far below 4 GiB
+        std::uint32_t size;
     };
     std::string_view at(Line line) const { return std::string_view(text_).substr(line.start, line.size); }
     void sortByText(std::vector<Line>& lines) const;
