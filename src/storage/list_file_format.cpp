@@ -94,7 +94,9 @@ template <class Line>
 void forEachLine(std::string_view text, const Line& line) {
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        // Two scans for one byte each run far faster than one for either of two.
+        const std::size_t lineFeed = std::min(text.find('\n', start), text.size());
+        const std::size_t end = std::min(text.substr(0, lineFeed).find('\r', start), lineFeed);
         line(start, end);
         if (end == text.size()) break;
         start = end + 1;
