@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "storage/line_breaks.h"
 #include "sys/bounded_workers.h"
 #include "sys/cp1251.h"
 
@@ -87,22 +88,6 @@ std::u16string decodeListText(std::string_view text) {
 }
 
 namespace {
-
-// Calls line(start, end) for each line of the text, as splitListText finds
-// them (the text holds no NUL).
-template <class Line>
-void forEachLine(std::string_view text, const Line& line) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        // Two scans for one byte each run far faster than one for either of two.
-        const std::size_t lineFeed = std::min(text.find('\n', start), text.size());
-        const std::size_t end = std::min(text.substr(0, lineFeed).find('\r', start), lineFeed);
-        line(start, end);
-        if (end == text.size()) break;
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    }
-}
 
 // A text this long is decoded in pieces side by side: most of its time goes
 // to the memory of the new lines, which each core gets on its own.

@@ -65,14 +65,11 @@ std::optional<std::string> editHiddenList(std::string_view text, std::string_vie
 }
 
 HiddenNames::HiddenNames(std::string_view text) : text_(text) {
-    std::size_t start = 0;
-    while (start < text_.size()) {
-        const std::size_t end = std::min(text_.find('\n', start), text_.size());
-        const auto at = static_cast<std::uint32_t>(start);
-        const auto size = static_cast<std::uint32_t>(end - start);
+    for (std::string_view line : splitLines(text_)) {
+        const auto at = static_cast<std::uint32_t>(line.data() - text_.data());
+        const auto size = static_cast<std::uint32_t>(line.size());
         lines_.push_back({at, size});
-        if (size > 0 && text_[end - 1] == '\r') carriageLines_.push_back({at, size - 1});
-        start = end + 1;
+        if (size > 0 && line.back() == '\r') carriageLines_.push_back({at, size - 1});
     }
     sortByText(lines_);
     sortByText(carriageLines_);
