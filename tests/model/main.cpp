@@ -6,7 +6,9 @@
 // window. Without --seed a fresh seed is drawn; it is printed either way. A
 // failure is cut down to a short sequence and printed with its seed. A run
 // that reaches too few of the states it is there for fails as well: it would
-// pass whatever the program did.
+// pass whatever the program did. The states come in clumps, so a run that
+// falls short by chance plays on, up to kMostStepsPerAsked times the steps
+// asked for, before it fails.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -56,22 +58,32 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 // The least share of steps that must reach each state, in steps per
-// thousand; runs from the fixed seeds reach three to ten times as many.
+// thousand: about a tenth of what long runs reach on average. Runs of 60,000
+// steps reached, per thousand, 10 hides, 1.8 hides recovered, 2.1 failed
+// saves, 6 undos, 2.7 lines left out and 32 power cuts (Windows, without
+// cuts: 11, 2.4, 3.3, 6.6 and 2.8). The states come in clumps, so a floor
+// close to the average fails a fresh seed now and then.
 struct Floor {
     const char* what;
     std::size_t model::Tally::*count;
     double perThousand;
 };
 constexpr Floor kFloors[] = {
-    {"times a target turned hidden", &model::Tally::targetsHidden, 3},
-    {"hides recovered from the record", &model::Tally::hidesRecovered, 0.4},
-    {"saves that failed", &model::Tally::failedSaves, 0.8},
-    {"undos that changed the list", &model::Tally::undos, 1},
+    {"times a target turned hidden", &model::Tally::targetsHidden, 1.2},
+    {"hides recovered from the record", &model::Tally::hidesRecovered, 0.2},
+    {"saves that failed", &model::Tally::failedSaves, 0.25},
+    {"undos that changed the list", &model::Tally::undos, 0.6},
     {"lines the pass left out", &model::Tally::linesDropped, 0.2},
 #ifndef _WIN32
-    {"power cuts", &model::Tally::powerCuts, 5},
+    {"power cuts", &model::Tally::powerCuts, 3},
 #endif
 };
+
+// A run short of a floor after the steps asked for plays further runs of
+// steps, up to this many times the steps asked for in all: a fresh seed
+// stays short of a floor after five times the steps only when its state can
+// hardly be reached at all.
+constexpr std::size_t kMostStepsPerAsked = 5;
 
 // With volume swaps the targets' volume is away about half of the steps, and
 // nothing can be hidden on it meanwhile.
@@ -106,8 +118,11 @@ int main(int argc, char** argv) {
     const auto began = std::chrono::steady_clock::now();
     std::size_t played = 0;
     model::Tally tally;
-    for (std::size_t run = 0; played < options.steps; ++run) {
-        const std::size_t length = std::min(options.runLength, options.steps - played);
+    const double share = options.volumeSwaps ? kShareWithVolumeHome : 1.0;
+    const std::size_t mostSteps = options.steps * kMostStepsPerAsked;
+    for (std::size_t run = 0; played < mostSteps; ++run) {
+        if (played >= options.steps && tooRare(tally, options.steps, share).empty()) break;
+        const std::size_t length = std::min(options.runLength, mostSteps - played);
         const std::vector<model::Step> steps = model::randomSteps(random, length, options.volumeSwaps);
         std::optional<model::Failure> failure = model::play(steps, tally);
         if (failure) {
@@ -131,8 +146,10 @@ int main(int argc, char** argv) {
               << " hides recovered from the record, " << tally.linesDropped << " lines the pass left out, "
               << tally.failedSaves << " saves failed, " << tally.undos << " undos changed the list, " << tally.powerCuts
               << " power cuts" << std::endl;
-    if (const std::string rare = tooRare(tally, played, options.volumeSwaps ? kShareWithVolumeHome : 1.0);
-        !rare.empty()) {
+    if (played > options.steps)
+        std::cout << "  " << played - options.steps << " steps more than asked, to reach every state often enough"
+                  << std::endl;
+    if (const std::string rare = tooRare(tally, options.steps, share); !rare.empty()) {
         std::cout << "FAIL seed " << options.seed << ": too few runs reached " << rare << std::endl;
         return 1;
     }

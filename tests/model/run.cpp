@@ -172,20 +172,20 @@ public:
             for (const std::u16string& path : pathsOf(linesBefore))
                 if (!kept.contains(path)) forget(path);
         }
-        // A target the program turned hidden is tracked, and so is a hidden
-        // one whose line undo brought back. One the user brought back hidden
-        // was not hidden by the program; nor was one the user added again
-        // after deleting its line.
-        const std::set<std::u16string> listed =
-            step.action == Action::Undo ? pathsOf(linesAfter) : std::set<std::u16string>{};
+        // A target the program turned hidden is tracked. One the user brought
+        // back hidden was not hidden by the program; nor was one the user
+        // added again after deleting its line.
         const bool userMoved = step.action == Action::DeleteTarget || step.action == Action::MoveTarget;
         for (int target : hiddenTargets()) {
-            // A volume that comes back brings its hidden items with it: none is a new hide.
+            // A volume that comes back brings its hidden items with it: none is
+            // a new hide. Nor is a target hidden again by a power cut that undid
+            // its show: the cut brings back a state it was in before.
             const bool turnedHidden = !hiddenBefore.contains(target) && !(userMoved && target == step.param) &&
-                                      step.action != Action::SwapVolume;
+                                      step.action != Action::SwapVolume && !cut;
             if (turnedHidden) ++tally_.targetsHidden;
-            if (turnedHidden || listed.contains(paths_[target])) owned_.insert(target);
+            if (turnedHidden) owned_.insert(target);
         }
+        trackBroughtBack(step, linesBefore, linesAfter);
         if (auto broken = checkListFile(linesAfter)) return broken;
         return checkHiddenTargetsListed(linesAfter);
     }
@@ -305,6 +305,7 @@ private:
             std::ofstream(place, std::ios::binary) << "y";
         }
         owned_.erase(step.param);
+        broughtBack_.erase(paths_[step.param]);
         disk_.keepChangesIn(paths_[kHolder]);
         disk_.keepChangesIn(root_.u16(u"away"));
     }
@@ -322,8 +323,35 @@ private:
     }
 
     void forget(const std::u16string& path) {
+        broughtBack_.erase(path);
         for (int target = 0; target < kTargets; ++target)
             if (paths_[target] == path) owned_.erase(target);
+    }
+
+    // A target whose line undo brought back is tracked once the list file
+    // names it. Undo returns to the last list written, so the file names it at
+    // once, unless that file was deleted since for an empty list: then the
+    // lines come back unsaved, and an end without a save loses them as it
+    // loses any unsaved line.
+    void trackBroughtBack(const Step& step, const std::vector<std::u16string>& linesBefore,
+                          const std::vector<std::u16string>& linesAfter) {
+        if (step.action == Action::Undo) {
+            const std::set<std::u16string> before = pathsOf(linesBefore);
+            for (const std::u16string& path : pathsOf(linesAfter))
+                if (!before.contains(path)) broughtBack_.insert(path);
+        }
+        if (broughtBack_.empty()) return;
+        std::set<std::u16string> inFile;
+        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
+            if (const auto fileLines = decodedLines(*bytes)) inFile = pathsOf(*fileLines);
+        for (int target = 0; target < kTargets; ++target)
+            if (broughtBack_.contains(paths_[target]) && inFile.contains(paths_[target])) {
+                owned_.insert(target);
+                broughtBack_.erase(paths_[target]);
+            }
+        const bool restarted = step.action == Action::Kill || step.action == Action::CloseAndStart ||
+                               step.action == Action::EndSession || step.action == Action::PowerCut;
+        if (restarted) broughtBack_.clear();
     }
 
     std::set<int> hiddenTargets() {
@@ -418,6 +446,7 @@ private:
     support::HeadlessProgram program_{recorder_, crypto_};
 
     std::set<int> owned_;                                  // hidden by the program, their lines not deleted by the user
+    std::set<std::u16string> broughtBack_;                 // lines undo brought back that no list file named yet
     PasswordHistory passwords_;                            // the password in force, and those before it
     std::map<std::string, std::u16string> passwordFiles_;  // each password file a login stored, and its password
     std::u16string entry_;                                 // the entry of the latest login
