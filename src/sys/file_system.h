@@ -127,6 +127,8 @@ public:
     // (the system, the administrators) may read or change it and what comes
     // into it. Done where the volume keeps no permissions (FAT): nothing to do.
     virtual Outcome makePrivate(const std::u16string& folder) = 0;
+    // On Linux the folder is flushed after it: the deletion lasts a power
+    // cut, as a replace does.
     virtual Outcome deleteFile(const std::u16string& path) = 0;
 
     // The whole content of a regular file, or nothing when it holds more than

@@ -28,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Passes every call on, and keeps the bytes of every replacement of the list
-// file that completed: the only contents the list file may ever hold.
+// file that completed: the only contents the list file may ever hold. The
+// latest completed save (a replacement, or the deletion that keeps an empty
+// list as no file) is what a power cut must leave.
 class SaveRecorder : public support::ForwardingFileSystem {
 public:
     SaveRecorder(sys::FileSystem& inner, std::u16string listPath)
@@ -36,14 +38,24 @@ public:
 
     void replaceFile(const std::u16string& path, const std::string& bytes) override {
         ForwardingFileSystem::replaceFile(path, bytes);
-        if (path == listPath_) saved_.insert(bytes);
+        if (path != listPath_) return;
+        saved_.insert(bytes);
+        latest_ = bytes;
+    }
+    sys::Outcome deleteFile(const std::u16string& path) override {
+        sys::Outcome deleted = ForwardingFileSystem::deleteFile(path);
+        if (deleted && path == listPath_) latest_.reset();
+        return deleted;
     }
 
     bool wasSaved(const std::string& bytes) const { return saved_.contains(bytes); }
+    // Nothing when no save wrote the file yet, or the latest deleted it.
+    const std::optional<std::string>& latest() const { return latest_; }
 
 private:
     std::u16string listPath_;
     std::set<std::string> saved_;
+    std::optional<std::string> latest_;
 };
 
 std::u16string placePath(const support::TempFolder& root, int place) {
@@ -186,7 +198,7 @@ public:
             if (turnedHidden) owned_.insert(target);
         }
         trackBroughtBack(step, linesBefore, linesAfter);
-        if (auto broken = checkListFile(linesAfter)) return broken;
+        if (auto broken = checkListFile(linesAfter, cut)) return broken;
         return checkHiddenTargetsListed(linesAfter);
     }
 
@@ -398,11 +410,14 @@ private:
         return std::nullopt;
     }
 
-    // The list file holds exactly what some completed save wrote, and, while
-    // the open list is not modified, exactly the open list.
-    std::optional<std::string> checkListFile(const std::vector<std::u16string>& lines) {
+    // The list file holds exactly what some completed save wrote, after a
+    // power cut the latest, and, while the open list is not modified, exactly
+    // the open list.
+    std::optional<std::string> checkListFile(const std::vector<std::u16string>& lines, bool cut) {
         const std::optional<std::string> bytes = readRaw(paths_[kListFile]);
         if (bytes && !recorder_.wasSaved(*bytes)) return "the list file holds what no completed save wrote";
+        if (cut && bytes != recorder_.latest())
+            return "after a power cut the list file is not the latest completed save";
         const bool unlocked = program_.running() && !form().locked();
         if (!unlocked || form().state().listModified) return std::nullopt;
         const std::optional<std::vector<std::u16string>> saved =

@@ -22,7 +22,8 @@ struct Failure {
 //   did not move or delete, is named by a line of the live list, the list
 //   file or the recovery record;
 // - the list file is missing or holds exactly what some completed save wrote,
-//   and while the open list is not modified it holds exactly the open list;
+//   after a power cut what the latest completed save left, and while the
+//   open list is not modified it holds exactly the open list;
 // - the window unlocks only with the password in force, or when there is no
 //   password file;
 // - after a power cut the password file opens with the latest password or

@@ -172,6 +172,9 @@ Outcome PosixFileSystem::deleteFile(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {false, errnoText(ENOENT)};
     if (::unlink(native->c_str()) != 0) return {false, errnoText(errno)};
+    // Like a replace, a deletion lasts a power cut only once its folder is
+    // flushed: an empty list saved as no file would come back otherwise.
+    calls_.flushFolder(splitPath(*native).folder);
     return {true, {}};
 }
 

@@ -1,6 +1,6 @@
 // The order that makes a replace last through a power cut: the bytes written,
-// the file flushed, the rename, the folder flushed; and a new folder's name
-// flushed in its parent.
+// the file flushed, the rename, the folder flushed; a new folder's name
+// flushed in its parent, and a deletion in its folder.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,11 +50,15 @@ public:
     }
     void flushFolder(const std::string& folder) override {
         steps.push_back("flush folder " + fs::path(folder).filename().string());
+        namesAtFolderFlush.clear();
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            namesAtFolderFlush.push_back(entry.path().filename().string());
         PosixCalls::flushFolder(folder);
     }
 
     std::vector<std::string> steps;
     std::string flushedPath;
+    std::vector<std::string> namesAtFolderFlush;  // what the folder held at its latest flush
 };
 
 class ReplaceOrderTest : public testing::Test {
@@ -95,6 +99,17 @@ TEST_F(ReplaceOrderTest, ANewFolderIsFlushedInItsParent) {
 
     EXPECT_EQ(calls.steps, std::vector<std::string>{"flush folder work"});
     EXPECT_TRUE(fs::is_directory(native("work/data")));
+}
+
+// An empty list is kept as no file: its deletion must last as a save does.
+TEST_F(ReplaceOrderTest, ADeletionIsFlushedInItsFolderOnceMade) {
+    fs::create_directory(native("data"));
+    std::ofstream(native("data/list"), std::ios::binary) << "old";
+
+    ASSERT_TRUE(files.deleteFile(sys::utf8ToUtf16(native("data/list"))));
+
+    EXPECT_EQ(calls.steps, std::vector<std::string>{"flush folder data"});
+    EXPECT_TRUE(calls.namesAtFolderFlush.empty());
 }
 
 // The desktop's hidden lists are mended by the next pass, so they go without
