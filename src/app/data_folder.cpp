@@ -264,7 +264,8 @@ bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
     return *listFileHoldsSnapshot_;
 }
 
-std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16string>& restored) {
+std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16string>& restored,
+                                                  const std::function<void()>& showRestored) {
     std::vector<targets::RecordedEntry> restoredHides;
     for (const std::u16string& line : restored) {
         targets::RecordedEntry entry = targets::readRecordedEntry(line);
@@ -291,7 +292,10 @@ std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16stri
             }
         }
     }
-    if (keptHides_.empty() && recordInStep_) return {};
+    if (keptHides_.empty() && recordInStep_) {
+        if (showRestored) showRestored();
+        return {};
+    }
 
     // The entries view lines of their own: the kept lines move on below.
     std::vector<std::u16string> keptLines;
@@ -342,6 +346,8 @@ std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16stri
         if (!shown[k]) stillKept.push_back({std::move(keptHides_[toShow[k]].line), true, false});
     }
     keptHides_ = std::move(stillKept);
+    // The shows first: the record's flush then makes them last as well.
+    if (showRestored) showRestored();
     try {
         writeRecoveryRecord();
     } catch (const sys::SystemError&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,8 +90,12 @@ public:
     // those lines are returned. Restored lines that record hidden and that
     // the list file does not hold (an empty list was saved since) are written
     // down first, as the pass hides their targets again; throws SystemError,
-    // with nothing changed, when they cannot be.
-    std::vector<std::u16string> undoHides(const std::vector<std::u16string>& restored);
+    // with nothing changed, when they cannot be. showRestored, when given,
+    // shows the restored lines' targets before the record lets go of the
+    // hides they settle: a power cut between the two then leaves each hidden
+    // target still on record.
+    std::vector<std::u16string> undoHides(const std::vector<std::u16string>& restored,
+                                          const std::function<void()>& showRestored = {});
     // Whether undoHides has anything to look at with no restored line: hides
     // on record, or a record file not yet in step with them.
     bool keepsHides() const { return !keptHides_.empty() || !recordInStep_; }

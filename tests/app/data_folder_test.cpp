@@ -418,6 +418,31 @@ TEST_F(DataFolderTest, UndoKeepsOnRecordAHideWhoseVolumeIsAway) {
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
 }
 
+// A hide of this run that a restored line names is settled by that line's
+// show: the record lets go of it only after the show, so that a power cut
+// between the two leaves the hidden target on record (the list file, deleted
+// for an empty list, names nothing).
+TEST_F(DataFolderTest, UndoShowsTheRestoredTargetsBeforeTheRecordLetsGoOfThem) {
+    loggedIn();
+    const std::u16string photos = nativePath(u"/photos");
+    disk.addFolder(photos);
+    std::string savedText;
+    folder.saveList(0, {folderLine(photos, false)}, savedText);
+    folder.saveEmptyList();
+    folder.recordHide(photos, list::EntryKind::Folder);
+    disk.setAttributes(photos, kHiddenWord);
+
+    std::vector<std::optional<Lines>> recordAtEachShow;
+    EXPECT_EQ(folder.undoHides({folderLine(photos, false)},
+                               [&] {
+                                   recordAtEachShow.push_back(recordOnDisk());
+                                   disk.setAttributes(photos, sys::kAttributeArchive);
+                               }),
+              Lines{});
+    EXPECT_EQ(recordAtEachShow, (std::vector<std::optional<Lines>>{Lines{folderLine(photos, true)}}));
+    EXPECT_FALSE(recordOnDisk());
+}
+
 // After an empty list was saved the list file is gone, and undo's pass hides
 // the restored lines' targets again: they are written down first, and undo
 // changes nothing when they cannot be.

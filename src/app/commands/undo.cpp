@@ -22,8 +22,7 @@ void MainWindow::undoChanges() {
     std::vector<std::u16string> relisted;
     if (!restored.empty() || dataFolder_.keepsHides()) {
         runDiskWork([&] {
-            relisted = dataFolder_.undoHides(restored);
-            targets::showHiddenTargets(services_.files, paths);
+            relisted = dataFolder_.undoHides(restored, [&] { targets::showHiddenTargets(services_.files, paths); });
         });
     }
     const bool restoredLines = !restored.empty();
