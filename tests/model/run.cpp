@@ -353,9 +353,7 @@ private:
                 if (!before.contains(path)) broughtBack_.insert(path);
         }
         if (broughtBack_.empty()) return;
-        std::set<std::u16string> inFile;
-        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
-            if (const auto fileLines = decodedLines(*bytes)) inFile = pathsOf(*fileLines);
+        const std::set<std::u16string> inFile = listFilePaths();
         for (int target = 0; target < kTargets; ++target)
             if (broughtBack_.contains(paths_[target]) && inFile.contains(paths_[target])) {
                 owned_.insert(target);
@@ -364,6 +362,13 @@ private:
         const bool restarted = step.action == Action::Kill || step.action == Action::CloseAndStart ||
                                step.action == Action::EndSession || step.action == Action::PowerCut;
         if (restarted) broughtBack_.clear();
+    }
+
+    // The paths the list file's lines name; none when it is missing or does not decode.
+    std::set<std::u16string> listFilePaths() const {
+        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
+            if (const auto fileLines = decodedLines(*bytes)) return pathsOf(*fileLines);
+        return {};
     }
 
     std::set<int> hiddenTargets() {
@@ -375,9 +380,7 @@ private:
 
     // Lines a login brought back from the record, and lines its pass left out.
     void tallyLogin(const std::vector<std::u16string>& lines) {
-        std::set<std::u16string> inFile;
-        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
-            if (const auto fileLines = decodedLines(*bytes)) inFile = pathsOf(*fileLines);
+        const std::set<std::u16string> inFile = listFilePaths();
         const std::set<std::u16string> live = pathsOf(lines);
         for (const std::u16string& path : live)
             if (!inFile.contains(path)) ++tally_.hidesRecovered;
@@ -429,8 +432,7 @@ private:
 
     std::optional<std::string> checkHiddenTargetsListed(const std::vector<std::u16string>& lines) {
         std::set<std::u16string> listed = pathsOf(lines);
-        if (const std::optional<std::string> bytes = readRaw(paths_[kListFile]))
-            if (const auto fileLines = decodedLines(*bytes)) listed.merge(pathsOf(*fileLines));
+        listed.merge(listFilePaths());
         std::set<std::u16string> recorded;
         // The record is the list file's form without the width.
         if (const std::optional<std::string> bytes = readRaw(paths_[kRecoveryFile]))
