@@ -21,7 +21,7 @@ bool ModelDisk::cutPower() {
     return true;
 }
 
-void ModelDisk::keepChangesIn(const std::u16string& folder) { parts_->calls.flushFolder(sys::utf16ToUtf8(folder)); }
+void ModelDisk::keepChangesIn(const std::u16string& folder) { parts_->calls.flushFolderPath(sys::utf16ToUtf8(folder)); }
 
 bool ModelDisk::failInsideReplace(support::FaultOperation operation, const std::u16string& path, bool fail) {
     if (operation == support::FaultOperation::Write)

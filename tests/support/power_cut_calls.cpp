@@ -91,15 +91,20 @@ int PowerCutCalls::flushFile(int fd) {
     return 0;
 }
 
-int PowerCutCalls::renameItem(const std::string& from, const std::string& to) {
+int PowerCutCalls::renameItem(int folder, const std::string& from, const std::string& to) {
     {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
-        if (failingRenames_.contains(to)) return EIO;
+        if (failingRenames_.contains(sys::posix::pathIn(pathOf(folder), to))) return EIO;
     }
-    return PosixCalls::renameItem(from, to);
+    return PosixCalls::renameItem(folder, from, to);
 }
 
-void PowerCutCalls::flushFolder(const std::string& folder) {
+int PowerCutCalls::flushFolder(int folder) {
+    flushFolderPath(pathOf(folder));
+    return 0;
+}
+
+void PowerCutCalls::flushFolderPath(const std::string& folder) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     noteFolder(folder);
     commitAttributes();

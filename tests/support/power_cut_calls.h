@@ -32,8 +32,10 @@ public:
 
     int writeSome(int fd, std::string_view bytes, std::size_t& written) override;
     int flushFile(int fd) override;
-    int renameItem(const std::string& from, const std::string& to) override;
-    void flushFolder(const std::string& folder) override;
+    int renameItem(int folder, const std::string& from, const std::string& to) override;
+    int flushFolder(int folder) override;
+    // The same for a folder by its path.
+    void flushFolderPath(const std::string& folder);
 
     // The power goes: the tree goes back to what lasts, and what is left counts as lasting.
     void cutPower();

@@ -17,6 +17,8 @@ constexpr const char* kListName = ".hidden";
 // Far beyond any list a person keeps; a bigger file is not ours to rewrite.
 constexpr std::size_t kLargestList = 4 * 1024 * 1024;
 constexpr AttributeWord kSystemHidden = kAttributeSystem | kAttributeHidden;
+// Read and write bits only.
+constexpr mode_t kListPermissions = 0666;
 
 std::string listPath(const std::string& folder) { return pathIn(folder, kListName); }
 
@@ -164,11 +166,13 @@ bool DesktopHiddenLists::replace(const std::string& folder, const std::string& t
     bool hideable = false;
     ReplaceSteps steps;
     // A new list is readable as any new file is: the process's umask applies.
-    steps.mode = 0666;
-    steps.beforeRename = [&](int fd, const std::string& temporaryPath) {
+    steps.mode = kListPermissions;
+    steps.beforeRename = [&](int fd) {
         if (old) {
-            // Readable by whoever could read the old list; owned as it was where we may.
-            if (::fchmod(fd, old->st_mode & 07777) != 0) return errno;
+            // Readable and writable by whoever could before, and by nobody
+            // more: the old file may be anyone's, planted with any mode, and
+            // a list is never a program, nor set-ID, nor sticky.
+            if (::fchmod(fd, old->st_mode & kListPermissions) != 0) return errno;
             if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
                 // Not ours to give away: the list stays ours, readable as before.
             }
@@ -177,7 +181,7 @@ bool DesktopHiddenLists::replace(const std::string& folder, const std::string& t
         // hide too; where the volume refuses, the list still serves the desktop.
         // Written on the open file: no name of it is trusted.
         hideable = ::fstat(fd, &info) == 0;
-        if (hideable) words_.writeOpen(fd, temporaryPath, info, kSystemHidden);
+        if (hideable) words_.writeOpen(fd, listPath(folder), info, kSystemHidden);
         return 0;
     };
     // NTFS marks a renamed file ARCHIVE, as Windows does: hidden once more,

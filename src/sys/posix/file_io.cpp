@@ -17,7 +17,7 @@ namespace {
 int writeAndFlush(PosixCalls& calls, TemporaryFile& temporary, std::string_view bytes, const ReplaceSteps& steps) {
     if (const int error = writeAll(calls, temporary.fd(), bytes)) return error;
     if (steps.beforeRename) {
-        if (const int error = steps.beforeRename(temporary.fd(), temporary.path())) return error;
+        if (const int error = steps.beforeRename(temporary.fd())) return error;
     }
     // The bytes reach the disk before the name does: a power cut after the
     // rename finds the new content, never an empty file.
@@ -49,9 +49,13 @@ std::string pathIn(std::string_view folder, std::string_view name) {
 }
 
 WholeFile readWholeFile(const std::string& path, std::size_t maxBytes, Links links) {
+    return readWholeFileIn(AT_FDCWD, path, maxBytes, links);
+}
+
+WholeFile readWholeFileIn(int folder, const std::string& name, std::size_t maxBytes, Links links) {
     WholeFile file;
     const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
+    const UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
     if (!fd.valid() || ::fstat(fd.get(), &file.info) != 0) {
         file.error = errno;
         return file;
@@ -84,20 +88,27 @@ WholeFile readWholeFile(const std::string& path, std::size_t maxBytes, Links lin
     return file;
 }
 
+Replaced replaceAtomically(PosixCalls& calls, int folder, const std::string& name, std::string_view bytes,
+                           const ReplaceSteps& steps) {
+    // Beside the target: the same file system, so the rename is atomic.
+    TemporaryFile temporary(calls, folder, name, steps.mode);
+    if (const int error = temporary.creationError()) return {error, false};
+    if (const int error = writeAndFlush(calls, temporary, bytes, steps)) return {error, true};
+    if (const int error = calls.renameItem(folder, temporary.name(), name)) return {error, true};
+    temporary.keep();
+    if (steps.afterRename && temporary.heldFd() >= 0) steps.afterRename(temporary.heldFd());
+    removeLeftTemporaries(folder, name);
+    // Makes the rename itself last.
+    if (steps.flushFolder) calls.flushFolder(folder);
+    return {};
+}
+
 Replaced replaceAtomically(PosixCalls& calls, const std::string& path, std::string_view bytes,
                            const ReplaceSteps& steps) {
     const FolderAndName target = splitPath(path);
-    // Beside the target: the same file system, so the rename is atomic.
-    TemporaryFile temporary(target, steps.mode);
-    if (const int error = temporary.creationError()) return {error, false};
-    if (const int error = writeAndFlush(calls, temporary, bytes, steps)) return {error, true};
-    if (const int error = calls.renameItem(temporary.path(), path)) return {error, true};
-    temporary.keep();
-    if (steps.afterRename && temporary.heldFd() >= 0) steps.afterRename(temporary.heldFd());
-    removeLeftTemporaries(target);
-    // Makes the rename itself last.
-    if (steps.flushFolder) calls.flushFolder(target.folder);
-    return {};
+    const UniqueFd folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    if (!folder.valid()) return {errno, false};
+    return replaceAtomically(calls, folder.get(), target.name, bytes, steps);
 }
 
 }  // namespace sys::posix

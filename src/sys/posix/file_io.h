@@ -31,8 +31,6 @@ FolderAndNameView splitPathView(std::string_view path);
 // The path of a name inside a folder.
 std::string pathIn(std::string_view folder, std::string_view name);
 
-enum class Links { Follow, Refuse };
-
 struct WholeFile {
     enum class Result { Read, TooBig, NotRegular, CannotOpen, CannotRead };
     Result result = Result::CannotOpen;
@@ -47,13 +45,15 @@ struct WholeFile {
 // bound while it is read is too big as well. With Links::Refuse a symbolic
 // link fails to open (ELOOP).
 WholeFile readWholeFile(const std::string& path, std::size_t maxBytes, Links links);
+// The same for a name in an open folder.
+WholeFile readWholeFileIn(int folder, const std::string& name, std::size_t maxBytes, Links links);
 
 struct ReplaceSteps {
     // The permissions of a new file, before the umask.
     mode_t mode = 0600;
     // Runs on the written temporary file before it is flushed and renamed:
     // 0, or the errno that stops the replace.
-    std::function<int(int fd, const std::string& temporaryPath)> beforeRename;
+    std::function<int(int fd)> beforeRename;
     // Runs right after the rename, on the same file, still held open: what
     // a volume changed on it as it was renamed can be put right there, never
     // through its name, which another user of the folder may by then have
@@ -73,8 +73,12 @@ struct Replaced {
 // renames it over the target: readers see the old content or the new, never
 // a part. Any failure leaves the old file whole and no temporary file
 // behind. After a replace, the temporary files that killed programs left in
-// the folder are removed. The write, the flushes and the rename go through
-// calls.
+// the folder are removed. Everything happens in the one open folder, by
+// name: a rename of the folder meanwhile does not split the replace. The
+// write, the flushes and the rename go through calls.
+Replaced replaceAtomically(PosixCalls& calls, int folder, const std::string& name, std::string_view bytes,
+                           const ReplaceSteps& steps = {});
+// The same in the folder that the path names, opened once.
 Replaced replaceAtomically(PosixCalls& calls, const std::string& path, std::string_view bytes,
                            const ReplaceSteps& steps = {});
 

@@ -29,8 +29,10 @@ int PosixCalls::getFatAttributes(int fd, std::uint32_t& attributes) {
     return 0;
 }
 
-long PosixCalls::getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size) {
-    const ssize_t read = ::getxattr(path.c_str(), name, value, size);
+long PosixCalls::getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size,
+                                      Links links) {
+    const ssize_t read = links == Links::Follow ? ::getxattr(path.c_str(), name, value, size)
+                                                : ::lgetxattr(path.c_str(), name, value, size);
     return read < 0 ? -errno : static_cast<long>(read);
 }
 
@@ -48,6 +50,11 @@ std::chrono::steady_clock::time_point PosixCalls::now() {
                                                  std::chrono::nanoseconds(time.tv_nsec));
 }
 
+int PosixCalls::openIn(int folder, const std::string& name, int flags, mode_t mode) {
+    const int fd = ::openat(folder, name.c_str(), flags, mode);
+    return fd < 0 ? -errno : fd;
+}
+
 int PosixCalls::writeSome(int fd, std::string_view bytes, std::size_t& written) {
     const ssize_t moved = ::write(fd, bytes.data(), bytes.size());
     if (moved < 0) return errno;
@@ -57,13 +64,15 @@ int PosixCalls::writeSome(int fd, std::string_view bytes, std::size_t& written) 
 
 int PosixCalls::flushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
-int PosixCalls::renameItem(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+int PosixCalls::renameItem(int folder, const std::string& from, const std::string& to) {
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
-void PosixCalls::flushFolder(const std::string& folder) {
+int PosixCalls::flushFolder(int folder) { return ::fsync(folder) == 0 ? 0 : errno; }
+
+void PosixCalls::flushFolderAt(const std::string& folder) {
     const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
+    if (fd.valid()) flushFolder(fd.get());
 }
 
 PosixCalls& systemCalls() {

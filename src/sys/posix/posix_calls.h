@@ -5,8 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace sys::posix {
+
+// Whether a call goes on through a symbolic link at the path's last name.
+enum class Links { Follow, Refuse };
 
 // The few calls whose answers depend on the machine more than on the files:
 // which file system holds a path, the reads of its attribute stores (FAT's
@@ -27,19 +31,28 @@ public:
     // 0, or the errno of the failure.
     virtual int getFatAttributes(int fd, std::uint32_t& attributes);
     virtual int setFatAttributes(int fd, std::uint32_t attributes);
-    // getxattr: the value's size, or minus the errno of the failure.
-    virtual long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size);
+    // getxattr (lgetxattr with Links::Refuse): the value's size, or minus
+    // the errno of the failure.
+    virtual long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size,
+                                      Links links);
     virtual std::chrono::steady_clock::time_point now();
 
+    // openat of a name in an open folder (AT_FDCWD: a path) for the
+    // program's own files, the temporary files of replaces and the lock:
+    // the descriptor, or minus the errno.
+    virtual int openIn(int folder, const std::string& name, int flags, mode_t mode);
     // write: 0 with the bytes moved (perhaps fewer than asked), or the errno.
     virtual int writeSome(int fd, std::string_view bytes, std::size_t& written);
     // fsync of an open file: 0, or the errno.
     virtual int flushFile(int fd);
-    // rename: 0, or the errno.
-    virtual int renameItem(const std::string& from, const std::string& to);
-    // Makes the names in a folder last (creates, renames, deletes in it). A
-    // folder that cannot be opened or flushed leaves that to the system.
-    virtual void flushFolder(const std::string& folder);
+    // renameat of one name to another, both in the open folder: 0, or the errno.
+    virtual int renameItem(int folder, const std::string& from, const std::string& to);
+    // Makes the names in an open folder last (creates, renames, deletes in
+    // it): 0, or the errno.
+    virtual int flushFolder(int folder);
+    // The same for a folder by its path. One that cannot be opened or
+    // flushed leaves that to the system.
+    void flushFolderAt(const std::string& folder);
 };
 
 // The machine's own calls, shared by every file system that is given no others.

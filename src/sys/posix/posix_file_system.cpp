@@ -15,6 +15,7 @@
 #include "sys/error_text.h"
 #include "sys/posix/errno_text.h"
 #include "sys/posix/file_io.h"
+#include "sys/posix/own_folder.h"
 #include "sys/posix/unique_fd.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
@@ -44,13 +45,25 @@ AttributeWord withDirectoryBit(AttributeWord word, bool directory) {
 // flock's answers that mean the file system keeps no locks at all.
 bool keepsNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS; }
 
-// Whether the path still names the item open at fd: not deleted, not
-// replaced by another of the same name.
-bool namesOpenItem(const std::string& path, int fd) {
+bool sameItem(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the path still names the folder open at fd: not removed, not
+// renamed away, not replaced by another of that name.
+bool pathNamesOpenFolder(const std::string& path, int fd) {
     struct stat open {};
     struct stat named {};
-    if (::fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && sameItem(open, named);
+}
+
+// Whether the name in the open folder still holds the file open at fd: not
+// deleted, not replaced by another file or a link.
+bool nameHoldsOpenItem(int folder, const std::string& name, int fd) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameItem(open, named);
 }
 
 // An exclusive flock without waiting: 0 when taken, else the error.
@@ -67,29 +80,25 @@ int flockNow(int fd) {
 // the descriptors close.
 class FlockedFile : public FileLock {
 public:
-    FlockedFile(UniqueFd file, std::string filePath, UniqueFd folder, std::string folderPath)
+    FlockedFile(UniqueFd file, UniqueFd folder, std::string name, UniqueFd folderLock, std::string folderPath)
         : file_(std::move(file)),
-          filePath_(std::move(filePath)),
           folder_(std::move(folder)),
+          name_(std::move(name)),
+          folderLock_(std::move(folderLock)),
           folderPath_(std::move(folderPath)) {}
 
     bool stillHeld() override {
-        if (folder_.valid()) return namesOpenItem(folderPath_, folder_.get());
-        return namesOpenItem(filePath_, file_.get());
+        if (folderLock_.valid()) return pathNamesOpenFolder(folderPath_, folderLock_.get());
+        return folder_.valid() && nameHoldsOpenItem(folder_.get(), name_, file_.get());
     }
 
 private:
     UniqueFd file_;
-    std::string filePath_;
-    UniqueFd folder_;  // not valid where the file system cannot lock a folder
+    UniqueFd folder_;  // the folder the lock file was opened in
+    std::string name_;
+    UniqueFd folderLock_;  // not valid where the file system cannot lock a folder
     std::string folderPath_;
 };
-
-std::string folderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of('/');
-    if (cut == std::string::npos) return ".";
-    return cut == 0 ? "/" : path.substr(0, cut);
-}
 
 std::u16string currentDirectoryOrThrow() {
     std::vector<char> buffer(256);
@@ -106,20 +115,22 @@ std::u16string currentDirectoryOrThrow() {
 
 PosixFileSystem::PosixFileSystem() : PosixFileSystem(systemCalls()) {}
 
-PosixFileSystem::PosixFileSystem(PosixCalls& calls) : calls_(calls), words_(calls), hiddenLists_(words_, calls) {}
+PosixFileSystem::PosixFileSystem(PosixCalls& calls)
+    : calls_(calls), links_(calls), words_(calls), hiddenLists_(words_, calls) {}
 
 ItemStatus PosixFileSystem::status(std::u16string_view path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return ItemStatus::notFound();  // no item can have such a name
-    struct stat info {};
-    if (::stat(native->c_str(), &info) != 0) {
-        const int error = errno;
-        if (isNotFoundError(error)) return ItemStatus::notFound();
-        return ItemStatus::cannotTell(errnoText(error));
+    const ForeignLinks::Found found = links_.find(*native);
+    if (found.refused) return ItemStatus::cannotTell(found.refused);
+    if (found.error) {
+        if (isNotFoundError(found.error)) return ItemStatus::notFound();
+        return ItemStatus::cannotTell(errnoText(found.error));
     }
+    const struct stat& info = found.info;
     const bool directory = S_ISDIR(info.st_mode);
     const ItemIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
-    const VolumeWords::WordRead read = words_.read(*native, info);
+    const VolumeWords::WordRead read = words_.read(*native, info, found.links);
     // The item is there, but whether it is hidden cannot be told.
     if (read.error) return ItemStatus::cannotTell(errnoText(read.error));
     if (!read.word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive, identity);
@@ -129,9 +140,10 @@ ItemStatus PosixFileSystem::status(std::u16string_view path) {
 Outcome PosixFileSystem::setAttributes(std::u16string_view path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {false, errnoText(ENOENT)};
-    struct stat info {};
-    if (::stat(native->c_str(), &info) != 0) return {false, errnoText(errno)};
-    if (const int error = words_.write(*native, info, word)) return {false, errnoText(error)};
+    const ForeignLinks::Found found = links_.find(*native);
+    if (found.refused) return {false, found.refused};
+    if (found.error) return {false, errnoText(found.error)};
+    if (const int error = words_.write(*native, found.info, word, found.links)) return {false, errnoText(error)};
     hiddenLists_.afterWrite(*native, word);
     return {true, {}};
 }
@@ -153,42 +165,59 @@ void PosixFileSystem::createDirectory(const std::u16string& path) {
     if (::mkdir(native->c_str(), 0700) != 0) fail(FileOperation::CreateFolder, path, errno);
     // The new name lasts a power cut only once its parent is flushed; until
     // then the files made inside would vanish with it, flushed or not.
-    calls_.flushFolder(splitPath(*native).folder);
+    calls_.flushFolderAt(splitPath(*native).folder);
 }
 
-Outcome PosixFileSystem::makePrivate(const std::u16string& folder) {
-    const std::optional<std::string> native = nativePath(folder);
-    if (!native) return {false, errnoText(ENOENT)};
-    // Through the opened folder, so that a link put in its place is not followed.
-    const UniqueFd fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid()) return {false, errnoText(errno)};
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return {false, errnoText(errno)};
-    if ((info.st_mode & 07777) != S_IRWXU && ::fchmod(fd.get(), S_IRWXU) != 0) return {false, errnoText(errno)};
-    return {true, {}};
+std::unique_ptr<OwnFolder> PosixFileSystem::openOwnFolder(const std::u16string& path) {
+    const std::optional<std::string> native = nativePath(path);
+    if (!native) fail(FileOperation::OpenFolder, path, ENOENT);
+    OpenedOwnFolder opened = openUsersOwnFolder(calls_, *native);
+    if (opened.refused) throw SystemError(fileErrorText(FileOperation::OpenFolder, path, opened.refused));
+    if (!opened.folder.valid()) fail(FileOperation::OpenFolder, path, opened.error);
+    return held_.hold(*native, std::move(opened.folder));
+}
+
+PosixFileSystem::WorkFolder PosixFileSystem::workFolderOf(const std::string& path, int openFlags) const {
+    WorkFolder work;
+    const FolderAndNameView item = splitPathView(path);
+    work.folderPath = item.folder;
+    work.name = item.name;
+    work.held = held_.find(item.folder);
+    if (work.held) return work;
+    work.opened = UniqueFd(::open(work.folderPath.c_str(), openFlags | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    if (!work.opened.valid()) work.error = errno;
+    return work;
 }
 
 Outcome PosixFileSystem::deleteFile(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {false, errnoText(ENOENT)};
-    if (::unlink(native->c_str()) != 0) return {false, errnoText(errno)};
+    const WorkFolder folder = workFolderOf(*native, O_RDONLY);
+    if (folder.error) return {false, errnoText(folder.error)};
+    if (::unlinkat(folder.fd(), folder.name.c_str(), 0) != 0) return {false, errnoText(errno)};
     // Like a replace, a deletion lasts a power cut only once its folder is
     // flushed: an empty list saved as no file would come back otherwise.
-    calls_.flushFolder(splitPath(*native).folder);
+    calls_.flushFolder(folder.fd());
     return {true, {}};
 }
 
 std::optional<std::string> PosixFileSystem::readFile(const std::u16string& path, std::size_t maxBytes) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) fail(FileOperation::OpenFile, path, ENOENT);
-    WholeFile file = readWholeFile(*native, maxBytes, Links::Follow);
+    // Only looked through: a folder one may search but not list is enough.
+    const WorkFolder folder = workFolderOf(*native, O_PATH);
+    if (folder.error) fail(FileOperation::OpenFile, path, folder.error);
+    WholeFile file = readWholeFileIn(folder.fd(), folder.name, maxBytes, Links::Refuse);
     switch (file.result) {
         case WholeFile::Result::Read: return std::move(file.bytes);
         case WholeFile::Result::TooBig: return std::nullopt;
         case WholeFile::Result::NotRegular:
             if (S_ISDIR(file.info.st_mode)) fail(FileOperation::OpenFile, path, EISDIR);
             throw SystemError(fileErrorText(FileOperation::OpenFile, path, kNotARegularFileReason));
-        case WholeFile::Result::CannotOpen: fail(FileOperation::OpenFile, path, file.error);
+        case WholeFile::Result::CannotOpen:
+            if (file.error == ELOOP)
+                throw SystemError(fileErrorText(FileOperation::OpenFile, path, kLinkRefusedReason));
+            fail(FileOperation::OpenFile, path, file.error);
         case WholeFile::Result::CannotRead: break;
     }
     fail(FileOperation::ReadFile, path, file.error);
@@ -197,7 +226,9 @@ std::optional<std::string> PosixFileSystem::readFile(const std::u16string& path,
 void PosixFileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) fail(FileOperation::CreateFile, path, EINVAL);
-    const Replaced replaced = replaceAtomically(calls_, *native, bytes);
+    const WorkFolder folder = workFolderOf(*native, O_RDONLY);
+    if (folder.error) fail(FileOperation::CreateFile, path, folder.error);
+    const Replaced replaced = replaceAtomically(calls_, folder.fd(), folder.name, bytes);
     if (!replaced)
         fail(replaced.temporaryMade ? FileOperation::WriteFile : FileOperation::CreateFile, path, replaced.error);
 }
@@ -205,41 +236,53 @@ void PosixFileSystem::replaceFile(const std::u16string& path, const std::string&
 LockAttempt PosixFileSystem::lockFile(const std::u16string& path) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {nullptr, false, errnoText(ENOENT)};
-    // A lock file deleted between its open and its lock is locked in vain:
-    // the file the path names now is tried again.
+    const WorkFolder folder = workFolderOf(*native, O_RDONLY);
+    if (folder.error) return {nullptr, false, errnoText(folder.error)};
+    const int in = folder.fd();
+    // A lock file deleted or replaced between its open and its lock is
+    // locked in vain: the file the name holds now is tried again.
     constexpr int kTries = 5;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        UniqueFd fd(::open(native->c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-        const int openError = fd.valid() ? 0 : errno;
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int opened = calls_.openIn(in, folder.name, O_RDWR | O_CREAT | kFlags, 0600);
+        const int openError = opened < 0 ? -opened : 0;
         // A medium we may only read still takes a lock on a file that is there.
-        if (!fd.valid() && (openError == EROFS || openError == EACCES))
-            fd = UniqueFd(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (openError == EROFS || openError == EACCES) opened = calls_.openIn(in, folder.name, O_RDONLY | kFlags, 0);
+        UniqueFd fd(opened < 0 ? -1 : opened);
         if (!fd.valid()) {
+            // Whoever put a link there wants the program to make or lock a file elsewhere.
+            if (openError == ELOOP) return {nullptr, false, kLinkRefusedReason};
             // Nothing can be written on a read-only medium, so no other
             // program can lose anything to this one there.
             LockAttempt failed{nullptr, false, errnoText(openError)};
             failed.noLocks = openError == EROFS;
             return failed;
         }
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) return {nullptr, false, errnoText(errno)};
+        if (!S_ISREG(info.st_mode)) return {nullptr, false, kNotARegularFileReason};
         if (const int error = flockNow(fd.get())) {
             if (error == EWOULDBLOCK) return {nullptr, true, {}};
             LockAttempt failed{nullptr, false, errnoText(error)};
             failed.noLocks = keepsNoLocks(error);
             return failed;
         }
-        if (!namesOpenItem(*native, fd.get())) continue;
+        if (!nameHoldsOpenItem(in, folder.name, fd.get())) continue;
 
-        const std::string folderPath = folderOf(*native);
-        UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+        // The folder opened anew: a lock of its own, whatever else holds it open.
+        UniqueFd folderLock(::openat(in, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
         // Where the folder cannot be locked (an NFS share wants a descriptor
         // open for writing), the lock file alone keeps others out, and the
         // holder asks before each write whether it still names its file.
-        if (folder.valid()) {
-            const int error = flockNow(folder.get());
+        if (folderLock.valid()) {
+            const int error = flockNow(folderLock.get());
             if (error == EWOULDBLOCK) return {nullptr, true, {}};
-            if (error != 0) folder = UniqueFd();
+            if (error != 0) folderLock = UniqueFd();
         }
-        return {std::make_unique<FlockedFile>(std::move(fd), *native, std::move(folder), folderPath), false, {}};
+        return {std::make_unique<FlockedFile>(std::move(fd), UniqueFd(::dup(in)), folder.name, std::move(folderLock),
+                                              folder.folderPath),
+                false,
+                {}};
     }
     return {nullptr, false, kLockFileReplacedReason};
 }

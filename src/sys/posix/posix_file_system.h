@@ -1,7 +1,10 @@
 #pragma once
 #include "sys/file_system.h"
 #include "sys/posix/desktop_hidden_lists.h"
+#include "sys/posix/foreign_links.h"
+#include "sys/posix/held_folders.h"
 #include "sys/posix/posix_calls.h"
+#include "sys/posix/unique_fd.h"
 #include "sys/posix/volume_words.h"
 
 namespace sys::posix {
@@ -25,7 +28,10 @@ public:
     void noteGone(std::u16string_view path) override;
 
     void createDirectory(const std::u16string& path) override;
-    Outcome makePrivate(const std::u16string& folder) override;
+    std::unique_ptr<OwnFolder> openOwnFolder(const std::u16string& path) override;
+    // The data-file operations work in the folder that holds the path, held
+    // (openOwnFolder) or opened for the call, by name: openat, renameat,
+    // unlinkat, never following a link at the name.
     Outcome deleteFile(const std::u16string& path) override;
 
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
@@ -37,9 +43,22 @@ public:
     std::u16string executablePath() override;
 
 private:
+    // The folder a data-file operation works in, and the name in it.
+    struct WorkFolder {
+        std::shared_ptr<const UniqueFd> held;  // the folder held, when it is
+        UniqueFd opened;                       // else the folder opened for this call
+        std::string folderPath;
+        std::string name;
+        int error = 0;  // the folder could not be opened
+        int fd() const { return held ? held->get() : opened.get(); }
+    };
+    WorkFolder workFolderOf(const std::string& path, int openFlags) const;
+
     PosixCalls& calls_;
+    ForeignLinks links_;
     VolumeWords words_;
     DesktopHiddenLists hiddenLists_;
+    HeldFolders held_;
 };
 
 }  // namespace sys::posix

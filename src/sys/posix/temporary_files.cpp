@@ -101,22 +101,22 @@ struct CloseListing {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(const FolderAndName& target, mode_t mode) {
-    const std::string stem = pathIn(target.folder, "." + target.name + std::string(kMark));
+TemporaryFile::TemporaryFile(PosixCalls& calls, int folder, std::string_view targetName, mode_t mode)
+    : folder_(folder) {
+    const std::string stem = "." + std::string(targetName) + std::string(kMark);
     const std::lock_guard<std::mutex> hold(makingLock());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path_ = stem + uniqueChars();
-        // O_EXCL: never a file that is there already; the umask applies as
-        // to any new file.
-        fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (fd_.valid()) break;
-        if (errno != EEXIST) break;
+    int opened = -EEXIST;
+    for (int attempt = 0; attempt < 100 && opened == -EEXIST; ++attempt) {
+        name_ = stem + uniqueChars();
+        // Never a file that is there already; the umask applies as to any new file.
+        opened = calls.openIn(folder, name_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     }
-    if (!fd_.valid()) {
-        creationError_ = errno;
+    if (opened < 0) {
+        creationError_ = -opened;
         kept_ = true;  // nothing of ours to remove
         return;
     }
+    fd_ = UniqueFd(opened);
     // Where the volume keeps no locks, the file goes unlocked: a cleaning
     // replace then cannot take it either, as it cannot lock it.
     lock_ = UniqueFd(::dup(fd_.get()));
@@ -126,15 +126,20 @@ TemporaryFile::TemporaryFile(const FolderAndName& target, mode_t mode) {
 TemporaryFile::~TemporaryFile() {
     if (kept_) return;
     fd_ = UniqueFd();
-    ::unlink(path_.c_str());
+    ::unlinkat(folder_, name_.c_str(), 0);
 }
 
-void removeLeftTemporaries(const FolderAndName& target) {
-    const std::unique_ptr<DIR, CloseListing> listing(::opendir(target.folder.c_str()));
-    if (!listing) return;
-    const int folder = ::dirfd(listing.get());
+void removeLeftTemporaries(int folder, std::string_view targetName) {
+    // A listing of its own, as closing it closes the descriptor it reads.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    const std::unique_ptr<DIR, CloseListing> listing(::fdopendir(listed));
+    if (!listing) {
+        ::close(listed);
+        return;
+    }
     while (const dirent* entry = ::readdir(listing.get())) {
-        if (isLeftTemporary(entry->d_name, target.name)) removeIfLeft(folder, entry->d_name);
+        if (isLeftTemporary(entry->d_name, targetName)) removeIfLeft(folder, entry->d_name);
     }
 }
 

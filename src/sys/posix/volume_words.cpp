@@ -17,9 +17,10 @@ namespace {
 // FAT keeps eight bits; the volume label and directory bits are its own.
 constexpr std::uint32_t kFatByte = 0xFF;
 
-bool answersNtfsWord(PosixCalls& calls, const std::string& path) {
+bool answersNtfsWord(PosixCalls& calls, const std::string& path, Links links) {
     unsigned char value[4];
-    return calls.getExtendedAttribute(path, kNtfsWordName, value, sizeof value) == static_cast<long>(sizeof value);
+    return calls.getExtendedAttribute(path, kNtfsWordName, value, sizeof value, links) ==
+           static_cast<long>(sizeof value);
 }
 
 // A failed read that says only that no word is there: no such attribute, or
@@ -38,9 +39,9 @@ struct DosAttribValue {
     int error = 0;
 };
 
-DosAttribValue readDosAttribValue(PosixCalls& calls, const std::string& path) {
+DosAttribValue readDosAttribValue(PosixCalls& calls, const std::string& path, Links links) {
     char value[kLargestDosAttrib];
-    const long size = calls.getExtendedAttribute(path, kDosAttribName, value, sizeof value);
+    const long size = calls.getExtendedAttribute(path, kDosAttribName, value, sizeof value, links);
     if (size >= 0) return {std::string(value, static_cast<std::size_t>(size)), 0};
     const int error = static_cast<int>(-size);
     // ERANGE: a value too long to be a record, which is no word.
@@ -48,9 +49,9 @@ DosAttribValue readDosAttribValue(PosixCalls& calls, const std::string& path) {
     return {std::nullopt, error};
 }
 
-VolumeWords::WordRead readNtfsWord(PosixCalls& calls, const std::string& path) {
+VolumeWords::WordRead readNtfsWord(PosixCalls& calls, const std::string& path, Links links) {
     unsigned char value[4];
-    const long size = calls.getExtendedAttribute(path, kNtfsWordName, value, sizeof value);
+    const long size = calls.getExtendedAttribute(path, kNtfsWordName, value, sizeof value, links);
     if (size < 0) return {std::nullopt, meansNoWord(static_cast<int>(-size)) ? 0 : static_cast<int>(-size)};
     if (size != static_cast<long>(sizeof value)) return {};
     return {
@@ -63,14 +64,22 @@ std::array<unsigned char, 4> ntfsWordBytes(AttributeWord word) {
             static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
 }
 
-int writeNtfsWord(const std::string& path, AttributeWord word) {
+// setxattr, or lsetxattr where a link at the path is not to be followed.
+int setAttribute(const std::string& path, const char* name, const void* value, std::size_t size, Links links) {
+    const int result = links == Links::Follow ? ::setxattr(path.c_str(), name, value, size, 0)
+                                              : ::lsetxattr(path.c_str(), name, value, size, 0);
+    return result == 0 ? 0 : errno;
+}
+
+int writeNtfsWord(const std::string& path, AttributeWord word, Links links) {
     const std::array<unsigned char, 4> value = ntfsWordBytes(word);
-    return ::setxattr(path.c_str(), kNtfsWordName, value.data(), value.size(), 0) == 0 ? 0 : errno;
+    return setAttribute(path, kNtfsWordName, value.data(), value.size(), links);
 }
 
 // Opened only to ask for the attributes: no blocking, no controlling terminal.
-UniqueFd openForAttributes(const std::string& path) {
-    return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+UniqueFd openForAttributes(const std::string& path, Links links) {
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
 }
 
 // Samba's own record keeps the creation time and more: it is written back
@@ -80,9 +89,9 @@ std::string dosAttribValue(const std::optional<std::string>& stored, AttributeWo
     return record ? *record : encodeDosAttrib(word);
 }
 
-int writeDosAttrib(PosixCalls& calls, const std::string& path, AttributeWord word) {
-    const std::string value = dosAttribValue(readDosAttribValue(calls, path).value, word);
-    return ::setxattr(path.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0 ? 0 : errno;
+int writeDosAttrib(PosixCalls& calls, const std::string& path, AttributeWord word, Links links) {
+    const std::string value = dosAttribValue(readDosAttribValue(calls, path, links).value, word);
+    return setAttribute(path, kDosAttribName, value.data(), value.size(), links);
 }
 
 int writeDosAttribOpen(int fd, AttributeWord word) {
@@ -119,7 +128,7 @@ thread_local LastVolume lastVolume;
 
 }  // namespace
 
-AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info) {
+AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& info, Links links) {
     const std::chrono::steady_clock::time_point now = calls_.now();
     const bool expired = cacheExpiry_.expiredAt(now);
     LastVolume& last = lastVolume;
@@ -139,7 +148,7 @@ AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& 
         // Asked outside the lock: a slow volume does not hold up the others.
         // Two threads that meet a new volume at once both ask, and agree.
         const std::optional<std::int64_t> type = calls_.fileSystemType(path);
-        known = chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(calls_, path));
+        known = chooseAttributeStore(type, type != kFatFileSystemType && answersNtfsWord(calls_, path, links));
         const std::lock_guard<ShortLock> hold(lock_);
         stores_[info.st_dev] = *known;
     }
@@ -147,12 +156,12 @@ AttributeStore VolumeWords::storeOf(const std::string& path, const struct stat& 
     return *known;
 }
 
-VolumeWords::WordRead VolumeWords::read(const std::string& path, const struct stat& info) {
-    switch (storeOf(path, info)) {
-        case AttributeStore::NtfsWord: return readNtfsWord(calls_, path);
+VolumeWords::WordRead VolumeWords::read(const std::string& path, const struct stat& info, Links links) {
+    switch (storeOf(path, info, links)) {
+        case AttributeStore::NtfsWord: return readNtfsWord(calls_, path, links);
         case AttributeStore::FatByte: {
             // The volume always keeps its byte: a read that fails is a disk that does not answer.
-            const UniqueFd fd = openForAttributes(path);
+            const UniqueFd fd = openForAttributes(path, links);
             if (!fd.valid()) return {std::nullopt, errno};
             std::uint32_t attributes = 0;
             if (const int error = calls_.getFatAttributes(fd.get(), attributes)) return {std::nullopt, error};
@@ -160,31 +169,33 @@ VolumeWords::WordRead VolumeWords::read(const std::string& path, const struct st
         }
         case AttributeStore::DosAttrib: break;
     }
-    const DosAttribValue stored = readDosAttribValue(calls_, path);
+    const DosAttribValue stored = readDosAttribValue(calls_, path, links);
     if (stored.error) return {std::nullopt, stored.error};
     return {stored.value ? decodeDosAttrib(*stored.value) : std::nullopt, 0};
 }
 
-int VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word) {
+int VolumeWords::write(const std::string& path, const struct stat& info, AttributeWord word, Links links) {
     const bool directory = S_ISDIR(info.st_mode);
-    switch (storeOf(path, info)) {
+    switch (storeOf(path, info, links)) {
         case AttributeStore::NtfsWord:
             // The volume keeps the directory bit itself.
-            return writeNtfsWord(path, word & ~kAttributeDirectory);
+            return writeNtfsWord(path, word & ~kAttributeDirectory, links);
         case AttributeStore::FatByte: {
-            const UniqueFd fd = openForAttributes(path);
+            const UniqueFd fd = openForAttributes(path, links);
             if (!fd.valid()) return errno;
             return calls_.setFatAttributes(fd.get(), word & kFatByte & ~kAttributeDirectory);
         }
         case AttributeStore::DosAttrib: break;
     }
     // Stored with the directory bit as NTFS shows it, which Samba and Wine expect.
-    return writeDosAttrib(calls_, path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory));
+    return writeDosAttrib(calls_, path, directory ? (word | kAttributeDirectory) : (word & ~kAttributeDirectory),
+                          links);
 }
 
 int VolumeWords::writeOpen(int fd, const std::string& path, const struct stat& info, AttributeWord word) {
     const bool directory = S_ISDIR(info.st_mode);
-    switch (storeOf(path, info)) {
+    // The store is asked of the open item's own volume, whatever the name now leads to.
+    switch (storeOf(path, info, Links::Refuse)) {
         case AttributeStore::NtfsWord: {
             const std::array<unsigned char, 4> value = ntfsWordBytes(word & ~kAttributeDirectory);
             return ::fsetxattr(fd, kNtfsWordName, value.data(), value.size(), 0) == 0 ? 0 : errno;

@@ -37,8 +37,11 @@ class VolumeWords {
 public:
     explicit VolumeWords(PosixCalls& calls);
 
-    // info: the item's status, which the caller has read anyway.
-    AttributeStore storeOf(const std::string& path, const struct stat& info);
+    // info: the item's status, which the caller has read anyway. With
+    // Links::Refuse a link at the path's last name is not followed (the
+    // caller found none there): one put there since then is not gone
+    // through, and the read or write fails instead.
+    AttributeStore storeOf(const std::string& path, const struct stat& info, Links links);
     // What an item's store holds: the word as stored (the directory bit not
     // yet fixed), none (no word stored, or a volume that keeps none), or the
     // errno of a read that failed otherwise (an I/O error, a timeout, access
@@ -47,9 +50,9 @@ public:
         std::optional<AttributeWord> word;
         int error = 0;
     };
-    WordRead read(const std::string& path, const struct stat& info);
+    WordRead read(const std::string& path, const struct stat& info, Links links);
     // Replaces the whole word: 0, or the errno of the volume's refusal.
-    int write(const std::string& path, const struct stat& info, AttributeWord word);
+    int write(const std::string& path, const struct stat& info, AttributeWord word, Links links);
     // The same on an item the caller holds open, which no link or rename
     // can swap for another: path is only where to ask which store its
     // volume uses.

@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using sys::posix::AttributeStore;
 using sys::posix::chooseAttributeStore;
+using sys::posix::Links;
 
 constexpr std::int64_t kNtfs3Type = 0x5346544e;  // NTFS_SB_MAGIC, the kernel's ntfs3
 
@@ -65,7 +66,7 @@ protected:
 TEST_F(AttributeStoresTest, AnOrdinaryDiskKeepsTheExtendedAttribute) {
     makeFile("file");
     sys::posix::VolumeWords words(calls);
-    EXPECT_EQ(words.storeOf(native("file"), statOf("file")), AttributeStore::DosAttrib);
+    EXPECT_EQ(words.storeOf(native("file"), statOf("file"), Links::Follow), AttributeStore::DosAttrib);
 }
 
 TEST_F(AttributeStoresTest, OnFatTheWordIsTheVolumesOwnByte) {
@@ -111,16 +112,16 @@ TEST_F(AttributeStoresTest, TheStoreIsChosenOncePerVolumeAndPass) {
     calls.fileSystemTypeAnswer = MSDOS_SUPER_MAGIC;
     sys::posix::VolumeWords words(calls);
     for (const char* name : {"a", "b", "c"}) makeFile(name);
-    EXPECT_EQ(words.storeOf(native("a"), statOf("a")), AttributeStore::FatByte);
-    EXPECT_EQ(words.storeOf(native("b"), statOf("b")), AttributeStore::FatByte);
+    EXPECT_EQ(words.storeOf(native("a"), statOf("a"), Links::Follow), AttributeStore::FatByte);
+    EXPECT_EQ(words.storeOf(native("b"), statOf("b"), Links::Follow), AttributeStore::FatByte);
 
     // Another volume on the same device number (a stick swapped for
     // another): seen once the pass is over, never in the middle of it.
     calls.fileSystemTypeAnswer = EXT4_SUPER_MAGIC;
     calls.letTimePass(std::chrono::milliseconds(500));
-    EXPECT_EQ(words.storeOf(native("c"), statOf("c")), AttributeStore::FatByte);
+    EXPECT_EQ(words.storeOf(native("c"), statOf("c"), Links::Follow), AttributeStore::FatByte);
     calls.letTimePass(std::chrono::seconds(3));
-    EXPECT_EQ(words.storeOf(native("c"), statOf("c")), AttributeStore::DosAttrib);
+    EXPECT_EQ(words.storeOf(native("c"), statOf("c"), Links::Follow), AttributeStore::DosAttrib);
 }
 
 // A store that fails to answer for another reason than "no word here" leaves

@@ -39,13 +39,14 @@ public:
         return 0;
     }
 
-    long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size) override {
+    long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size,
+                              sys::posix::Links links) override {
         {
             const std::lock_guard<std::mutex> hold(lock_);
             const auto failing = readErrors.find(path);
             if (failing != readErrors.end()) return -failing->second;
         }
-        return PosixCalls::getExtendedAttribute(path, name, value, size);
+        return PosixCalls::getExtendedAttribute(path, name, value, size, links);
     }
 
     int setFatAttributes(int fd, std::uint32_t attributes) override {

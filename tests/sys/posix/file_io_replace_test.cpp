@@ -28,8 +28,9 @@ TEST(ReplaceAtomically, EachReplaceWritesATemporaryUnderANameNobodyCanForesee) {
     const std::string target = (folder.path() / "Vevuzo rovi KZ.ini").string();
     std::vector<std::string> temporaries;
     sys::posix::ReplaceSteps steps;
-    steps.beforeRename = [&](int, const std::string& temporaryPath) {
-        temporaries.push_back(fs::path(temporaryPath).filename().string());
+    steps.beforeRename = [&](int fd) {
+        const fs::path temporaryPath = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        temporaries.push_back(temporaryPath.filename().string());
         // Standing beside the target, a regular file and no link.
         EXPECT_EQ(fs::path(temporaryPath).parent_path(), folder.path());
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temporaryPath)));

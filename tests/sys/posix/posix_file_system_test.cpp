@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 
+#include "fake_posix_calls.h"
 #include "sys/posix/unique_fd.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
@@ -575,8 +576,8 @@ TEST_F(PosixFileSystemTest, ExecutablePathNamesThisProgram) {
 }
 
 // The data folder is nobody else's to read: made so, and put right when an
-// earlier version or a copy left it open. A link in its place is not followed.
-TEST_F(PosixFileSystemTest, DataFoldersAreTheUsersAlone) {
+// earlier version or a copy left it open.
+TEST_F(PosixFileSystemTest, DataFoldersAreMadeTheUsersAlone) {
     const mode_t oldMask = ::umask(0);
     files.createDirectory(at("made"));
     ::umask(oldMask);
@@ -584,15 +585,58 @@ TEST_F(PosixFileSystemTest, DataFoldersAreTheUsersAlone) {
 
     makeFolder("open");
     fs::permissions(native("open"), fs::perms::all);
-    EXPECT_TRUE(files.makePrivate(at("open")));
+    EXPECT_NE(files.openOwnFolder(at("open")), nullptr);
     EXPECT_EQ(fs::status(native("open")).permissions(), fs::perms::owner_all);
 
+    // A link of the user's own to a folder of theirs is theirs to use.
     makeFolder("elsewhere");
     fs::permissions(native("elsewhere"), fs::perms::all);
-    fs::create_directory_symlink(native("elsewhere"), native("link"));
-    EXPECT_FALSE(files.makePrivate(at("link")));
-    EXPECT_EQ(fs::status(native("elsewhere")).permissions(), fs::perms::all);
-    EXPECT_FALSE(files.makePrivate(at("missing")));
+    fs::create_directory_symlink(native("elsewhere"), native("own link"));
+    EXPECT_NE(files.openOwnFolder(at("own link")), nullptr);
+    EXPECT_EQ(fs::status(native("elsewhere")).permissions(), fs::perms::owner_all);
+}
+
+// What someone else made, or made point elsewhere, is refused with the
+// reason, and left as it was.
+TEST_F(PosixFileSystemTest, AFolderOrLinkOfAnotherUsersIsNoDataFolder) {
+    constexpr uid_t kOther = 61002;
+    makeFolder("users");
+    makeFolder("others");
+    fs::permissions(native("others"), fs::perms::all);
+    fs::create_directory_symlink(native("users"), native("other's link to the user's"));
+    fs::create_directory_symlink(native("others"), native("user's link to another's"));
+    makeFile("file");
+    if (::chown(native("others").c_str(), kOther, kOther) != 0 ||
+        ::lchown(native("other's link to the user's").c_str(), kOther, kOther) != 0)
+        GTEST_SKIP() << "giving an item to another user needs root";
+
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"others", "Папка принадлежит другому пользователю."},
+        {"other's link to the user's", "Это ссылка другого пользователя."},
+        {"user's link to another's", "Папка принадлежит другому пользователю."},
+        {"file", "Это не папка."},
+        {"missing", "Нет такого файла или папки."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { files.openOwnFolder(at(c.name)); }),
+                  "Не удалось открыть папку \"" + native(c.name) + "\".\n" + c.reason)
+            << c.name;
+    }
+    EXPECT_EQ(fs::status(native("others")).permissions(), fs::perms::all);
+}
+
+// FAT and exFAT keep no owners: whoever mounted the stick owns everything on it.
+TEST_F(PosixFileSystemTest, OnAVolumeWithoutOwnersAnyFolderIsTheUsers) {
+    support::FakePosixCalls calls;
+    calls.fileSystemTypeAnswer = 0x4d44;
+    sys::posix::PosixFileSystem fat(calls);
+    makeFolder("stick");
+    if (::chown(native("stick").c_str(), 61002, 61002) != 0)
+        GTEST_SKIP() << "giving an item to another user needs root";
+    EXPECT_NE(fat.openOwnFolder(at("stick")), nullptr);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(PowerCutCallsTest, NamesLastOnlyOnceTheirFolderIsFlushedAndBytesOnlyOnceT
     EXPECT_EQ(contentOf("data/list"), "old");
 
     write("data/unflushed bytes", "x");
-    calls->flushFolder(native("data"));
+    calls->flushFolderPath(native("data"));
     calls->cutPower();
     EXPECT_EQ(contentOf("data/unflushed bytes"), "");
 

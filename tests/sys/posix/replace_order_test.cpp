@@ -43,17 +43,20 @@ public:
         steps.push_back("flush file holding \"" + contentOf(path) + "\"");
         return PosixCalls::flushFile(fd);
     }
-    int renameItem(const std::string& from, const std::string& to) override {
-        steps.push_back(std::string(from == flushedPath ? "rename the flushed file" : "rename another file") +
-                        " onto a file holding \"" + contentOf(to) + "\"");
-        return PosixCalls::renameItem(from, to);
+    int renameItem(int folder, const std::string& from, const std::string& to) override {
+        const fs::path in = fs::read_symlink("/proc/self/fd/" + std::to_string(folder));
+        steps.push_back(
+            std::string((in / from).string() == flushedPath ? "rename the flushed file" : "rename another file") +
+            " onto a file holding \"" + contentOf((in / to).string()) + "\"");
+        return PosixCalls::renameItem(folder, from, to);
     }
-    void flushFolder(const std::string& folder) override {
-        steps.push_back("flush folder " + fs::path(folder).filename().string());
+    int flushFolder(int fd) override {
+        const fs::path folder = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        steps.push_back("flush folder " + folder.filename().string());
         namesAtFolderFlush.clear();
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             namesAtFolderFlush.push_back(entry.path().filename().string());
-        PosixCalls::flushFolder(folder);
+        return PosixCalls::flushFolder(fd);
     }
 
     std::vector<std::string> steps;
