@@ -298,6 +298,9 @@ TEST_F(PosixFileSystemTest, ReadFileOverTheBoundReadsNothing) {
 TEST_F(PosixFileSystemTest, ReadFileRefusesWhatIsNoRegularFile) {
     makeFolder("folder");
     ASSERT_EQ(::mkfifo(native("pipe").c_str(), 0600), 0);
+    // Not followed: it may lead into anyone's file.
+    makeFile("elsewhere");
+    fs::create_symlink(native("elsewhere"), native("link"));
     struct Case {
         std::u16string path;
         std::string error;
@@ -307,6 +310,7 @@ TEST_F(PosixFileSystemTest, ReadFileRefusesWhatIsNoRegularFile) {
         {at("folder"), "Не удалось открыть файл \"" + native("folder") + "\".\nЭто папка, а не файл."},
         {at("pipe"), "Не удалось открыть файл \"" + native("pipe") + "\".\nЭто не обычный файл."},
         {u"/dev/zero", "Не удалось открыть файл \"/dev/zero\".\nЭто не обычный файл."},
+        {at("link"), "Не удалось открыть файл \"" + native("link") + "\".\nЭто ссылка, а не обычный файл."},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf([&] { files.readFile(c.path, 4096); }), c.error);
 }
@@ -539,6 +543,30 @@ TEST_F(PosixFileSystemTest, ALockWhoseFolderWasReplacedIsNoLongerHeld) {
     fs::rename(native("Vevuzo rovi"), native("moved"));
     makeFolder("Vevuzo rovi");
     EXPECT_FALSE(first.lock->stillHeld());
+}
+
+// Held, the data folder is reached through what was opened: a folder put at
+// its path by someone who can write the folder above gets nothing written
+// into it, and gives nothing to read.
+TEST_F(PosixFileSystemTest, AHeldFolderIsReachedThroughWhatWasOpenedWhateverItsPathNamesNow) {
+    makeFolder("Vevuzo rovi");
+    makeFile("Vevuzo rovi/lock");
+    const std::unique_ptr<sys::OwnFolder> held = files.openOwnFolder(at("Vevuzo rovi"));
+    fs::rename(native("Vevuzo rovi"), native("moved"));
+    makeFolder("Vevuzo rovi");
+    makeFile("Vevuzo rovi/list", "planted");
+    makeFile("Vevuzo rovi/lock");
+
+    files.replaceFile(at("Vevuzo rovi/password"), "hash");
+    EXPECT_EQ(contentOf("moved/password"), "hash");
+    EXPECT_THROW(files.readFile(at("Vevuzo rovi/list"), 100), sys::SystemError);
+    EXPECT_TRUE(files.deleteFile(at("Vevuzo rovi/password")));
+    EXPECT_FALSE(fs::exists(native("moved/password")));
+    sys::LockAttempt attempt = files.lockFile(at("Vevuzo rovi/lock"));
+    ASSERT_TRUE(attempt.lock);
+    const sys::posix::UniqueFd moved(::open(native("moved/lock").c_str(), O_RDWR | O_CLOEXEC));
+    EXPECT_NE(::flock(moved.get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(namesIn("Vevuzo rovi"), (std::set<std::string>{"list", "lock"}));
 }
 
 // The lock goes with the process, however it ends.
