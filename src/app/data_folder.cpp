@@ -145,6 +145,7 @@ DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_cont
         entries.reserve(login.recorded.size());
         for (const std::u16string& line : login.recorded) entries.push_back(targets::readRecordedEntry(line));
         login.recordedTargets = targets::readRecordedTargets(files_, entries);
+        targets::makeShownTargetsLast(files_, entries, login.recordedTargets);
     } catch (const sys::SystemError&) {
         login.unreadable = std::current_exception();
     }
@@ -270,39 +271,72 @@ bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
     return *listFileHoldsSnapshot_;
 }
 
-std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16string>& restored,
-                                                  const std::function<void()>& showRestored) {
-    std::vector<targets::RecordedEntry> restoredHides;
-    for (const std::u16string& line : restored) {
-        targets::RecordedEntry entry = targets::readRecordedEntry(line);
-        if (entry.hidden && namesATarget(entry)) restoredHides.push_back(std::move(entry));
-    }
-    // The pass that follows hides these lines' targets again. Where the list
-    // file no longer holds them (an empty list was saved since), the record
-    // must, before any of them is hidden.
-    const bool restoredOnListFile = restoredHides.empty() || listFileHolds(restored);
-    if (!restoredOnListFile) {
-        const std::size_t keptBefore = keptHides_.size();
-        for (const targets::RecordedEntry& entry : restoredHides) {
-            std::u16string line = list::buildEntryLine(entry.path, entry.kind, true);
-            const bool known = std::any_of(keptHides_.begin(), keptHides_.end(),
-                                           [&](const KeptHide& kept) { return kept.line == line; });
-            if (!known) keptHides_.push_back({std::move(line), false, true});
-        }
-        if (keptHides_.size() > keptBefore) {
-            try {
-                writeRecoveryRecord();
-            } catch (const sys::SystemError&) {
-                keptHides_.resize(keptBefore);
-                throw;
-            }
-        }
-    }
-    if (keptHides_.empty() && recordInStep_) {
-        if (showRestored) showRestored();
-        return {};
-    }
+DataFolder::Undone DataFolder::undo(const std::vector<std::u16string>& restored) {
+    std::vector<targets::RecordedEntry> restoredEntries;
+    restoredEntries.reserve(restored.size());
+    for (const std::u16string& line : restored) restoredEntries.push_back(targets::readRecordedEntry(line));
+    const bool restoredOnListFile = !writeDownRestoredHides(restoredEntries, restored);
 
+    Undone undone;
+    const std::vector<KeptHide> keptBefore = keptHides_;
+    std::vector<std::u16string> shown;
+    const bool recordTouched = !keptHides_.empty() || !recordInStep_;
+    if (recordTouched) settleKeptHides(restored, restoredOnListFile, undone.relisted, shown);
+
+    // One read of each restored line's target, and a write only where it
+    // does not read as it is to end.
+    const targets::UndoPass pass = targets::undoTargets(files_, restoredEntries);
+    undone.outcomes = pass.outcomes;
+    for (const std::size_t line : pass.shownLines) shown.emplace_back(restoredEntries[line].path);
+
+    // The record lets go of a hide only once the show that settles it lasts:
+    // a power cut must not bring back a hidden item that nothing names.
+    if (!files_.makeWordsLast(shown)) {
+        keptHides_ = keptBefore;
+        // Each stays on record until a login finds it settled.
+        for (KeptHide& kept : keptHides_) kept.onTheList = false;
+    }
+    if (!recordTouched) return undone;
+    try {
+        writeRecoveryRecord();
+    } catch (const sys::SystemError&) {
+        // The old record stays: a superset, whose settled hides the next login passes over.
+    }
+    return undone;
+}
+
+// The pass that follows hides the restored lines' targets again. Where the
+// list file no longer holds them (an empty list was saved since), the record
+// must, before any of them is hidden.
+bool DataFolder::writeDownRestoredHides(const std::vector<targets::RecordedEntry>& entries,
+                                        const std::vector<std::u16string>& restored) {
+    std::vector<const targets::RecordedEntry*> hides;
+    for (const targets::RecordedEntry& entry : entries)
+        if (entry.hidden && namesATarget(entry)) hides.push_back(&entry);
+    if (hides.empty() || listFileHolds(restored)) return false;
+    const std::size_t keptBefore = keptHides_.size();
+    for (const targets::RecordedEntry* entry : hides) {
+        std::u16string line = list::buildEntryLine(std::u16string(entry->path), entry->kind, true);
+        const bool known =
+            std::any_of(keptHides_.begin(), keptHides_.end(), [&](const KeptHide& kept) { return kept.line == line; });
+        if (!known) keptHides_.push_back({std::move(line), false, true});
+    }
+    if (keptHides_.size() == keptBefore) return true;
+    try {
+        writeRecoveryRecord();
+    } catch (const sys::SystemError&) {
+        keptHides_.resize(keptBefore);
+        throw;
+    }
+    return true;
+}
+
+// The record's side of undo: a hide of this run since the load or the save
+// that no restored line names, and that still reads hidden, is shown (into
+// shown) as it is undone too; an earlier run's is listed again (into
+// relisted). What stays on record is kept.
+void DataFolder::settleKeptHides(const std::vector<std::u16string>& restored, bool restoredOnListFile,
+                                 std::vector<std::u16string>& relisted, std::vector<std::u16string>& shown) {
     // The entries view lines of their own: the kept lines move on below.
     std::vector<std::u16string> keptLines;
     std::vector<targets::RecordedEntry> entries;
@@ -310,12 +344,12 @@ std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16stri
     entries.reserve(keptHides_.size());
     for (const KeptHide& kept : keptHides_)
         entries.push_back(targets::readRecordedEntry(keptLines.emplace_back(kept.line)));
-    const std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files_, entries);
+    std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files_, entries);
+    targets::makeShownTargetsLast(files_, entries, found);
 
     PathSet listed = pathsOnLines(restored);
     std::vector<KeptHide> stillKept;
     std::vector<std::size_t> toShow;
-    std::vector<std::u16string> relisted;
     for (std::size_t i = 0; i < keptHides_.size(); ++i) {
         KeptHide& kept = keptHides_[i];
         const targets::RecordedEntry& entry = entries[i];
@@ -343,23 +377,17 @@ std::vector<std::u16string> DataFolder::undoHides(const std::vector<std::u16stri
                 break;
         }
     }
-    std::vector<char> shown(toShow.size(), 0);
+    std::vector<char> done(toShow.size(), 0);
     sys::runBounded(toShow.size(), targets::kPassCallsInFlight, [&](std::size_t k) {
-        shown[k] = files_.setAttributes(entries[toShow[k]].path, targets::kShowWord) ? 1 : 0;
+        done[k] = files_.setAttributes(entries[toShow[k]].path, targets::kShowWord) ? 1 : 0;
     });
     for (std::size_t k = 0; k < toShow.size(); ++k) {
-        // A target that stays hidden stays on record, for the next login to list.
-        if (!shown[k]) stillKept.push_back({std::move(keptHides_[toShow[k]].line), true, false});
+        if (done[k])
+            shown.emplace_back(entries[toShow[k]].path);
+        else  // a target that stays hidden stays on record, for the next login to list
+            stillKept.push_back({std::move(keptHides_[toShow[k]].line), true, false});
     }
     keptHides_ = std::move(stillKept);
-    // The shows first: the record's flush then makes them last as well.
-    if (showRestored) showRestored();
-    try {
-        writeRecoveryRecord();
-    } catch (const sys::SystemError&) {
-        // The old record stays: a superset, whose settled hides the next login passes over.
-    }
-    return relisted;
 }
 
 void DataFolder::forgetSavedHides() {

@@ -12,6 +12,7 @@
 #include "list/entry_line.h"
 #include "sys/crypto.h"
 #include "sys/file_system.h"
+#include "targets/reconcile.h"
 #include "targets/recorded_hide.h"
 
 namespace app {
@@ -82,21 +83,28 @@ public:
     std::vector<std::u16string> recoverHides(const std::vector<std::u16string>& recorded,
                                              const std::vector<targets::RecordedTarget>& recordedTargets,
                                              const std::vector<std::u16string>& lines);
-    // At undo, with the lines restored from the snapshot, before their pass.
-    // A hide of this run since the load or the save that no restored line
-    // names and that still reads hidden is shown, as it is undone too. A hide
-    // left by an earlier run is never shown: when it reads hidden and no
-    // restored line names it, its line is given back, as the login gives it;
-    // those lines are returned. Restored lines that record hidden and that
-    // the list file does not hold (an empty list was saved since) are written
-    // down first, as the pass hides their targets again; throws SystemError,
-    // with nothing changed, when they cannot be. showRestored, when given,
-    // shows the restored lines' targets before the record lets go of the
-    // hides they settle: a power cut between the two then leaves each hidden
-    // target still on record.
-    std::vector<std::u16string> undoHides(const std::vector<std::u16string>& restored,
-                                          const std::function<void()>& showRestored = {});
-    // Whether undoHides has anything to look at with no restored line: hides
+    // What undo did on the disk.
+    struct Undone {
+        // For each restored line: kept, or gone with its target (as the pass decides).
+        std::vector<targets::LineOutcome> outcomes;
+        // Lines of earlier runs' hides given back, as the login gives them.
+        std::vector<std::u16string> relisted;
+    };
+    // Undo's disk side, with the lines restored from the snapshot. Each
+    // restored line's target is brought to the state the line records, and
+    // shown where the line will not keep it hidden (one pass: one read of
+    // each target, a write only where it changes). A hide of this run since
+    // the load or the save that no restored line names and that still reads
+    // hidden is shown, as it is undone too. A hide left by an earlier run is
+    // never shown: when it reads hidden and no restored line names it, its
+    // line is given back, as the login gives it. Restored lines that record
+    // hidden and that the list file does not hold (an empty list was saved
+    // since) are written down before their targets are hidden again; throws
+    // SystemError, with nothing changed, when they cannot be. The record
+    // lets go of the hides that undo settles only once the shows have been
+    // made to last: a power cut then leaves each hidden target on record.
+    Undone undo(const std::vector<std::u16string>& restored);
+    // Whether undo has anything to look at with no restored line: hides
     // on record, or a record file not yet in step with them.
     bool keepsHides() const { return !keptHides_.empty() || !recordInStep_; }
 
@@ -114,6 +122,12 @@ private:
     // Whether the list file holds exactly these lines, as the undo snapshot
     // came from it or went to it.
     bool listFileHolds(const std::vector<std::u16string>& lines);
+    // True when the restored lines' hides are kept on record, as the list
+    // file does not hold them.
+    bool writeDownRestoredHides(const std::vector<targets::RecordedEntry>& entries,
+                                const std::vector<std::u16string>& restored);
+    void settleKeptHides(const std::vector<std::u16string>& restored, bool restoredOnListFile,
+                         std::vector<std::u16string>& relisted, std::vector<std::u16string>& shown);
     // Writes the record's lines, or deletes the file when there are none;
     // throws SystemError when the write fails.
     void writeRecoveryRecord();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sys/attributes.h"
 
@@ -117,6 +118,15 @@ public:
     virtual ItemStatus status(std::u16string_view path) = 0;
     // Replaces the whole word.
     virtual Outcome setAttributes(std::u16string_view path, AttributeWord word) = 0;
+    // Makes the words last that were written to these items: before a step
+    // that relies on them, such as the recovery record letting go of a hide
+    // once its item is shown. On Linux each item is flushed (and the folder
+    // that holds it, for its `.hidden` list): a file system such as btrfs
+    // makes an item's attributes last only with the item's own flush.
+    // Windows keeps an attribute change in the volume's own journal.
+    // Items that are gone have nothing to keep. Not done, with the reason,
+    // when one of them could not be flushed.
+    virtual Outcome makeWordsLast(const std::vector<std::u16string>& paths) = 0;
     // The word a pass read for an item and left as it was. A platform that
     // keeps a second record of what is hidden (the Linux desktop's `.hidden`
     // lists) brings it in step here, as setAttributes does for every word it
@@ -161,8 +171,11 @@ public:
     // followed, so it can neither hang nor flood the program, nor lead it
     // into another user's file.
     virtual std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) = 0;
-    // Replaces the file atomically (temporary file, flush, rename). Throws,
-    // the old file left whole, when any step or write falls short. Temporary
+    // Replaces the file atomically (temporary file, flush, rename, and on
+    // Linux a flush of the folder). Throws when any step or write falls
+    // short: the old file left whole, or, when only the final flush of the
+    // folder fails, the new one in place but not sure to last a power cut;
+    // either way the caller keeps what it had, as for a failed save. Temporary
     // files that interrupted replacements left behind are removed.
     virtual void replaceFile(const std::u16string& path, const std::string& bytes) = 0;
 

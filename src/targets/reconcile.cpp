@@ -28,20 +28,23 @@ RecordedEntry readRecordedEntryCp1251(std::u16string_view line, std::deque<std::
     return {list::entryKindBytes(bytes), list::isRecordedHiddenBytes(bytes), converted.back()};
 }
 
-LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target) {
-    if (entry.kind == list::EntryKind::Neither) return LineAction::Keep;
+LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target, PassVariant variant) {
+    const bool undo = variant == PassVariant::Undo;
+    const bool hidden = target.isPresent() && isHiddenWord(target.word);
+    if (entry.kind == list::EntryKind::Neither) return undo && hidden ? LineAction::Show : LineAction::Keep;
     if (entry.path.empty()) return LineAction::Remove;
     if (target.isCannotTell()) return LineAction::Keep;
-    if (!isKindOnDisk(entry.kind, target)) return LineAction::RemoveIfHolderThere;
+    if (!isKindOnDisk(entry.kind, target))
+        return undo && hidden ? LineAction::ShowAndRemoveIfHolderThere : LineAction::RemoveIfHolderThere;
 
-    const bool hidden = isHiddenWord(target.word);
     if (!entry.hidden && hidden) return LineAction::Show;
     if (entry.hidden && !hidden) return LineAction::Hide;
     return LineAction::Keep;
 }
 
-sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry) {
-    if (entry.kind == list::EntryKind::Neither || entry.path.empty()) return sys::ItemStatus::notFound();
+sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry, PassVariant variant) {
+    if (entry.path.empty()) return sys::ItemStatus::notFound();
+    if (entry.kind == list::EntryKind::Neither && variant == PassVariant::Login) return sys::ItemStatus::notFound();
     return files.status(entry.path);
 }
 
@@ -51,29 +54,40 @@ LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) 
     return reconcileReadTarget(files, entry, readTarget(files, entry));
 }
 
-LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target) {
+LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target,
+                                PassVariant variant, bool* shown) {
     // Where no word is written (or the write fails), the word read is the
     // one that stays, and any second record of it is brought in step.
-    switch (decideLine(entry, target)) {
+    const auto show = [&] {
+        const bool done = static_cast<bool>(files.setAttributes(entry.path, kShowWord));
+        if (!done) files.noteAttributes(entry.path, target.word);
+        if (shown) *shown = done;
+        return done;
+    };
+    const LineAction action = decideLine(entry, target, variant);
+    switch (action) {
         case LineAction::Keep:
             if (target.isPresent()) files.noteAttributes(entry.path, target.word);
             return LineOutcome::Keep;
-        case LineAction::Show:
-            if (!files.setAttributes(entry.path, kShowWord)) files.noteAttributes(entry.path, target.word);
-            return LineOutcome::Keep;
+        case LineAction::Show: show(); return LineOutcome::Keep;
         case LineAction::Hide:
             if (!files.setAttributes(entry.path, kHideWord)) files.noteAttributes(entry.path, target.word);
             return LineOutcome::Keep;
         case LineAction::Remove: return LineOutcome::Remove;
-        case LineAction::RemoveIfHolderThere:
+        case LineAction::ShowAndRemoveIfHolderThere:
+        case LineAction::RemoveIfHolderThere: {
+            // An item shown has its records follow its word already.
+            const bool showing = action == LineAction::ShowAndRemoveIfHolderThere;
+            if (showing) show();
             if (!files.status(sys::holdingFolder(std::u16string(entry.path))).isFolder()) return LineOutcome::Keep;
             // The name leaves the folder's records with its line; an item of
             // the other kind by that name has them follow its own word.
-            if (target.isPresent())
-                files.noteAttributes(entry.path, target.word);
-            else
+            if (!target.isPresent())
                 files.noteGone(entry.path);
+            else if (!showing)
+                files.noteAttributes(entry.path, target.word);
             return LineOutcome::Remove;
+        }
     }
     return LineOutcome::Keep;
 }

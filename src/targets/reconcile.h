@@ -27,19 +27,30 @@ RecordedEntry readRecordedEntryCp1251(std::u16string_view line, std::deque<std::
 
 enum class LineOutcome { Keep, Remove };
 
+// The login's pass brings each line's target to the state the line records.
+// Undo's does the same and, as undo shows every restored line's target
+// before its pass hides again what the lines record hidden, also shows a
+// hidden target that its line will not hide again: one of a line of neither
+// kind, or one of the other kind than its line records. Each target so gets
+// one write at most, and none when it already reads as it will end.
+enum class PassVariant { Login, Undo };
+
 // What the pass does about one line, decided from what the line records and
 // the one status read of its target, nothing else.
 enum class LineAction {
-    Keep,                 // as recorded, cannot be told, or a line of neither kind
-    Show,                 // write the show word
-    Hide,                 // write the hide word
-    RemoveIfHolderThere,  // gone as the kind it records: the line goes if the folder that held it is there
-    Remove,               // an empty path names nothing
+    Keep,                        // as recorded, cannot be told, or a line of neither kind
+    Show,                        // write the show word
+    Hide,                        // write the hide word
+    RemoveIfHolderThere,         // gone as the kind it records: the line goes if the folder that held it is there
+    ShowAndRemoveIfHolderThere,  // undo: a hidden item of the other kind is shown, and its line goes likewise
+    Remove,                      // an empty path names nothing
 };
 
-// A line of neither kind is left alone; one with an empty path names
-// nothing and goes. A target that cannot be told keeps its line untouched.
-LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target);
+// A line of neither kind is left alone (undo shows its target when hidden);
+// one with an empty path names nothing and goes. A target that cannot be
+// told keeps its line untouched.
+LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target,
+                      PassVariant variant = PassVariant::Login);
 
 // Brings an existing target to the state the line records. A line whose
 // target is gone, as the kind it records, is to be removed, but only when the
@@ -50,7 +61,10 @@ LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
 
 // reconcileTarget in its two steps: the one status read of the line's target
 // (none for a line that names nothing), then what the line does with it.
-sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry);
-LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target);
+// shown, when given, tells whether the show word was written.
+sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry,
+                           PassVariant variant = PassVariant::Login);
+LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target,
+                                PassVariant variant = PassVariant::Login, bool* shown = nullptr);
 
 }  // namespace targets

@@ -128,15 +128,19 @@ ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
 
 using PathOfLine = std::function<std::u16string_view(std::size_t line)>;
 using ReadLine = std::function<sys::ItemStatus(std::size_t line)>;
-using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target)>;
+// alone: no other line may name the line's item.
+using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target, bool alone)>;
+// Runs on the lines of one item, in order, before they are acted on.
+using BeforeItem = std::function<void(const std::vector<std::size_t>& lines)>;
 
 // Reads every line's target side by side, then acts on every line: one
 // item's lines in order on one thread, each reading its target again after
 // the one before it may have written, the items side by side. Nothing but
 // the lines' own writes changes a word during a pass, so a read made before
-// any write is still true for the first line of each item.
+// any write is still true for the first line of each item (unless
+// beforeItem, given for an item of several lines, wrote to it).
 void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf, const ReadLine& readLine,
-                const ActOnLine& actOnLine) {
+                const ActOnLine& actOnLine, const BeforeItem& beforeItem = {}) {
     const std::unique_ptr<FirstRead[]> read(new FirstRead[lines]);
     sys::runBounded(lines, callsInFlight, [&](std::size_t line) {
         read[line].keep(readLine(line));
@@ -144,14 +148,23 @@ void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& 
     });
     const ItemChains chains = chainsByItem(read.get(), lines);
     if (chains.everyLineAlone) {
-        sys::runBounded(lines, callsInFlight, [&](std::size_t line) { actOnLine(line, read[line].status()); });
+        sys::runBounded(lines, callsInFlight, [&](std::size_t line) { actOnLine(line, read[line].status(), true); });
         return;
     }
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         const std::size_t first = chains.firstLines[chain];
-        actOnLine(first, read[first].status());
+        if (chains.nextLine[first] == kNoLine) {
+            actOnLine(first, read[first].status(), true);
+            return;
+        }
+        if (beforeItem) {
+            std::vector<std::size_t> itemLines;
+            for (std::size_t line = first; line != kNoLine; line = chains.nextLine[line]) itemLines.push_back(line);
+            beforeItem(itemLines);
+        }
+        actOnLine(first, beforeItem ? readLine(first) : read[first].status(), false);
         for (std::size_t line = chains.nextLine[first]; line != kNoLine; line = chains.nextLine[line])
-            actOnLine(line, readLine(line));
+            actOnLine(line, readLine(line), false);
     });
 }
 
@@ -175,19 +188,38 @@ std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vec
     runPerItem(
         entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line]); },
-        [&](std::size_t line, const sys::ItemStatus& target) {
+        [&](std::size_t line, const sys::ItemStatus& target, bool) {
             outcomes[line] = reconcileReadTarget(files, entries[line], target);
         });
     return outcomes;
 }
 
-void showHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths, std::size_t callsInFlight) {
+UndoPass undoTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries, std::size_t callsInFlight) {
+    UndoPass pass;
+    pass.outcomes.assign(entries.size(), LineOutcome::Keep);
+    std::vector<char> shown(entries.size(), 0);
     runPerItem(
-        paths.size(), callsInFlight, [&](std::size_t line) { return std::u16string_view(paths[line]); },
-        [&](std::size_t line) { return files.status(paths[line]); },
-        [&](std::size_t line, const sys::ItemStatus& target) {
-            if (target.isPresent() && isHiddenWord(target.word)) files.setAttributes(paths[line], kShowWord);
+        entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
+        [&](std::size_t line) { return readTarget(files, entries[line], PassVariant::Undo); },
+        [&](std::size_t line, const sys::ItemStatus& target, bool alone) {
+            // Several lines of one item play undo as it was first made: every
+            // line's target shown, then the login's pass, line after line.
+            const PassVariant variant = alone ? PassVariant::Undo : PassVariant::Login;
+            bool wasShown = false;
+            pass.outcomes[line] = reconcileReadTarget(files, entries[line], target, variant, &wasShown);
+            if (wasShown) shown[line] = 1;
+        },
+        [&](const std::vector<std::size_t>& itemLines) {
+            for (const std::size_t line : itemLines) {
+                const sys::ItemStatus target = readTarget(files, entries[line], PassVariant::Undo);
+                if (target.isPresent() && isHiddenWord(target.word) &&
+                    files.setAttributes(entries[line].path, kShowWord))
+                    shown[line] = 1;
+            }
         });
+    for (std::size_t line = 0; line < entries.size(); ++line)
+        if (shown[line]) pass.shownLines.push_back(line);
+    return pass;
 }
 
 }  // namespace targets

@@ -33,9 +33,14 @@ std::uint64_t sameTargetKey(std::u16string_view path);
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight = kPassCallsInFlight);
 
-// Undo's first step: every path that reads hidden gets the show word,
-// whatever its line records. Ordered per item as above.
-void showHiddenTargets(sys::FileSystem& files, const std::vector<std::u16string>& paths,
-                       std::size_t callsInFlight = kPassCallsInFlight);
+// Undo's pass over the restored lines (PassVariant::Undo): the outcomes in
+// the entries' order, and the lines whose targets got the show word, which
+// must last before anything that relies on them being shown.
+struct UndoPass {
+    std::vector<LineOutcome> outcomes;
+    std::vector<std::size_t> shownLines;
+};
+UndoPass undoTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
+                     std::size_t callsInFlight = kPassCallsInFlight);
 
 }  // namespace targets

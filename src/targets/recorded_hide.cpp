@@ -30,4 +30,20 @@ std::vector<RecordedTarget> readRecordedTargets(sys::FileSystem& files, const st
     return targets;
 }
 
+void makeShownTargetsLast(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
+                          std::vector<RecordedTarget>& targets) {
+    std::vector<std::size_t> shown;
+    std::vector<std::u16string> paths;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const sys::ItemStatus& item = targets[i].status;
+        if (!item.isPresent() || isHiddenWord(item.word)) continue;
+        shown.push_back(i);
+        paths.emplace_back(entries[i].path);
+    }
+    if (paths.empty()) return;
+    const sys::Outcome lasting = files.makeWordsLast(paths);
+    if (lasting) return;
+    for (const std::size_t i : shown) targets[i].status = sys::ItemStatus::cannotTell(lasting.reason);
+}
+
 }  // namespace targets

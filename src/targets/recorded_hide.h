@@ -31,4 +31,11 @@ RecordedHide judgeRecordedHide(bool onALine, const RecordedTarget& target);
 std::vector<RecordedTarget> readRecordedTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                                 std::size_t callsInFlight = kPassCallsInFlight);
 
+// A recorded hide is let go because its target reads shown only once that
+// word lasts: a power cut could otherwise bring back a hidden target that
+// nothing names. Where the words cannot be made to last, those targets count
+// as ones that cannot be told, and their hides stay on record.
+void makeShownTargetsLast(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
+                          std::vector<RecordedTarget>& targets);
+
 }  // namespace targets

@@ -353,7 +353,7 @@ TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
     folder.recordHide(unlisted, list::EntryKind::Folder);
     folder.recordHide(listed, list::EntryKind::Folder);
 
-    EXPECT_EQ(folder.undoHides({folderLine(listed, true)}), Lines{});
+    EXPECT_EQ(folder.undo({folderLine(listed, true)}).relisted, Lines{});
     EXPECT_EQ(disk.attributes(unlisted), sys::kAttributeDirectory | sys::kAttributeArchive);
     EXPECT_EQ(disk.attributes(listed), sys::kAttributeDirectory | kHiddenWord);  // the pass decides for lines
     EXPECT_FALSE(recordOnDisk());
@@ -366,7 +366,7 @@ TEST_F(DataFolderTest, UndoKeepsOnRecordAHideItCannotShow) {
     folder.recordHide(stuck, list::EntryKind::Folder);
     files.fail(FaultOperation::SetAttributes, stuck);
 
-    folder.undoHides({});
+    folder.undo({});
     EXPECT_EQ(disk.attributes(stuck), sys::kAttributeDirectory | kHiddenWord);
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(stuck, true)});
     // A save does not forget it either: only a later look can settle it.
@@ -386,7 +386,7 @@ TEST_F(DataFolderTest, UndoListsAgainAnEarlierRunsHideAndNeverShowsIt) {
     const DataFolder::Login login = logIn(u"secret");
     ASSERT_EQ(folder.recoverHides(login.recorded, login.recordedTargets, {}), Lines{folderLine(earlier, true)});
 
-    EXPECT_EQ(folder.undoHides({}), Lines{folderLine(earlier, true)});
+    EXPECT_EQ(folder.undo({}).relisted, Lines{folderLine(earlier, true)});
     EXPECT_EQ(disk.attributes(earlier), sys::kAttributeDirectory | kHiddenWord);
     // Both stay on record: one until a save writes its line, the other until its volume is back.
     EXPECT_EQ(recordOnDisk(), recorded);
@@ -397,7 +397,7 @@ TEST_F(DataFolderTest, UndoListsAgainAnEarlierRunsHideAndNeverShowsIt) {
     // Back with the stick, and with no line: listed again, still not shown.
     disk.addFolder(nativePath(u"/stick"));
     disk.addFolder(away, kHiddenWord);
-    EXPECT_EQ(folder.undoHides({folderLine(earlier, true)}), Lines{folderLine(away, true)});
+    EXPECT_EQ(folder.undo({folderLine(earlier, true)}).relisted, Lines{folderLine(away, true)});
     EXPECT_EQ(disk.attributes(away), sys::kAttributeDirectory | kHiddenWord);
 }
 
@@ -412,17 +412,17 @@ TEST_F(DataFolderTest, UndoKeepsOnRecordAHideWhoseVolumeIsAway) {
     folder.recordHide(photos, list::EntryKind::Folder);
     disk.remove(stick);
 
-    EXPECT_EQ(folder.undoHides({}), Lines{});
+    EXPECT_EQ(folder.undo({}).relisted, Lines{});
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
     folder.saveEmptyList();
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
 }
 
 // A hide of this run that a restored line names is settled by that line's
-// show: the record lets go of it only after the show, so that a power cut
-// between the two leaves the hidden target on record (the list file, deleted
-// for an empty list, names nothing).
-TEST_F(DataFolderTest, UndoShowsTheRestoredTargetsBeforeTheRecordLetsGoOfThem) {
+// show: the record lets go of it only once the show lasts, so that a power
+// cut between the two leaves the hidden target on record (the list file,
+// deleted for an empty list, names nothing).
+TEST_F(DataFolderTest, UndoMakesTheShowsLastBeforeTheRecordLetsGoOfTheHidesTheySettle) {
     loggedIn();
     const std::u16string photos = nativePath(u"/photos");
     disk.addFolder(photos);
@@ -432,15 +432,57 @@ TEST_F(DataFolderTest, UndoShowsTheRestoredTargetsBeforeTheRecordLetsGoOfThem) {
     folder.recordHide(photos, list::EntryKind::Folder);
     disk.setAttributes(photos, kHiddenWord);
 
-    std::vector<std::optional<Lines>> recordAtEachShow;
-    EXPECT_EQ(folder.undoHides({folderLine(photos, false)},
-                               [&] {
-                                   recordAtEachShow.push_back(recordOnDisk());
-                                   disk.setAttributes(photos, sys::kAttributeArchive);
-                               }),
-              Lines{});
-    EXPECT_EQ(recordAtEachShow, (std::vector<std::optional<Lines>>{Lines{folderLine(photos, true)}}));
+    std::vector<std::optional<Lines>> recordWhenMadeLast;
+    disk.beforeMakingWordsLast = [&] { recordWhenMadeLast.push_back(recordOnDisk()); };
+    const DataFolder::Undone undone = folder.undo({folderLine(photos, false)});
+    EXPECT_EQ(undone.outcomes, std::vector<targets::LineOutcome>{targets::LineOutcome::Keep});
+    EXPECT_EQ(
+        disk.madeLast(),
+        (std::vector<support::MemoryFileSystem::Write>{{photos, sys::kAttributeDirectory | sys::kAttributeArchive}}));
+    EXPECT_EQ(recordWhenMadeLast, (std::vector<std::optional<Lines>>{Lines{folderLine(photos, true)}}));
     EXPECT_FALSE(recordOnDisk());
+}
+
+// Shows that cannot be made to last leave the record as it was: each hide
+// stays on record, through saves, until a login finds it settled.
+TEST_F(DataFolderTest, UndoWhoseShowsCannotBeMadeToLastKeepsTheRecord) {
+    loggedIn();
+    const std::u16string photos = nativePath(u"/photos");
+    disk.addFolder(photos, kHiddenWord);
+    folder.recordHide(photos, list::EntryKind::Folder);
+    disk.refuseToMakeWordsLast = true;
+
+    folder.undo({});
+    EXPECT_EQ(disk.attributes(photos), sys::kAttributeDirectory | sys::kAttributeArchive);
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
+    folder.saveEmptyList();
+    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
+}
+
+// Undo reads each restored line's target once and writes only what changes:
+// after deleting one line, nothing; each item that must change, once.
+TEST_F(DataFolderTest, UndoWritesOnlyTheTargetsThatDoNotReadAsTheirLinesRecord) {
+    loggedIn();
+    Lines saved;
+    for (char16_t c = u'a'; c <= u'e'; ++c) {
+        const std::u16string path = nativePath(std::u16string(u"/") + c);
+        disk.addFolder(path, c == u'e' ? sys::kAttributeDirectory : kHiddenWord);
+        saved.push_back(folderLine(path, c != u'e'));
+    }
+    std::string savedText;
+    folder.saveList(0, saved, savedText);
+    disk.forgetWrites();
+    folder.undo(saved);
+    EXPECT_TRUE(disk.writes().empty());
+
+    // Since the save: a shown, e hidden.
+    disk.setAttributes(nativePath(u"/a"), sys::kAttributeArchive);
+    folder.recordHide(nativePath(u"/e"), list::EntryKind::Folder);
+    disk.setAttributes(nativePath(u"/e"), kHiddenWord);
+    disk.forgetWrites();
+    folder.undo(saved);
+    EXPECT_EQ(disk.writes(), (std::vector<support::MemoryFileSystem::Write>{{nativePath(u"/a"), kHiddenWord},
+                                                                            {nativePath(u"/e"), 0x20}}));
 }
 
 // After an empty list was saved the list file is gone, and undo's pass hides
@@ -453,15 +495,15 @@ TEST_F(DataFolderTest, UndoWritesDownTheRestoredHidesThatNoListFileHolds) {
     const Lines saved = {folderLine(photos, true), folderLine(nativePath(u"/shown"), false)};
     std::string savedText;
     folder.saveList(0, saved, savedText);
-    EXPECT_EQ(folder.undoHides(saved), Lines{});
+    EXPECT_EQ(folder.undo(saved).relisted, Lines{});
     EXPECT_FALSE(recordOnDisk());  // the list file holds them
 
     folder.saveEmptyList();
     files.fail(FaultOperation::Write, folder.recoveryFilePath());
-    EXPECT_THROW(folder.undoHides(saved), sys::SystemError);
+    EXPECT_THROW(folder.undo(saved), sys::SystemError);
     EXPECT_FALSE(recordOnDisk());
     files.heal(FaultOperation::Write, folder.recoveryFilePath());
-    EXPECT_EQ(folder.undoHides(saved), Lines{});
+    EXPECT_EQ(folder.undo(saved).relisted, Lines{});
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
     // A save that writes them lets go of them.
     folder.saveList(0, saved, savedText);

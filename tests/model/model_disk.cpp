@@ -23,6 +23,8 @@ bool ModelDisk::cutPower() {
 
 void ModelDisk::keepChangesIn(const std::u16string& folder) { parts_->calls.flushFolderPath(sys::utf16ToUtf8(folder)); }
 
+void ModelDisk::writeBack() { parts_->calls.settle(); }
+
 bool ModelDisk::failInsideReplace(support::FaultOperation operation, const std::u16string& path, bool fail) {
     if (operation == support::FaultOperation::Write)
         parts_->calls.failWrites(sys::utf16ToUtf8(path), fail);
@@ -43,6 +45,8 @@ struct ModelDisk::Parts {
 bool ModelDisk::cutPower() { return false; }
 
 void ModelDisk::keepChangesIn(const std::u16string&) {}
+
+void ModelDisk::writeBack() {}
 
 bool ModelDisk::failInsideReplace(support::FaultOperation, const std::u16string&, bool) { return false; }
 

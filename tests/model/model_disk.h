@@ -24,6 +24,9 @@ public:
     bool cutPower();
     // A change the user made outside the program in the folder lasts.
     void keepChangesIn(const std::u16string& folder);
+    // Every change so far lasts, flushed or not: time enough passed for the
+    // file system to write everything back.
+    void writeBack();
     // Arms (or heals) a fault inside every replace of the file: a short write,
     // or a refused rename after the temporary file is written. False for any
     // other operation, or where the calls cannot be watched.

@@ -216,6 +216,7 @@ private:
 
     // True when the power was cut.
     bool perform(const Step& step) {
+        if (step.writtenBack) disk_.writeBack();
         switch (step.action) {
             case Action::Fail:
             case Action::Heal: setFault(step); return false;

@@ -61,6 +61,11 @@ std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool w
     std::vector<Step> steps;
     steps.reserve(count);
     std::uniform_int_distribution<int> swapChance(0, 24);
+    // The disk's own write-backs come from a stream of their own, so that a
+    // seed plays the same commands as before they were modelled.
+    std::mt19937_64 stateOfTheMain = random;
+    std::mt19937_64 diskClock(stateOfTheMain() ^ 0x9E3779B97F4A7C15ULL);
+    std::uniform_int_distribution<int> writeBackChance(0, 7);
     while (steps.size() < count) {
         // A draw of its own, so that the other steps keep their odds.
         if (withVolumeSwaps && swapChance(random) == 0) {
@@ -98,12 +103,15 @@ std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool w
         }
         steps.push_back(step);
     }
+    for (Step& step : steps) step.writtenBack = writeBackChance(diskClock) == 0;
     return steps;
 }
 
 const char* operationName(int operation) { return kOperationNames[operation]; }
 
-std::string describe(const Step& step) {
+namespace {
+
+std::string describeAction(const Step& step) {
     switch (step.action) {
         case Action::Login:
             return step.param == 0 ? "log in with the password in force"
@@ -137,6 +145,13 @@ std::string describe(const Step& step) {
         case Action::SwapVolume: return "the targets' volume goes away, or comes back";
     }
     return "?";
+}
+
+}  // namespace
+
+std::string describe(const Step& step) {
+    const std::string what = describeAction(step);
+    return step.writtenBack ? "(the disk writes every change back) " + what : what;
 }
 
 }  // namespace model

@@ -38,6 +38,9 @@ struct Step {
     Action action = Action::Save;
     int param = 0;
     int place = 0;
+    // Before the step, time enough passed for the disk to write back every
+    // change, flushed or not, as file systems do within half a minute.
+    bool writtenBack = false;
 };
 
 inline constexpr int kFolders = 3;

@@ -17,6 +17,9 @@ public:
     sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         return inner_.setAttributes(path, word);
     }
+    sys::Outcome makeWordsLast(const std::vector<std::u16string>& paths) override {
+        return inner_.makeWordsLast(paths);
+    }
     void noteAttributes(std::u16string_view path, sys::AttributeWord word) override {
         inner_.noteAttributes(path, word);
     }

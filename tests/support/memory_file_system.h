@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,20 @@ public:
         it->second.word = it->second.folder ? (word | sys::kAttributeDirectory) : (word & ~sys::kAttributeDirectory);
         return {true, {}};
     }
+    // Every word lasts the moment it is written; the items asked for are
+    // remembered, with their words then.
+    sys::Outcome makeWordsLast(const std::vector<std::u16string>& paths) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (beforeMakingWordsLast) beforeMakingWordsLast();
+        if (refuseToMakeWordsLast) return {false, "Ошибка ввода-вывода."};
+        for (const std::u16string& path : paths) madeLast_.push_back({path, attributes(path)});
+        return {true, {}};
+    }
+    // Runs as words are made to last, before anything else.
+    std::function<void()> beforeMakingWordsLast;
+    bool refuseToMakeWordsLast = false;
+    // Each item asked to last, with its word at that moment.
+    const std::vector<Write>& madeLast() const { return madeLast_; }
     // The word is this disk's only record of what is hidden.
     void noteAttributes(std::u16string_view, sys::AttributeWord) override {}
     void noteGone(std::u16string_view) override {}
@@ -197,6 +212,7 @@ private:
     std::set<std::u16string> privateFolders_;
     std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();
     std::vector<Write> writes_;
+    std::vector<Write> madeLast_;
     std::u16string currentDirectory_ = nativePath(u"/work");
     std::u16string executablePath_ = nativePath(u"/opt/deduvuvu/deduvuvu");
 };

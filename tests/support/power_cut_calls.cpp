@@ -81,13 +81,14 @@ int PowerCutCalls::writeSome(int fd, std::string_view bytes, std::size_t& writte
 int PowerCutCalls::flushFile(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return errno;
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    keepAttributesOf(fd, info.st_ino);
+    if (S_ISDIR(info.st_mode)) return 0;
     // Another open of the same file: the product's descriptor may be write-only.
     UniqueFd reader(::open(descriptorLink(fd).c_str(), O_RDONLY | O_CLOEXEC));
     if (!reader.valid()) return errno;
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
     lastingBytes_[info.st_ino] = readAll(reader.get());
     if (!pinned_.contains(info.st_ino)) pinned_[info.st_ino] = std::move(reader);
-    commitAttributes();
     return 0;
 }
 
@@ -100,14 +101,17 @@ int PowerCutCalls::renameItem(int folder, const std::string& from, const std::st
 }
 
 int PowerCutCalls::flushFolder(int folder) {
-    flushFolderPath(pathOf(folder));
+    struct stat info {};
+    if (::fstat(folder, &info) != 0) return errno;
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    noteFolder(pathOf(folder));
+    keepAttributesOf(folder, info.st_ino);
     return 0;
 }
 
 void PowerCutCalls::flushFolderPath(const std::string& folder) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    noteFolder(folder);
-    commitAttributes();
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) flushFolder(fd.get());
 }
 
 void PowerCutCalls::cutPower() {
@@ -123,7 +127,7 @@ void PowerCutCalls::settle() {
     lastingAttributes_.clear();
     pinned_.clear();
     noteTree(root_);
-    commitAttributes();
+    keepAllAttributes();
 }
 
 void PowerCutCalls::failWrites(const std::string& path, bool fail) {
@@ -162,8 +166,15 @@ void PowerCutCalls::pin(ino_t inode, const std::string& path) {
     if (fd.valid()) pinned_[inode] = std::move(fd);
 }
 
-// A journal commit: the words of every item as they are now.
-void PowerCutCalls::commitAttributes() {
+// The words of the item open at fd, as they are now.
+void PowerCutCalls::keepAttributesOf(int fd, ino_t inode) {
+    const std::string path = pathOf(fd);
+    pin(inode, path);
+    lastingAttributes_[inode] = userAttributes(path);
+}
+
+// The words of every item in the tree, as they are now.
+void PowerCutCalls::keepAllAttributes() {
     std::vector<std::string> folders{root_};
     while (!folders.empty()) {
         const std::string folder = folders.back();

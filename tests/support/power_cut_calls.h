@@ -15,15 +15,18 @@ namespace support {
 // The machine's calls, watching a folder tree on the real disk to know what a
 // power cut would leave of it, and failing a replace half-way on demand.
 //
-// What lasts a power cut, as ext4 in its default ordered mode keeps it, read
-// strictly where the file system leaves room:
+// What lasts a power cut, by the strictest of ext4, xfs and btrfs: only what
+// a flush of the item itself made last, nothing implied by the flush of
+// another.
 // - A file's bytes are those of its last flushFile; a file never flushed is
 //   empty (delayed allocation).
 // - A name made, renamed or removed in a folder lasts only once that folder
 //   is flushed (flushFolder); until then the cut undoes it. A folder whose
 //   own names were never flushed comes back empty.
-// - Attribute words (extended attributes) are metadata in the journal: any
-//   flush commits every change made before it, anywhere; later ones are lost.
+// - An item's attribute words (extended attributes) are those of its last
+//   flush (flushFile on the item, flushFolder on a folder); an item never
+//   flushed has none. btrfs logs one inode per fsync: a folder's flush makes
+//   its names last, not the words of the items in it.
 // The tree as it was when this began counts as lasting. The flushes
 // themselves are only noted: the model needs no real disk flush.
 class PowerCutCalls : public sys::posix::PosixCalls {
@@ -60,7 +63,8 @@ private:
 
     Names namesIn(const std::string& folder) const;
     void pin(ino_t inode, const std::string& path);
-    void commitAttributes();
+    void keepAttributesOf(int fd, ino_t inode);
+    void keepAllAttributes();
     void noteFolder(const std::string& folder);
     void noteTree(const std::string& folder);
     void restoreFolder(const std::string& folder);

@@ -143,12 +143,6 @@ std::vector<LineOutcome> oneByOne(sys::FileSystem& files, const std::vector<Reco
     return outcomes;
 }
 
-std::vector<std::u16string> pathsOf(const std::vector<RecordedEntry>& lines) {
-    std::vector<std::u16string> paths;
-    for (const RecordedEntry& line : lines) paths.emplace_back(line.path);
-    return paths;
-}
-
 TEST(AliasPass, TheLoginPassEndsAsLineAfterLineWhateverTheSpelling) {
     for (const unsigned seed : {1u, 2u}) {
         AliasTree expected(seed);
@@ -185,8 +179,7 @@ TEST(AliasPass, UndoEndsAsLineAfterLineWhateverTheSpelling) {
             if (targets::isTargetHidden(expectedDisk, std::u16string(line.path)))
                 expectedDisk.setAttributes(line.path, targets::kShowWord);
         const std::vector<LineOutcome> expectedOutcomes = oneByOne(expectedDisk, expected.lines());
-        targets::showHiddenTargets(unhurried, pathsOf(now.lines()));
-        const std::vector<LineOutcome> outcomes = targets::reconcileTargets(unhurried, now.lines());
+        const std::vector<LineOutcome> outcomes = targets::undoTargets(unhurried, now.lines()).outcomes;
 
         EXPECT_EQ(outcomes, expectedOutcomes) << "seed " << seed;
         EXPECT_EQ(now.words(), expected.words()) << "seed " << seed;

@@ -19,6 +19,7 @@
 
 #include "support/fault_injecting_file_system.h"
 #include "support/memory_file_system.h"
+#include "sys/unicode.h"
 #include "targets/target_attributes.h"
 
 namespace {
@@ -157,20 +158,14 @@ std::vector<LineOutcome> loginOneByOne(sys::FileSystem& files, const std::vector
     return outcomes;
 }
 
-std::vector<LineOutcome> undoOneByOne(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
+// Undo as it was first made: every line's target shown, then the login's pass.
+std::vector<LineOutcome> undoAsFirstMade(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
     for (const RecordedEntry& line : lines)
         if (targets::isTargetHidden(files, line.path)) files.setAttributes(line.path, targets::kShowWord);
     return loginOneByOne(files, lines);
 }
 
 std::vector<LineOutcome> loginConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
-    return targets::reconcileTargets(files, lines);
-}
-
-std::vector<LineOutcome> undoConcurrently(sys::FileSystem& files, const std::vector<RecordedEntry>& lines) {
-    std::vector<std::u16string> paths;
-    for (const RecordedEntry& line : lines) paths.emplace_back(line.path);
-    targets::showHiddenTargets(files, paths);
     return targets::reconcileTargets(files, lines);
 }
 
@@ -192,7 +187,30 @@ class ConcurrentPassTest : public testing::TestWithParam<Tree> {};
 TEST_P(ConcurrentPassTest, LoginPassEndsAsLineAfterLine) {
     expectSameEnd(GetParam(), loginOneByOne, loginConcurrently);
 }
-TEST_P(ConcurrentPassTest, UndoPassEndsAsLineAfterLine) { expectSameEnd(GetParam(), undoOneByOne, undoConcurrently); }
+// Undo's pass writes each target once at most, where it first showed every
+// target and then hid again what the lines record hidden; it ends with the
+// same lines, and every target hidden or shown as before.
+TEST_P(ConcurrentPassTest, UndoPassEndsAsShowingEveryTargetThenThePassDid) {
+    const Tree& tree = GetParam();
+    Disk before(tree);
+    Disk now(tree);
+    const std::vector<LineOutcome> expected = undoAsFirstMade(before.slow, tree.lines);
+    const targets::UndoPass pass = targets::undoTargets(now.slow, tree.lines);
+    EXPECT_EQ(pass.outcomes, expected);
+    const auto expectedWords = before.words(tree);
+    const auto words = now.words(tree);
+    ASSERT_EQ(words.size(), expectedWords.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(targets::isHiddenWord(words[i].second), targets::isHiddenWord(expectedWords[i].second))
+            << sys::utf16ToUtf8(words[i].first);
+    }
+    EXPECT_LE(now.writes().size(), before.writes().size());
+    // It tells the caller of every show it wrote, one line each.
+    const auto writes = now.writes();
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(
+                  writes.begin(), writes.end(), [](const auto& write) { return write.second == targets::kShowWord; })),
+              pass.shownLines.size());
+}
 
 const std::u16string kRoot = nativePath(u"/media");
 std::u16string at(std::u16string_view name) { return kRoot + sys::kPathSeparator + std::u16string(name); }

@@ -1,41 +1,41 @@
 // Undo: back to the list as last loaded or saved, and its targets back to the
 // states its lines record.
 #include "app/main_window.h"
-#include "list/entry_line.h"
 #include "storage/list_file_format.h"
-#include "targets/reconcile_pass.h"
 
 namespace app {
 
 void MainWindow::undoChanges() {
     if (!state_.listModified) return;
     std::vector<std::u16string> restored = storage::decodeListLines(state_.savedListText);
-    // Everything the saved lines name is shown first, whatever the line's
-    // kind; the reconcile pass below hides again what they record hidden.
-    std::vector<std::u16string> paths;
-    paths.reserve(restored.size());
-    for (const std::u16string& line : restored) paths.push_back(list::entryPath(line));
-    // The record's side first: this run's hides that no restored line names
-    // are undone too, and an earlier run's hide that no restored line names
-    // gets its line back, as at the login. Should the restored lines' hides
-    // not be written down, the undo ends here, with nothing changed.
-    std::vector<std::u16string> relisted;
-    if (!restored.empty() || dataFolder_.keepsHides()) {
-        runDiskWork([&] {
-            relisted = dataFolder_.undoHides(restored, [&] { targets::showHiddenTargets(services_.files, paths); });
-        });
-    }
+    // The disk's side in one go, off the window's thread: the record's hides,
+    // and the pass that brings each restored line's target to its state.
+    // Should the restored lines' hides not be written down, the undo ends
+    // here, with nothing changed.
+    DataFolder::Undone undone;
+    if (!restored.empty() || dataFolder_.keepsHides()) runDiskWork([&] { undone = dataFolder_.undo(restored); });
+
     const bool restoredLines = !restored.empty();
-    entryList.setLines(std::move(restored));
+    std::vector<std::u16string> kept;
+    kept.reserve(restored.size() + undone.relisted.size());
+    for (std::size_t i = 0; i < restored.size(); ++i)
+        if (i >= undone.outcomes.size() || undone.outcomes[i] == targets::LineOutcome::Keep)
+            kept.push_back(std::move(restored[i]));
+    const bool lost = kept.size() < restored.size();
+    entryList.setLines(std::move(kept));
     if (restoredLines) {
         state_.maxItemWidth = state_.savedWidth;
         setExtentForWidth(state_.savedWidth);
     }
-    for (const std::u16string& line : relisted) {
+    for (const std::u16string& line : undone.relisted) {
         entryList.append(line);
         widenForLine(line);
     }
-    reconcileEntries(ReconcileVariant::Undo);
+    if (lost) {
+        measureWidestLine();
+        state_.listModified = true;
+    }
+    if (entryList.count() > 0) entryList.select(0);
 }
 
 }  // namespace app

@@ -98,8 +98,12 @@ Replaced replaceAtomically(PosixCalls& calls, int folder, const std::string& nam
     temporary.keep();
     if (steps.afterRename && temporary.heldFd() >= 0) steps.afterRename(temporary.heldFd());
     removeLeftTemporaries(folder, name);
-    // Makes the rename itself last.
-    if (steps.flushFolder) calls.flushFolder(folder);
+    // Makes the rename itself last: a save is done only once it would
+    // survive a power cut, so a folder that cannot be flushed fails it.
+    if (steps.flushFolder) {
+        const int error = calls.flushFolder(folder);
+        if (error != 0 && !flushNotOffered(error)) return {error, true};
+    }
     return {};
 }
 

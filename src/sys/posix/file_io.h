@@ -71,11 +71,11 @@ struct Replaced {
 
 // Writes the bytes to a temporary file beside the target, flushes it and
 // renames it over the target: readers see the old content or the new, never
-// a part. Any failure leaves the old file whole and no temporary file
-// behind. After a replace, the temporary files that killed programs left in
-// the folder are removed. Everything happens in the one open folder, by
-// name: a rename of the folder meanwhile does not split the replace. The
-// write, the flushes and the rename go through calls.
+// a part. Any failure before the rename leaves the old file whole and no
+// temporary file behind; a folder that cannot be flushed after it fails the
+// replace too, the new content in place but not sure to last a power cut. After a replace, the temporary files that
+// killed programs left in the folder are removed. Everything happens in the one open folder, by name: a rename of the
+// folder meanwhile does not split the replace. The write, the flushes and the rename go through calls.
 Replaced replaceAtomically(PosixCalls& calls, int folder, const std::string& name, std::string_view bytes,
                            const ReplaceSteps& steps = {});
 // The same in the folder that the path names, opened once.

@@ -75,6 +75,10 @@ void PosixCalls::flushFolderAt(const std::string& folder) {
     if (fd.valid()) flushFolder(fd.get());
 }
 
+bool flushNotOffered(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 PosixCalls& systemCalls() {
     static PosixCalls calls;
     return calls;

@@ -55,6 +55,10 @@ public:
     void flushFolderAt(const std::string& folder);
 };
 
+// A flush that a file system does not offer (some network and FUSE file
+// systems refuse fsync of a folder): there is nothing more to make last there.
+bool flushNotOffered(int error);
+
 // The machine's own calls, shared by every file system that is given no others.
 PosixCalls& systemCalls();
 

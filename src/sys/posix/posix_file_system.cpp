@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,35 @@ Outcome PosixFileSystem::setAttributes(std::u16string_view path, AttributeWord w
     return {true, {}};
 }
 
+Outcome PosixFileSystem::makeWordsLast(const std::vector<std::u16string>& paths) {
+    std::set<std::string> folders;
+    for (const std::u16string& path : paths) {
+        const std::optional<std::string> native = nativePath(path);
+        if (!native) continue;
+        const ForeignLinks::Found found = links_.find(*native);
+        // Nothing was written through such a link, and a gone item keeps nothing.
+        if (found.refused || isNotFoundError(found.error)) continue;
+        if (found.error) return {false, errnoText(found.error)};
+        const int noFollow = found.links == Links::Refuse ? O_NOFOLLOW : 0;
+        // Read access is enough to flush; a file of the user's that denies
+        // even that is opened for writing, which the owner may still be allowed.
+        UniqueFd item(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
+        if (!item.valid() && errno == EACCES && !S_ISDIR(found.info.st_mode))
+            item = UniqueFd(::open(native->c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
+        if (!item.valid()) return {false, errnoText(errno)};
+        const int error = calls_.flushFile(item.get());
+        if (error != 0 && !flushNotOffered(error)) return {false, errnoText(error)};
+        folders.insert(splitPath(*native).folder);
+    }
+    for (const std::string& folder : folders) {
+        const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+        if (!fd.valid()) return {false, errnoText(errno)};
+        const int error = calls_.flushFolder(fd.get());
+        if (error != 0 && !flushNotOffered(error)) return {false, errnoText(error)};
+    }
+    return {true, {}};
+}
+
 void PosixFileSystem::noteAttributes(std::u16string_view path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
     if (native) hiddenLists_.afterRead(*native, word);
@@ -197,7 +227,8 @@ Outcome PosixFileSystem::deleteFile(const std::u16string& path) {
     if (::unlinkat(folder.fd(), folder.name.c_str(), 0) != 0) return {false, errnoText(errno)};
     // Like a replace, a deletion lasts a power cut only once its folder is
     // flushed: an empty list saved as no file would come back otherwise.
-    calls_.flushFolder(folder.fd());
+    const int error = calls_.flushFolder(folder.fd());
+    if (error != 0 && !flushNotOffered(error)) return {false, errnoText(error)};
     return {true, {}};
 }
 

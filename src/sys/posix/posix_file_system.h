@@ -24,6 +24,9 @@ public:
 
     ItemStatus status(std::u16string_view path) override;
     Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
+    // fsync of each item (through no link of another user's), then of each
+    // folder that holds one, for its `.hidden` list's rename or deletion.
+    Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
 

@@ -242,6 +242,11 @@ Outcome Win32FileSystem::setAttributes(std::u16string_view path, AttributeWord w
     return {false, errorReason(::GetLastError())};
 }
 
+// NTFS logs an attribute change in its journal, which is written in order:
+// the write-through replace of a data file that follows brings it along.
+// No single item's attributes can be flushed on their own.
+Outcome Win32FileSystem::makeWordsLast(const std::vector<std::u16string>&) { return {true, {}}; }
+
 // The attribute word is Windows' only record of what is hidden.
 void Win32FileSystem::noteAttributes(std::u16string_view, AttributeWord) {}
 void Win32FileSystem::noteGone(std::u16string_view) {}

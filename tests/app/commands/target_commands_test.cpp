@@ -176,18 +176,27 @@ TEST_F(TargetCommandsTest, APathTheCodePageCannotHoldIsLostOnlyAtLogin) {
     EXPECT_TRUE(form.state().listModified);
 }
 
-TEST_F(TargetCommandsTest, UndoShowsThenRehidesWhatTheSavedLinesRecordHidden) {
+// Undo reads each saved line's target and writes only what changed: after
+// a line was deleted, a hidden target that its line records hidden gets no
+// write at all, and nor does any other.
+TEST_F(TargetCommandsTest, UndoAfterDeletingALineWritesNoTargetThatReadsAsItsLineRecords) {
+    const std::u16string shown = kHiddenFolder + u" shown";
     files.addFolder(kHiddenFolder, 0x06);
+    files.addFolder(shown);
+    const std::vector<std::u16string> saved = {kHiddenFolder + list::TagFolderHidden, shown + list::TagFolderShown};
     // The snapshot as the list file holds it.
     files.addFile(app::dataFilePath(files.currentDirectory(), app::kListFileName), sys::kAttributeArchive,
-                  storage::encodeListFile(120, {kHiddenFolder + list::TagFolderHidden}).bytes);
-    form.state().savedListText = sys::cp1251::encode(kHiddenFolder + list::TagFolderHidden + u"\r\n");
+                  storage::encodeListFile(120, saved).bytes);
+    form.state().savedListText = sys::cp1251::encode(saved[0] + u"\r\n" + saved[1] + u"\r\n");
     form.state().savedWidth = 120;
-    form.state().listModified = true;
+    setLines(saved, 0);
+    form.deleteSelected();
+    ASSERT_EQ(form.entryList.count(), 1);
+
     form.undoChanges();
-    using Write = support::MemoryFileSystem::Write;
-    EXPECT_EQ(files.writes(), (std::vector<Write>{{kHiddenFolder, 0x20}, {kHiddenFolder, 0x06}}));
+    EXPECT_TRUE(files.writes().empty());
     EXPECT_EQ(files.attributes(kHiddenFolder), 0x16u);
+    EXPECT_EQ(form.entryList.lines(), saved);
     EXPECT_EQ(form.state().maxItemWidth, 120);
     EXPECT_EQ(form.entryList.horizontalExtent(), 130);
     EXPECT_EQ(form.entryList.selectedIndex(), 0);

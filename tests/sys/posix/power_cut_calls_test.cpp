@@ -2,6 +2,7 @@
 // lasts is what the product's flushes made last, by the rules written there.
 #include "support/power_cut_calls.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "sys/posix/file_io.h"
 #include "sys/posix/posix_file_system.h"
+#include "sys/posix/unique_fd.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
 #include "support/temp_folder.h"
@@ -88,18 +90,29 @@ TEST_F(PowerCutCallsTest, NamesLastOnlyOnceTheirFolderIsFlushedAndBytesOnlyOnceT
     EXPECT_EQ(itemsIn("new"), 0u);
 }
 
-// A read-only word, which no `.hidden` list follows: a hidden one is
-// committed at once by the flush of the list's new copy.
-TEST_F(PowerCutCallsTest, AWordLastsOnceAnyLaterFlushCommitsIt) {
+// A read-only word, which no `.hidden` list follows: it lasts only once its
+// own item is flushed. The flush of another file, or of the folder that
+// holds it, does not make it last (as on btrfs).
+TEST_F(PowerCutCallsTest, AWordLastsOnlyOnceItsOwnItemIsFlushed) {
     ASSERT_TRUE(files.setAttributes(at("data/list"), 0x01));
     const std::string readOnly = wordOf("data/list");
+    files.replaceFile(at("data/other"), "x");
+    calls->flushFolderPath(native("data"));
     calls->cutPower();
     EXPECT_EQ(wordOf("data/list"), "<none>");
 
     ASSERT_TRUE(files.setAttributes(at("data/list"), 0x01));
-    files.replaceFile(at("other"), "x");
+    ASSERT_TRUE(files.setAttributes(at("data"), 0x01));
+    const sys::posix::UniqueFd item(::open(native("data/list").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(calls->flushFile(item.get()), 0);
     calls->cutPower();
     EXPECT_EQ(wordOf("data/list"), readOnly);
+    EXPECT_EQ(wordOf("data"), "<none>");
+
+    ASSERT_TRUE(files.setAttributes(at("data"), 0x01));
+    calls->flushFolderPath(native("data"));
+    calls->cutPower();
+    EXPECT_NE(wordOf("data"), "<none>");
 }
 
 TEST_F(PowerCutCallsTest, AFaultInsideTheReplaceLeavesTheOldFileWhole) {
