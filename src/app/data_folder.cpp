@@ -28,19 +28,23 @@ constexpr sys::AttributeWord kSystemHiddenWord = sys::kAttributeSystem | sys::kA
     throw sys::SystemError(sys::fileErrorText(operation, path, reason));
 }
 
-// Creation failures throw and end the attempt; the attribute write may fail quietly.
-void prepareFolder(sys::FileSystem& files, const std::u16string& folder) {
+// Makes the folder when it is missing and holds it open, once it is known to
+// be the user's own: a folder that another user made, or pointed elsewhere,
+// would hand him the password file and the list, or let him plant a list
+// whose targets the next login hides. Creation failures and a folder that is
+// not the user's throw and end the attempt; the attribute write may fail
+// quietly.
+std::unique_ptr<sys::OwnFolder> prepareFolder(sys::FileSystem& files, const std::u16string& folder) {
     const sys::ItemStatus item = files.status(folder);
     if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, folder, item.reason);
-    if (!item.isFolder())
-        files.createDirectory(folder);  // made private
-    else
-        files.makePrivate(folder);  // as far as the volume and the folder's owner allow
+    if (!item.isFolder()) files.createDirectory(folder);  // made private
+    std::unique_ptr<sys::OwnFolder> own = files.openOwnFolder(folder);
     const sys::AttributeWord word = item.isFolder() ? item.word : files.attributes(folder);
     if (word != kHiddenFolderWord)
         files.setAttributes(folder, kSystemHiddenWord);
     else
         files.noteAttributes(folder, word);
+    return own;
 }
 
 // A data file of ours read whole: nothing when it is not there. One that is
@@ -96,7 +100,9 @@ DataFolder::DataFolder(sys::FileSystem& files, sys::Crypto& crypto, std::u16stri
 DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits,
                                     unsigned iterations, bool newPassword) {
     Login login;
-    prepareFolder(files_, folder_);
+    std::unique_ptr<sys::OwnFolder> own = prepareFolder(files_, folder_);
+    // Once the lock is taken, the folder held with it stays for the whole run.
+    if (!lock_) ownFolder_ = std::move(own);
     // Two programs on one data folder would write over each other's list.
     login.heldElsewhere = !takeLock();
     if (login.heldElsewhere) return login;

@@ -125,6 +125,9 @@ private:
     const std::u16string listFile_;
     const std::u16string recoveryFile_;
     const std::u16string lockFile_;
+    // The data folder, held open from the first login to the end of the run;
+    // the data files are reached through it.
+    std::unique_ptr<sys::OwnFolder> ownFolder_;
     // Held from the first login to the end of the run; none where the file
     // system keeps no locks.
     std::unique_ptr<sys::FileLock> lock_;

@@ -9,6 +9,7 @@ std::string fileErrorText(FileOperation operation, const std::u16string& path, c
     switch (operation) {
         case FileOperation::CreateFolder: what = "Не удалось создать папку"; break;
         case FileOperation::CreateFile: what = "Не удалось создать файл"; break;
+        case FileOperation::OpenFolder: what = "Не удалось открыть папку"; break;
         case FileOperation::OpenFile: what = "Не удалось открыть файл"; break;
         case FileOperation::ReadFile: what = "Не удалось прочитать файл"; break;
         case FileOperation::WriteFile: what = "Не удалось записать файл"; break;

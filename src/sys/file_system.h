@@ -78,6 +78,19 @@ struct LockAttempt {
     bool noLocks = false;
 };
 
+// The folder a program keeps its data in, held open and checked to be the
+// user's own, for as long as this object lives. Meanwhile the data-file
+// operations on a name right inside it (readFile, replaceFile, deleteFile,
+// lockFile with the folder's path, as given, and the name) reach it through
+// the folder held open, never through its path again: whoever can write the
+// folder above cannot swap it for another by renaming or linking, and a link
+// at one of those names is refused rather than followed. Must not outlive
+// its file system.
+class OwnFolder {
+public:
+    virtual ~OwnFolder() = default;
+};
+
 // Every file operation the program performs. Paths are UTF-16, in the
 // platform's own form; reasons are the system's own text, in UTF-8, ready to
 // be shown. Results follow three conventions:
@@ -96,7 +109,11 @@ public:
 
     // The one status read: present with the attribute word (and the item's
     // identity where the platform tells it with the word), not found, or
-    // cannot tell.
+    // cannot tell. A link at the item, or at the folder that holds it, that
+    // another user owns (neither the user nor the system's administrator)
+    // is never followed: whoever can write a folder the user works in could
+    // otherwise point a listed item at any item of the user's. Such an item
+    // cannot be told, and setAttributes refuses it.
     virtual ItemStatus status(std::u16string_view path) = 0;
     // Replaces the whole word.
     virtual Outcome setAttributes(std::u16string_view path, AttributeWord word) = 0;
@@ -123,10 +140,16 @@ public:
     // A new folder, readable and writable by the current user alone (and on
     // Windows by the system and the administrators).
     virtual void createDirectory(const std::u16string& path) = 0;
-    // Puts an existing folder right in the same way: only the current user
-    // (the system, the administrators) may read or change it and what comes
-    // into it. Done where the volume keeps no permissions (FAT): nothing to do.
-    virtual Outcome makePrivate(const std::u16string& folder) = 0;
+    // Opens a folder for the program's own data and holds it (see OwnFolder).
+    // It must be the user's own: a folder owned by the user (on Windows also
+    // one owned by the Administrators group when the user is one of them),
+    // or reached through a link that the user owns to such a folder; on a
+    // volume that keeps no owners (FAT, exFAT) any folder. It is then put
+    // right as a new one is made: only the current user (the system, the
+    // administrators) may read or change it and what comes into it. Throws
+    // SystemError naming the folder and why, when it is someone else's, no
+    // folder, or cannot be made private.
+    virtual std::unique_ptr<OwnFolder> openOwnFolder(const std::u16string& path) = 0;
     // On Linux the folder is flushed after it: the deletion lasts a power
     // cut, as a replace does.
     virtual Outcome deleteFile(const std::u16string& path) = 0;
@@ -134,8 +157,9 @@ public:
     // The whole content of a regular file, or nothing when it holds more than
     // maxBytes (then it is not read whole): too big is an answer, not a
     // failure. Throws when it cannot be opened or read, or is no regular file
-    // (a folder, a FIFO, a device): such a thing is never read, so it can
-    // neither hang nor flood the program.
+    // (a link, a folder, a FIFO, a device): such a thing is never read or
+    // followed, so it can neither hang nor flood the program, nor lead it
+    // into another user's file.
     virtual std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) = 0;
     // Replaces the file atomically (temporary file, flush, rename). Throws,
     // the old file left whole, when any step or write falls short. Temporary
@@ -144,7 +168,8 @@ public:
 
     // Opens the file (creating it when missing) and takes an exclusive lock
     // on it without waiting. Another open handle's lock conflicts, also in
-    // the same process.
+    // the same process. A link or anything but a regular file at the path is
+    // refused, never followed.
     virtual LockAttempt lockFile(const std::u16string& path) = 0;
 
     // Without a trailing separator, except where the path is a root.

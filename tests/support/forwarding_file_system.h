@@ -22,7 +22,9 @@ public:
     }
     void noteGone(std::u16string_view path) override { inner_.noteGone(path); }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
-    sys::Outcome makePrivate(const std::u16string& folder) override { return inner_.makePrivate(folder); }
+    std::unique_ptr<sys::OwnFolder> openOwnFolder(const std::u16string& path) override {
+        return inner_.openOwnFolder(path);
+    }
     sys::Outcome deleteFile(const std::u16string& path) override { return inner_.deleteFile(path); }
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override {
         return inner_.readFile(path, maxBytes);

@@ -103,12 +103,13 @@ public:
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
         addFolder(path);
     }
-    // Remembered, for the tests that ask which folders were made private.
-    sys::Outcome makePrivate(const std::u16string& folder) override {
+    // Every folder here is the user's own; the ones made private are
+    // remembered, for the tests that ask.
+    std::unique_ptr<sys::OwnFolder> openOwnFolder(const std::u16string& folder) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
-        if (!directoryExists(folder)) return {false, kNotFound};
+        if (!directoryExists(folder)) throw sys::SystemError("Не удалось открыть папку");
         privateFolders_.insert(folder);
-        return {true, {}};
+        return std::make_unique<sys::OwnFolder>();
     }
     bool isPrivate(const std::u16string& folder) const {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
