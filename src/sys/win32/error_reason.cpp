@@ -45,6 +45,7 @@ constexpr Reason kReasons[] = {
     {ERROR_IO_DEVICE, "Ошибка ввода-вывода на устройстве."},
     {ERROR_FILE_CORRUPT, "Файл или папка повреждены."},
     {ERROR_DISK_CORRUPT, "Структура диска повреждена."},
+    {ERROR_CANT_RESOLVE_FILENAME, "Не удаётся разрешить имя файла."},
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "sys/win32/unique_handle.h"
+#include "sys/win32/current_user.h"
 
 namespace sys::win32 {
 namespace {
@@ -15,29 +15,18 @@ struct LocalFreeDeleter {
 };
 using LocalAcl = std::unique_ptr<ACL, LocalFreeDeleter>;
 
-struct TokenTraits {
-    using Handle = HANDLE;
-    static Handle invalid() { return nullptr; }
-    static void close(Handle handle) { ::CloseHandle(handle); }
-};
-
 // The three who may, and the access list that says so; 0 or an error code.
 class PrivateAccess {
 public:
     DWORD build() {
-        UniqueHandle<TokenTraits> token;
-        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return ::GetLastError();
-        DWORD size = 0;
-        ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-        user_.resize(size);
-        if (!::GetTokenInformation(token.get(), TokenUser, user_.data(), size, &size)) return ::GetLastError();
+        if (const DWORD error = readCurrentUser(user_)) return error;
         for (auto [kind, sid] :
              {std::pair{WinLocalSystemSid, &system_}, std::pair{WinBuiltinAdministratorsSid, &admins_}}) {
             DWORD sidSize = SECURITY_MAX_SID_SIZE;
             sid->resize(sidSize);
             if (!::CreateWellKnownSid(kind, nullptr, sid->data(), &sidSize)) return ::GetLastError();
         }
-        PSID sids[] = {reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid, system_.data(), admins_.data()};
+        PSID sids[] = {user_.sid.data(), system_.data(), admins_.data()};
         EXPLICIT_ACCESSW entries[3] = {};
         for (int i = 0; i < 3; ++i) {
             entries[i].grfAccessPermissions = GENERIC_ALL;
@@ -55,7 +44,8 @@ public:
     PACL acl() const { return acl_.get(); }
 
 private:
-    std::vector<BYTE> user_, system_, admins_;
+    CurrentUser user_;
+    std::vector<BYTE> system_, admins_;
     LocalAcl acl_;
 };
 
@@ -75,13 +65,13 @@ DWORD createPrivateFolder(const std::wstring& systemPath) {
     return ::CreateDirectoryW(systemPath.c_str(), &attributes) ? 0 : ::GetLastError();
 }
 
-DWORD makeFolderPrivate(const std::wstring& systemPath) {
+DWORD makeHeldFolderPrivate(HANDLE folder) {
     PrivateAccess access;
     if (const DWORD error = access.build()) return error;
-    std::wstring path = systemPath;  // the call wants a writable string
-    const DWORD error = ::SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
-                                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                                nullptr, nullptr, access.acl(), nullptr);
+    // Through the handle, not the path: the folder judged is the one changed.
+    const DWORD error =
+        ::SetSecurityInfo(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                          nullptr, nullptr, access.acl(), nullptr);
     return volumeKeepsNoPermissions(error) ? 0 : error;
 }
 

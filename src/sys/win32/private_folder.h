@@ -11,8 +11,9 @@ namespace sys::win32 {
 
 // Creates the folder so: 0 or the system's error code.
 DWORD createPrivateFolder(const std::wstring& systemPath);
-// Gives an existing folder (and what inherits from it) that access: 0, or the
-// system's error code. A volume without permissions (FAT) counts as done.
-DWORD makeFolderPrivate(const std::wstring& systemPath);
+// Gives a folder held open with WRITE_DAC (and what inherits from it) that
+// access: 0, or the system's error code. A volume without permissions (FAT)
+// counts as done.
+DWORD makeHeldFolderPrivate(HANDLE folder);
 
 }  // namespace sys::win32

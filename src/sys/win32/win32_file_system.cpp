@@ -18,6 +18,8 @@
 #include "sys/win32/error_reason.h"
 #include "sys/win32/file_handle.h"
 #include "sys/win32/long_path.h"
+#include "sys/win32/opened_item.h"
+#include "sys/win32/own_folder.h"
 #include "sys/win32/private_folder.h"
 #include "sys/win32/wide.h"
 #include "sys/win32/write_loop.h"
@@ -205,6 +207,65 @@ std::wstring askGrowing(Fill fill, DWORD first) {
 // share that cannot be reached or a refused access leave it open.
 bool isNotFoundError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// A data file just opened as itself, judged: refused with a reason (a link,
+// whose target whoever made it chose: on Windows the handle is the link,
+// under Wine already its target; or no file on a disk, as a device name
+// opens as a device), or the file, which a filter may serve.
+struct OpenedDataFile {
+    DWORD error = 0;
+    const char* refusal = nullptr;
+    bool servedByAFilter = false;
+};
+
+OpenedDataFile judgeOpenedDataFile(HANDLE file, const std::wstring& systemPath) {
+    if (::GetFileType(file) != FILE_TYPE_DISK) return {0, kNotARegularFileReason};
+    const OpenedItem kind = describeOpened(file);
+    if (kind.error) return {kind.error};
+    if (kind.isLink() || reachedThroughALink(file, systemPath)) return {0, kLinkRefusedReason};
+    return {0, nullptr, kind.isServedByAFilter()};
+}
+
+constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kOpenAsItself = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+
+struct OpenedLockFile {
+    UniqueFileHandle file;
+    DWORD error = 0;           // of the first open that failed
+    bool nameRefused = false;  // something there can be neither opened nor made
+};
+
+// The lock file opened as itself, for reading and writing where the medium
+// allows, else for reading. A missing one is made only if new: where a
+// plain open would follow a link planted at the name and make its target
+// (as Wine does), this refuses the name. No FILE_SHARE_DELETE: a lock file
+// that could be deleted while held would let a second program make a new
+// one and lock that.
+OpenedLockFile openLockFile(const std::wstring& path) {
+    constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+    OpenedLockFile opened;
+    for (int round = 0; round < 2; ++round) {
+        opened.file.reset(
+            ::CreateFileW(path.c_str(), kReadWrite, kShareReadWrite, nullptr, OPEN_EXISTING, kOpenAsItself, nullptr));
+        if (opened.file) return opened;
+        opened.error = ::GetLastError();
+        // A medium we may only read still takes a lock on a file that is there.
+        if (opened.error == ERROR_ACCESS_DENIED || opened.error == ERROR_WRITE_PROTECT) {
+            opened.file.reset(::CreateFileW(path.c_str(), GENERIC_READ, kShareReadWrite, nullptr, OPEN_EXISTING,
+                                            kOpenAsItself, nullptr));
+            return opened;
+        }
+        if (opened.error != ERROR_FILE_NOT_FOUND) return opened;
+        opened.file.reset(
+            ::CreateFileW(path.c_str(), kReadWrite, kShareReadWrite, nullptr, CREATE_NEW, kOpenAsItself, nullptr));
+        if (opened.file) return opened;
+        opened.error = ::GetLastError();
+        // Another program may have made it meanwhile: open it again.
+        if (opened.error != ERROR_FILE_EXISTS && opened.error != ERROR_ALREADY_EXISTS) return opened;
+    }
+    opened.nameRefused = true;
+    return opened;
+}
+
 }  // namespace
 
 ItemStatus Win32FileSystem::status(std::u16string_view path) {
@@ -260,23 +321,36 @@ void Win32FileSystem::createDirectory(const std::u16string& path) {
     if (error) throwFileError(FileOperation::CreateFolder, path, error);
 }
 
-Outcome Win32FileSystem::makePrivate(const std::u16string& folder) {
-    if (const DWORD error = makeFolderPrivate(systemPath(folder))) return {false, errorReason(error)};
-    return {true, {}};
+std::unique_ptr<OwnFolder> Win32FileSystem::openOwnFolder(const std::u16string& path) {
+    return sys::win32::openOwnFolder(path, routes_);
 }
 
+// A link at the name is removed itself, never what it names.
 Outcome Win32FileSystem::deleteFile(const std::u16string& path) {
-    if (::DeleteFileW(systemPath(path).c_str())) return {true, {}};
+    if (::DeleteFileW(systemPath(routes_->route(path)).c_str())) return {true, {}};
     return {false, errorReason(::GetLastError())};
 }
 
 std::optional<std::string> Win32FileSystem::readFile(const std::u16string& path, std::size_t maxBytes) {
-    UniqueFileHandle file(::CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const std::wstring system = systemPath(routes_->route(path));
+    constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    UniqueFileHandle file(::CreateFileW(system.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        kFlags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) throwFileError(FileOperation::OpenFile, path, ::GetLastError());
-    // A device name ("CON", "NUL") opens as a device, never as a file on disk.
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-        throw SystemError(fileErrorText(FileOperation::OpenFile, path, kNotARegularFileReason));
+    const OpenedDataFile judged = judgeOpenedDataFile(file.get(), system);
+    if (judged.error) throwFileError(FileOperation::OpenFile, path, judged.error);
+    if (judged.refusal) throw SystemError(fileErrorText(FileOperation::OpenFile, path, judged.refusal));
+    // A file that a filter serves (a sync client's placeholder, a
+    // deduplicated file) gives its content only when opened through it: the
+    // same file, opened again so.
+    if (judged.servedByAFilter) {
+        UniqueFileHandle served(
+            ::CreateFileW(system.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kFlags, nullptr));
+        if (!served) throwFileError(FileOperation::OpenFile, path, ::GetLastError());
+        if (!sameItem(file.get(), served.get()))
+            throw SystemError(fileErrorText(FileOperation::OpenFile, path, kLinkRefusedReason));
+        file = std::move(served);
+    }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) throwFileError(FileOperation::ReadFile, path, ::GetLastError());
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) return std::nullopt;
@@ -295,9 +369,11 @@ std::optional<std::string> Win32FileSystem::readFile(const std::u16string& path,
     }
 }
 
+// The move replaces a link at the name itself, never what it names.
 void Win32FileSystem::replaceFile(const std::u16string& path, const std::string& bytes) {
+    const std::u16string routed = routes_->route(path);
     std::optional<TemporaryFile> created;
-    if (const DWORD error = TemporaryFile::createBeside(path, created))
+    if (const DWORD error = TemporaryFile::createBeside(routed, created))
         throwFileError(FileOperation::CreateFile, path, error);
     TemporaryFile& temporary = *created;
     const DWORD writeError =
@@ -310,31 +386,27 @@ void Win32FileSystem::replaceFile(const std::u16string& path, const std::string&
     if (writeError != 0) throwFileError(FileOperation::WriteFile, path, writeError);
     if (!::FlushFileBuffers(temporary.handle())) throwFileError(FileOperation::WriteFile, path, ::GetLastError());
     temporary.close();
-    if (const DWORD error = moveIntoPlace(temporary.path(), systemPath(path), moveRetryPause_))
+    if (const DWORD error = moveIntoPlace(temporary.path(), systemPath(routed), moveRetryPause_))
         throwFileError(FileOperation::CreateFile, path, error);
     temporary.keep();
-    removeLeftTemporaries(path);
+    removeLeftTemporaries(routed);
 }
 
 LockAttempt Win32FileSystem::lockFile(const std::u16string& path) {
-    const std::wstring system = systemPath(path);
-    // No FILE_SHARE_DELETE: a lock file that could be deleted while held
-    // would let a second program make a new one and lock that.
-    constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    UniqueFileHandle file(::CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, kShareReadWrite, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const DWORD openError = file ? 0 : ::GetLastError();
-    // A medium we may only read still takes a lock on a file that is there.
-    if (!file && (openError == ERROR_ACCESS_DENIED || openError == ERROR_WRITE_PROTECT))
-        file.reset(::CreateFileW(system.c_str(), GENERIC_READ, kShareReadWrite, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
+    const std::wstring system = systemPath(routes_->route(path));
+    OpenedLockFile opened = openLockFile(system);
+    if (opened.nameRefused) return {nullptr, false, kLinkRefusedReason};
+    if (!opened.file) {
         // Nothing can be written on a read-only medium, so no other program
         // can lose anything to this one there.
-        LockAttempt failed{nullptr, false, errorReason(openError)};
-        failed.noLocks = openError == ERROR_WRITE_PROTECT || onReadOnlyVolume(system);
+        LockAttempt failed{nullptr, false, errorReason(opened.error)};
+        failed.noLocks = opened.error == ERROR_WRITE_PROTECT || onReadOnlyVolume(system);
         return failed;
     }
+    UniqueFileHandle file = std::move(opened.file);
+    const OpenedDataFile judged = judgeOpenedDataFile(file.get(), system);
+    if (judged.error) return {nullptr, false, errorReason(judged.error)};
+    if (judged.refusal) return {nullptr, false, judged.refusal};
     OVERLAPPED at{};
     if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         const DWORD error = ::GetLastError();

@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "sys/file_system.h"
+#include "sys/win32/folder_routes.h"
 
 namespace sys::win32 {
 
@@ -23,7 +25,10 @@ public:
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
     void createDirectory(const std::u16string& path) override;
-    Outcome makePrivate(const std::u16string& folder) override;
+    // Held open without FILE_SHARE_DELETE: while it is held, nobody can
+    // rename or remove the folder, so its path keeps naming it (Windows has no
+    // opening relative to a folder handle in its Win32 API).
+    std::unique_ptr<OwnFolder> openOwnFolder(const std::u16string& path) override;
     Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
     // The final move is tried again for about a second while another program
@@ -36,6 +41,7 @@ public:
 
 private:
     MoveRetryPause moveRetryPause_;
+    std::shared_ptr<FolderRoutes> routes_ = std::make_shared<FolderRoutes>();
 };
 
 }  // namespace sys::win32

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -398,9 +399,11 @@ TEST_F(Win32FileSystemTest, DataFoldersAreTheUsersAloneMadeOrPutRight) {
 
     files.createDirectory(folder.u16(u"made"));
     ASSERT_TRUE(::CreateDirectoryW(sys::win32::systemPath(folder.u16(u"open")).c_str(), nullptr));
-    EXPECT_TRUE(files.makePrivate(folder.u16(u"open")));
+    const std::unique_ptr<sys::OwnFolder> held = files.openOwnFolder(folder.u16(u"open"));
+    ASSERT_TRUE(held);
     if (support::runningUnderWine())
-        GTEST_SKIP() << "Wine keeps no access list on a file: it maps access to the Unix mode bits";
+        GTEST_SKIP() << "Wine keeps no access list on a file: it maps access to the Unix mode bits, and a list "
+                        "set through a handle changes neither";
     bool isProtected = false;
     EXPECT_EQ(privateAccessOf(folder.u16(u"made"), isProtected), expected);
     EXPECT_TRUE(isProtected) << "nothing is taken over from the folder above";
