@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "list_tree.h"
+#include "sys/bounded_workers.h"
+#include "targets/reconcile_pass.h"
 
 namespace bench {
 namespace {
@@ -22,6 +24,23 @@ void StatAndGetxattrFloor(benchmark::State& state) {
             benchmark::DoNotOptimize(::stat(path.c_str(), &info));
             benchmark::DoNotOptimize(::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value));
         }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same reads with the pass's own number of threads, started inside the
+// timed loop as the pass starts them: the least a pass over the list can
+// cost on this machine, and the floor that the login and undo are held to.
+void ParallelStatAndGetxattrFloor(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
+    const std::vector<std::string>& targets = tree.targets();
+    for (auto _ : state) {
+        sys::runBounded(targets.size(), targets::kPassCallsInFlight, [&](std::size_t i) {
+            char value[64];
+            struct stat info {};
+            benchmark::DoNotOptimize(::stat(targets[i].c_str(), &info));
+            benchmark::DoNotOptimize(::getxattr(targets[i].c_str(), "user.DOSATTRIB", value, sizeof value));
+        });
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -56,6 +75,12 @@ void WriteAndFsyncFloor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StatAndGetxattrFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ParallelStatAndGetxattrFloor)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(WriteAndFsyncFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace bench

@@ -134,8 +134,40 @@ void HideFirstSinceSave(benchmark::State& state) {
     if (!session.program.desktop().events().empty()) state.SkipWithError("hide showed a message");
 }
 
+// Undo after one line in the middle was deleted: the restored lines' targets
+// all read as their lines record, so nothing is written.
+void UndoAfterDeleteOne(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    app::MainWindow& form = session.form();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.entryList.select(form.entryList.count() / 2);
+        form.deleteSelected();
+        state.ResumeTiming();
+        form.undoChanges();
+    }
+    if (static_cast<std::size_t>(form.entryList.count()) != entriesOf(state)) state.SkipWithError("undo lost lines");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Undo after "delete all": every line back, nothing to write.
+void UndoAfterDeleteAll(benchmark::State& state) {
+    LoggedIn session(ListTree::forSize(entriesOf(state)));
+    app::MainWindow& form = session.form();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.deleteAll();
+        state.ResumeTiming();
+        form.undoChanges();
+    }
+    if (static_cast<std::size_t>(form.entryList.count()) != entriesOf(state)) state.SkipWithError("undo lost lines");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(UndoAfterDeleteOne)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UndoAfterDeleteAll)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoginLoadAndReconcile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadListFileOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReconcilePassOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();

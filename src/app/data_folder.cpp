@@ -281,13 +281,17 @@ DataFolder::Undone DataFolder::undo(const std::vector<std::u16string>& restored)
     const std::vector<KeptHide> keptBefore = keptHides_;
     std::vector<std::u16string> shown;
     const bool recordTouched = !keptHides_.empty() || !recordInStep_;
-    if (recordTouched) settleKeptHides(restored, restoredOnListFile, undone.relisted, shown);
-
-    // One read of each restored line's target, and a write only where it
-    // does not read as it is to end.
-    const targets::UndoPass pass = targets::undoTargets(files_, restoredEntries);
-    undone.outcomes = pass.outcomes;
-    for (const std::size_t line : pass.shownLines) shown.emplace_back(restoredEntries[line].path);
+    {
+        // The record's shows and the pass are one batch: each folder's
+        // second record is written once, before the words are made to last.
+        const std::unique_ptr<sys::Batch> batch = files_.startBatch();
+        if (recordTouched) settleKeptHides(restored, restoredOnListFile, undone.relisted, shown);
+        // One read of each restored line's target, and a write only where it
+        // does not read as it is to end.
+        const targets::UndoPass pass = targets::undoTargets(files_, restoredEntries);
+        undone.outcomes = pass.outcomes;
+        for (const std::size_t line : pass.shownLines) shown.emplace_back(restoredEntries[line].path);
+    }
 
     // The record lets go of a hide only once the show that settles it lasts:
     // a power cut must not bring back a hidden item that nothing names.

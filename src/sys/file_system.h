@@ -92,6 +92,14 @@ public:
     virtual ~OwnFolder() = default;
 };
 
+// The calls of a pass or an undo, made as one. A platform that keeps a
+// second record of what is hidden (the Linux desktop's `.hidden` lists)
+// brings it in step once per folder when the batch goes, not once per item.
+class Batch {
+public:
+    virtual ~Batch() = default;
+};
+
 // Every file operation the program performs. Paths are UTF-16, in the
 // platform's own form; reasons are the system's own text, in UTF-8, ready to
 // be shown. Results follow three conventions:
@@ -118,6 +126,9 @@ public:
     virtual ItemStatus status(std::u16string_view path) = 0;
     // Replaces the whole word.
     virtual Outcome setAttributes(std::u16string_view path, AttributeWord word) = 0;
+    // Calls from any thread, from now until the returned object goes, are one
+    // batch; one started while another runs adds to it.
+    virtual std::unique_ptr<Batch> startBatch() = 0;
     // Makes the words last that were written to these items: before a step
     // that relies on them, such as the recovery record letting go of a hide
     // once its item is shown. On Linux each item is flushed (and the folder

@@ -185,6 +185,7 @@ std::uint64_t sameTargetKey(std::u16string_view path) {
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight) {
     std::vector<LineOutcome> outcomes(entries.size(), LineOutcome::Keep);
+    const std::unique_ptr<sys::Batch> batch = files.startBatch();
     runPerItem(
         entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line]); },
@@ -198,6 +199,7 @@ UndoPass undoTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& e
     UndoPass pass;
     pass.outcomes.assign(entries.size(), LineOutcome::Keep);
     std::vector<char> shown(entries.size(), 0);
+    const std::unique_ptr<sys::Batch> batch = files.startBatch();
     runPerItem(
         entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line], PassVariant::Undo); },

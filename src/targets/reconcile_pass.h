@@ -29,7 +29,8 @@ std::uint64_t sameTargetKey(std::u16string_view path);
 // reports as one item (sys::ItemIdentity: the same item through `..`, a
 // link or a short name) are taken one after another, in their order, as
 // each may see what the one before wrote; lines of different items are
-// independent and run side by side.
+// independent and run side by side. The calls are one batch
+// (sys::FileSystem::startBatch).
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight = kPassCallsInFlight);
 

@@ -17,6 +17,7 @@ public:
     sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         return inner_.setAttributes(path, word);
     }
+    std::unique_ptr<sys::Batch> startBatch() override { return inner_.startBatch(); }
     sys::Outcome makeWordsLast(const std::vector<std::u16string>& paths) override {
         return inner_.makeWordsLast(paths);
     }

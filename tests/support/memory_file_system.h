@@ -96,6 +96,8 @@ public:
         it->second.word = it->second.folder ? (word | sys::kAttributeDirectory) : (word & ~sys::kAttributeDirectory);
         return {true, {}};
     }
+    // The word is this disk's only record of what is hidden: nothing to gather.
+    std::unique_ptr<sys::Batch> startBatch() override { return std::make_unique<sys::Batch>(); }
     // Every word lasts the moment it is written; the items asked for are
     // remembered, with their words then.
     sys::Outcome makeWordsLast(const std::vector<std::u16string>& paths) override {

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
+#include "sys/bounded_workers.h"
 #include "sys/posix/file_io.h"
 #include "sys/posix/instance_id.h"
 
@@ -19,6 +23,9 @@ constexpr std::size_t kLargestList = 4 * 1024 * 1024;
 constexpr AttributeWord kSystemHidden = kAttributeSystem | kAttributeHidden;
 // Read and write bits only.
 constexpr mode_t kListPermissions = 0666;
+// Folders whose lists a batch's end writes at once: lists on a slow share
+// are written side by side, as a pass reads.
+constexpr std::size_t kListsInFlight = 32;
 
 std::string listPath(const std::string& folder) { return pathIn(folder, kListName); }
 
@@ -36,127 +43,173 @@ std::optional<ListOnDisk> readList(const std::string& folder) {
     return std::nullopt;
 }
 
-}  // namespace
-
-DesktopHiddenLists::DesktopHiddenLists(VolumeWords& words, PosixCalls& calls)
-    : words_(words), calls_(calls), id_(newInstanceId()) {}
-
-// Each thread's last folder, held: a pass meets one folder for many lines in
-// a row, and then asks no shared lock for it.
-struct DesktopHiddenLists::LastFolder {
-    std::uint64_t owner = 0;
-    std::string spelling;
-    std::shared_ptr<FolderList> list;  // counted among its users
-    std::uint64_t pass = 0;
-
-    void drop() {
-        if (list) list->users.fetch_sub(1, std::memory_order_release);
-        list.reset();
-    }
-    ~LastFolder() { drop(); }
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderIdentity&) const = default;
 };
 
-DesktopHiddenLists::LastFolder& DesktopHiddenLists::lastFolder() {
-    thread_local LastFolder last;
-    return last;
+std::optional<FolderIdentity> identityOf(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+    return FolderIdentity{info.st_dev, info.st_ino};
 }
 
-void DesktopHiddenLists::afterWrite(const std::string& itemPath, AttributeWord word) {
-    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, false);
+}  // namespace
+
+// What one batch noted, in a buffer for each thread that noted anything, so
+// that the threads of a pass meet no lock per item.
+class DesktopHiddenLists::Gathering {
+public:
+    struct Buffer {
+        std::vector<std::string> folders;  // each folder once in a row
+        std::vector<std::pair<std::size_t, Noted>> notes;
+    };
+
+    void note(std::string_view folder, std::string_view name, bool listed) {
+        Buffer& buffer = bufferOfThisThread();
+        if (buffer.folders.empty() || buffer.folders.back() != folder) buffer.folders.emplace_back(folder);
+        buffer.notes.push_back({buffer.folders.size() - 1, Noted{std::string(name), listed}});
+    }
+    std::vector<std::unique_ptr<Buffer>>& buffers() { return buffers_; }
+
+private:
+    struct ThisThread {
+        std::uint64_t gathering = 0;
+        Buffer* buffer = nullptr;
+    };
+
+    Buffer& bufferOfThisThread() {
+        thread_local ThisThread current;
+        if (current.gathering != id_) {
+            const std::lock_guard<std::mutex> hold(lock_);
+            buffers_.push_back(std::make_unique<Buffer>());
+            current = {id_, buffers_.back().get()};
+        }
+        return *current.buffer;
+    }
+
+    const std::uint64_t id_ = newInstanceId();
+    std::mutex lock_;
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+};
+
+// The batch as its starter holds it: the outermost one writes the lists out.
+class DesktopHiddenLists::Started : public Batch {
+public:
+    Started(DesktopHiddenLists& lists, std::unique_ptr<Gathering> gathering)
+        : lists_(lists), gathering_(std::move(gathering)) {}
+    ~Started() override {
+        if (!gathering_) return;
+        lists_.gathering_.store(nullptr, std::memory_order_release);
+        lists_.writeOut(*gathering_);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+private:
+    DesktopHiddenLists& lists_;
+    std::unique_ptr<Gathering> gathering_;  // none for a batch inside another
+};
+
+DesktopHiddenLists::DesktopHiddenLists(VolumeWords& words, PosixCalls& calls) : words_(words), calls_(calls) {}
+
+DesktopHiddenLists::~DesktopHiddenLists() = default;
+
+void DesktopHiddenLists::afterWord(const std::string& itemPath, AttributeWord word) {
+    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0);
 }
 
-void DesktopHiddenLists::afterRead(const std::string& itemPath, AttributeWord word) {
-    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, true);
+std::unique_ptr<Batch> DesktopHiddenLists::startBatch() {
+    const std::lock_guard<std::mutex> hold(startLock_);
+    if (gathering_.load(std::memory_order_acquire)) return std::make_unique<Started>(*this, nullptr);
+    auto gathering = std::make_unique<Gathering>();
+    gathering_.store(gathering.get(), std::memory_order_release);
+    return std::make_unique<Started>(*this, std::move(gathering));
 }
 
-void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bool trustPassCopy) {
+void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed) {
     const FolderAndNameView item = splitPathView(itemPath);
     if (!fitsHiddenList(item.name)) return;
-
-    const FolderInPass folder = listOf(item.folder);
-    FolderList& list = folder.list;
-    const std::lock_guard<ShortLock> hold(list.lock);
-    if (trustPassCopy && list.known && list.pass == folder.pass) {
-        if (!list.usable || list.names.inStep(item.name, listed)) return;
+    if (Gathering* gathering = gathering_.load(std::memory_order_acquire)) {
+        gathering->note(item.folder, item.name, listed);
+        return;
     }
-    list.usable = edit(std::string(item.folder), list, item.name, listed);
-    // Only a pass's own reading starts a copy it trusts: a list touched by a
-    // single command a moment before is read again when the pass comes to it.
-    if (trustPassCopy) {
-        list.known = true;
-        list.pass = folder.pass;
-    }
+    const Noted noted{std::string(item.name), listed};
+    edit(std::string(item.folder), {&noted});
 }
 
-DesktopHiddenLists::FolderInPass DesktopHiddenLists::listOf(std::string_view folder) {
-    const bool expired = cacheExpiry_.expiredAt(calls_.now());
-    LastFolder& last = lastFolder();
-    // Held since it was found, so it is still the folder's one list.
-    if (!expired && last.owner == id_ && last.list && last.spelling == folder &&
-        last.pass == pass_.load(std::memory_order_acquire))
-        return {*last.list, last.pass};
+// Every spelling of one folder (`a/./b`, a link to it) is one list, edited
+// once with all the names noted for it, each thread's in the order it noted
+// them (one item's lines are one thread's); the folders side by side.
+void DesktopHiddenLists::writeOut(Gathering& gathering) {
+    std::unordered_map<std::string_view, std::optional<FolderIdentity>> identities;
+    for (const auto& buffer : gathering.buffers())
+        for (const std::string& folder : buffer->folders) identities.try_emplace(folder);
+    std::vector<std::pair<const std::string_view, std::optional<FolderIdentity>>*> spellings;
+    spellings.reserve(identities.size());
+    for (auto& spelling : identities) spellings.push_back(&spelling);
+    sys::runBounded(spellings.size(), kListsInFlight,
+                    [&](std::size_t i) { spellings[i]->second = identityOf(std::string(spellings[i]->first)); });
 
-    std::shared_ptr<FolderList> found;
-    std::uint64_t pass = 0;
-    {
-        const std::lock_guard<ShortLock> hold(lock_);
-        if (expired) {
-            // A new pass trusts no copy of an earlier one. A list that a
-            // thread holds stays, so that one folder never has two lists,
-            // each edited on its own.
-            ++pass_;
-            std::erase_if(folders_, [](const auto& entry) { return entry.second->users == 0; });
-            std::erase_if(foldersByIdentity_, [](const auto& entry) { return entry.second->users == 0; });
-        }
-        const auto known = folders_.find(folder);
-        if (known != folders_.end()) {
-            found = known->second;
-            ++found->users;
-            pass = pass_;
+    // A folder that cannot be looked at has no list to edit.
+    struct FolderNotes {
+        std::string_view spelling;
+        std::vector<const Noted*> names;
+    };
+    std::map<FolderIdentity, FolderNotes> byFolder;
+    for (const auto& buffer : gathering.buffers()) {
+        for (const auto& [folder, noted] : buffer->notes) {
+            const std::optional<FolderIdentity>& identity = identities[buffer->folders[folder]];
+            if (!identity) continue;
+            FolderNotes& notes = byFolder[*identity];
+            if (notes.names.empty()) notes.spelling = buffer->folders[folder];
+            notes.names.push_back(&noted);
         }
     }
-    const std::string spelling(folder);
-    if (!found) {
-        // A spelling met for the first time in this pass: which folder it
-        // names is asked outside the lock, so that a slow volume holds up no other.
-        struct stat info {};
-        const bool identified = ::stat(spelling.c_str(), &info) == 0;
-        const std::lock_guard<ShortLock> hold(lock_);
-        std::shared_ptr<FolderList>& bySpelling = folders_[spelling];
-        if (!bySpelling && identified) {
-            std::shared_ptr<FolderList>& byIdentity = foldersByIdentity_[{info.st_dev, info.st_ino}];
-            if (!byIdentity) byIdentity = std::make_shared<FolderList>();
-            bySpelling = byIdentity;
-        }
-        if (!bySpelling) bySpelling = std::make_shared<FolderList>();
-        found = bySpelling;
-        ++found->users;
-        pass = pass_;
-    }
-    last.drop();
-    last.owner = id_;
-    last.spelling = spelling;
-    last.list = std::move(found);
-    last.pass = pass;
-    return {*last.list, pass};
+    std::vector<const FolderNotes*> folders;
+    folders.reserve(byFolder.size());
+    for (const auto& [identity, notes] : byFolder) folders.push_back(&notes);
+    sys::runBounded(folders.size(), kListsInFlight,
+                    [&](std::size_t f) { edit(std::string(folders[f]->spelling), folders[f]->names); });
 }
 
-// Reads the list afresh and rewrites it when the name is not as asked; the
-// names kept for the pass follow what is now on disk. False when the list is
-// not to be touched again in this pass.
-bool DesktopHiddenLists::edit(const std::string& folder, FolderList& list, std::string_view name, bool listed) {
+std::mutex& DesktopHiddenLists::lockOf(const std::string& folder) {
+    const std::optional<FolderIdentity> identity = identityOf(folder);
+    const std::size_t hash =
+        identity ? std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(identity->inode) * 1099511628211ull ^
+                                              static_cast<std::uint64_t>(identity->device))
+                 : std::hash<std::string>{}(folder);
+    return folderLocks_[hash % folderLocks_.size()];
+}
+
+void DesktopHiddenLists::edit(const std::string& folder, const std::vector<const Noted*>& names) {
+    const std::lock_guard<std::mutex> hold(lockOf(folder));
     const std::optional<ListOnDisk> onDisk = readList(folder);
-    if (!onDisk) return false;
-    const std::optional<std::string> edited = editHiddenList(onDisk->text, name, listed);
-    if (!edited) {
-        list.names = HiddenNames(onDisk->text);
-        return true;
+    if (!onDisk) return;
+    // The latest word noted of each name decides; new names go at the end in
+    // the order they were first noted.
+    std::vector<std::pair<std::string_view, bool>> wanted;
+    std::unordered_map<std::string_view, std::size_t> place;
+    for (const Noted* noted : names) {
+        const auto [at, added] = place.try_emplace(noted->name, wanted.size());
+        if (added)
+            wanted.emplace_back(noted->name, noted->listed);
+        else
+            wanted[at->second].second = noted->listed;
     }
-    const bool done = edited->empty() ? ::unlink(listPath(folder).c_str()) == 0 || errno == ENOENT
-                                      : replace(folder, *edited, onDisk->info ? &*onDisk->info : nullptr);
-    if (!done) return false;
-    list.names = HiddenNames(*edited);
-    return true;
+    const HiddenNames known(onDisk->text);
+    std::optional<std::string> text;
+    for (const auto& [name, listed] : wanted) {
+        if (known.inStep(name, listed)) continue;
+        if (std::optional<std::string> edited = editHiddenList(text ? *text : onDisk->text, name, listed))
+            text = std::move(edited);
+    }
+    if (!text) return;
+    if (text->empty())
+        ::unlink(listPath(folder).c_str());
+    else
+        replace(folder, *text, onDisk->info ? &*onDisk->info : nullptr);
 }
 
 // Writes the new list beside the old one, hides it, flushes it and renames

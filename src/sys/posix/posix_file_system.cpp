@@ -145,7 +145,7 @@ Outcome PosixFileSystem::setAttributes(std::u16string_view path, AttributeWord w
     if (found.refused) return {false, found.refused};
     if (found.error) return {false, errnoText(found.error)};
     if (const int error = words_.write(*native, found.info, word, found.links)) return {false, errnoText(error)};
-    hiddenLists_.afterWrite(*native, word);
+    hiddenLists_.afterWord(*native, word);
     return {true, {}};
 }
 
@@ -180,7 +180,7 @@ Outcome PosixFileSystem::makeWordsLast(const std::vector<std::u16string>& paths)
 
 void PosixFileSystem::noteAttributes(std::u16string_view path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
-    if (native) hiddenLists_.afterRead(*native, word);
+    if (native) hiddenLists_.afterWord(*native, word);
 }
 
 void PosixFileSystem::noteGone(std::u16string_view path) {

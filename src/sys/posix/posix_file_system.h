@@ -27,6 +27,8 @@ public:
     // fsync of each item (through no link of another user's), then of each
     // folder that holds one, for its `.hidden` list's rename or deletion.
     Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;
+    // Within a batch the `.hidden` lists are written once per folder, at its end.
+    std::unique_ptr<Batch> startBatch() override { return hiddenLists_.startBatch(); }
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
 

@@ -303,6 +303,9 @@ Outcome Win32FileSystem::setAttributes(std::u16string_view path, AttributeWord w
     return {false, errorReason(::GetLastError())};
 }
 
+// The attribute word is Windows' only record of what is hidden: a batch has nothing to gather.
+std::unique_ptr<Batch> Win32FileSystem::startBatch() { return std::make_unique<Batch>(); }
+
 // NTFS logs an attribute change in its journal, which is written in order:
 // the write-through replace of a data file that follows brings it along.
 // No single item's attributes can be flushed on their own.

@@ -21,6 +21,7 @@ public:
 
     ItemStatus status(std::u16string_view path) override;
     Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
+    std::unique_ptr<Batch> startBatch() override;
     Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;

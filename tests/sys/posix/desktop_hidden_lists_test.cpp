@@ -172,30 +172,43 @@ TEST_F(DesktopHiddenListsTest, APassBringsTheListInStepWithTheWordItRead) {
     EXPECT_EQ(list("group"), "someone else's\nhidden\n");
 }
 
-TEST_F(DesktopHiddenListsTest, APassReadsEachListOnceAndALaterPassReadsItAgain) {
-    makeFile("a");
-    makeFile("b");
-    storeWord("b", "0x6");
-    // A list that a single command wrote a moment before is read again by the
-    // pass that comes to it.
-    ASSERT_TRUE(files.setAttributes(at("a"), 0x06));
-    std::filesystem::remove(native(".hidden"));
-    files.noteAttributes(at("a"), 0x06);
-    EXPECT_EQ(list(), "a\n");
+// The machine's calls, counting the renames onto each folder's list.
+class ListRenameCounter : public support::FakePosixCalls {
+public:
+    int renameItem(int folder, const std::string& from, const std::string& to) override {
+        if (to == ".hidden") ++renames;
+        return FakePosixCalls::renameItem(folder, from, to);
+    }
+    std::atomic<int> renames{0};
+};
 
-    // Changed by hand in the middle of a pass: the pass goes on with the list
-    // it read, and writes only where its own copy falls short.
-    write(".hidden", "c\n");
-    calls.letTimePass(std::chrono::milliseconds(200));
-    files.noteAttributes(at("a"), 0x06);
-    EXPECT_EQ(list(), "c\n");
-    files.noteAttributes(at("b"), 0x06);
-    EXPECT_EQ(list(), "c\nb\n");
+// Within a batch (a pass, an undo) each folder's list is read and rewritten
+// once, at its end, with every name noted meanwhile from any spelling of the
+// folder; what was changed by hand meanwhile stays.
+TEST_F(DesktopHiddenListsTest, ABatchRewritesEachFolderListOnceAtItsEnd) {
+    ListRenameCounter counter;
+    sys::posix::PosixFileSystem batched(counter);
+    makeFolder("group");
+    for (const char* name : {"a", "b", "c", "d", "e"}) makeFile(std::string("group/") + name);
+    storeWord("group/d", "0x6");
+    write("group/.hidden", "e\n");
+    {
+        const std::unique_ptr<sys::Batch> batch = batched.startBatch();
+        const std::unique_ptr<sys::Batch> inner = batched.startBatch();
+        for (const char* name : {"group/a", "group/./b", "group/../group/c"})
+            ASSERT_TRUE(batched.setAttributes(at(name), 0x06));
+        batched.noteAttributes(at("group/d"), batched.attributes(at("group/d")));
+        ASSERT_TRUE(batched.setAttributes(at("group/e"), 0x20));
+        EXPECT_EQ(list("group"), "e\n");
+        EXPECT_EQ(counter.renames, 0);
+        write("group/.hidden", "e\nby hand\n");
+    }
+    EXPECT_EQ(list("group"), "by hand\na\nb\nc\nd\n");
+    EXPECT_EQ(counter.renames, 1);
 
-    // The next pass, after a pause, sees the list as it is now.
-    calls.letTimePass(std::chrono::seconds(5));
-    files.noteAttributes(at("a"), 0x06);
-    EXPECT_EQ(list(), "c\nb\na\n");
+    // Outside a batch a word is followed at once.
+    ASSERT_TRUE(batched.setAttributes(at("group/a"), 0x20));
+    EXPECT_EQ(list("group"), "by hand\nb\nc\nd\n");
 }
 
 TEST_F(DesktopHiddenListsTest, ItemsOfOneFolderHiddenFromSeveralThreadsAreAllListed) {
