@@ -79,9 +79,27 @@ struct ItemChains {
 
 using LineNumbers = std::vector<std::pair<std::uint64_t, std::size_t>>;
 
-bool anyShared(const LineNumbers& sorted) {
-    for (std::size_t i = 1; i < sorted.size(); ++i)
-        if (sorted[i].first == sorted[i - 1].first) return true;
+// Whether any two lines share a value: an open-addressing table of twice the
+// lines, which on a long list of distinct values costs a fraction of a sort.
+template <typename ValueOf>
+bool anyShared(std::size_t count, const ValueOf& valueOf) {
+    std::size_t bits = 4;
+    while ((std::size_t{1} << bits) < 2 * count) ++bits;
+    const std::size_t mask = (std::size_t{1} << bits) - 1;
+    std::vector<std::uint64_t> values(mask + 1);
+    std::vector<char> used(mask + 1, 0);
+    for (std::size_t line = 0; line < count; ++line) {
+        std::uint64_t value = 0;
+        if (!valueOf(line, value)) continue;
+        for (std::size_t slot = (value * 0x9E3779B97F4A7C15ull) >> (64 - bits);; slot = (slot + 1) & mask) {
+            if (!used[slot]) {
+                used[slot] = 1;
+                values[slot] = value;
+                break;
+            }
+            if (values[slot] == value) return true;
+        }
+    }
     return false;
 }
 
@@ -91,6 +109,22 @@ bool anyShared(const LineNumbers& sorted) {
 // identities are found side by side after a sort, which on a long list is
 // several times faster than hashing each line into a map.
 ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
+    ItemChains chains;
+    // Most lists name each item once: then no chain is built, nor any sort made.
+    bool shared[2] = {false, false};
+    sys::runBounded(2, 2, [&](std::size_t table) {
+        shared[table] = table == 0 ? anyShared(count,
+                                               [&](std::size_t line, std::uint64_t& value) {
+                                                   value = read[line].key;
+                                                   return true;
+                                               })
+                                   : anyShared(count, [&](std::size_t line, std::uint64_t& value) {
+                                         value = read[line].identity;
+                                         return read[line].identified;
+                                     });
+    });
+    if (!shared[0] && !shared[1]) return chains;
+
     LineNumbers byKey;
     LineNumbers byIdentity;
     // The two sorts are independent: each on a core of its own.
@@ -105,8 +139,6 @@ ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
         }
         std::sort(sorted.begin(), sorted.end());
     });
-    ItemChains chains;
-    if (!anyShared(byKey) && !anyShared(byIdentity)) return chains;
 
     LineSets sets(count);
     for (const LineNumbers* sorted : {&byKey, &byIdentity})

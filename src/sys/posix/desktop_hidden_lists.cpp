@@ -159,13 +159,16 @@ void DesktopHiddenLists::writeOut(Gathering& gathering) {
     };
     std::map<FolderIdentity, FolderNotes> byFolder;
     for (const auto& buffer : gathering.buffers()) {
-        for (const auto& [folder, noted] : buffer->notes) {
+        // Each folder of a buffer looked up once, not once per name.
+        std::vector<FolderNotes*> notesOf(buffer->folders.size(), nullptr);
+        for (std::size_t folder = 0; folder < buffer->folders.size(); ++folder) {
             const std::optional<FolderIdentity>& identity = identities[buffer->folders[folder]];
             if (!identity) continue;
-            FolderNotes& notes = byFolder[*identity];
-            if (notes.names.empty()) notes.spelling = buffer->folders[folder];
-            notes.names.push_back(&noted);
+            notesOf[folder] = &byFolder[*identity];
+            if (notesOf[folder]->spelling.empty()) notesOf[folder]->spelling = buffer->folders[folder];
         }
+        for (const auto& [folder, noted] : buffer->notes)
+            if (notesOf[folder]) notesOf[folder]->names.push_back(&noted);
     }
     std::vector<const FolderNotes*> folders;
     folders.reserve(byFolder.size());
