@@ -15,9 +15,13 @@
 #     (tests/power_cuts/recovery-login.scn.in);
 #   - after it, every item that reads hidden is on a line of the list file.
 #
-# power_cuts_start prepares; power_cuts_sweep FS WORKLOAD cuts at every write
-# of the workload on one file system; power_cuts_stop (an EXIT trap) ends the
-# program, unmounts and detaches whatever is left.
+# power_cuts_run WORKLOAD [ROUNDS] does it all: it skips, saying why, where
+# the volumes cannot be had, builds what it needs (the ci preset), and cuts
+# at every write of the workload on each file system (DEDUVUVU_POWER_CUTS_ON,
+# default "ext4 xfs btrfs"), ROUNDS times (default 1); it fails when a cut
+# did. Its parts: power_cuts_start prepares; power_cuts_sweep FS WORKLOAD
+# cuts on one file system; power_cuts_stop (an EXIT trap) ends the program,
+# unmounts and detaches whatever is left.
 
 power_cuts_build=build/ci
 power_cuts_runner=$power_cuts_build/tools/scenario/deduvuvu-scenario
@@ -285,6 +289,10 @@ power_cuts_keep() { # FS N
   cp -r "$power_cuts_work/cut" "$power_cuts_findings/$1/cut-$2"
 }
 
+power_cuts_short_names() {
+  sed "s|$power_cuts_mount/deduvuvu-test-[a-z0-9]*|\$ROOT|g"
+}
+
 # Cuts at every write of the workload on a fresh volume of this file system;
 # prints a line for each cut that failed and a summary line.
 power_cuts_sweep() { # FS WORKLOAD
@@ -325,9 +333,34 @@ power_cuts_sweep() { # FS WORKLOAD
     power_cuts_cut "$fs" "$workload" "$n"
     [ "$power_cuts_verdict" = ok ] && continue
     failed=$((failed + 1))
-    echo "FAIL $fs cut $n, before $(tail -n 1 "$power_cuts_work/cut/calls.txt" | cut -d' ' -f2-):"
-    sed 's/^/  /' "$power_cuts_work/cut/problems.txt"
+    # The work folder's long name on the volume reads as the scenario's $ROOT.
+    echo "FAIL $fs cut $n, before $(tail -n 1 "$power_cuts_work/cut/calls.txt" | cut -d' ' -f2-):" |
+      power_cuts_short_names
+    sed 's/^/  /' "$power_cuts_work/cut/problems.txt" | power_cuts_short_names
   done
   power_cuts_failures=$((power_cuts_failures + failed))
   echo "power cuts on $fs: $writes cuts, $failed failed"
+}
+
+power_cuts_run() { # WORKLOAD [ROUNDS]
+  local workload=$1 rounds=${2:-1} missing round fs
+  missing=$(power_cuts_missing)
+  if [ -n "$missing" ]; then
+    echo "skip power cuts: $missing"
+    return 0
+  fi
+  cmake --preset ci >/dev/null
+  cmake --build --preset ci --target deduvuvu-scenario deduvuvu-power-cut-check deduvuvu-stop-before-write
+  trap power_cuts_stop EXIT
+  power_cuts_start
+  for round in $(seq "$rounds"); do
+    [ "$rounds" -eq 1 ] || echo "--- round $round of $rounds"
+    for fs in ${DEDUVUVU_POWER_CUTS_ON:-ext4 xfs btrfs}; do
+      power_cuts_sweep "$fs" "$workload"
+    done
+  done
+  if [ "$power_cuts_failures" -ne 0 ]; then
+    echo "$power_cuts_failures power cuts failed; what each left: $power_cuts_findings/"
+    return 1
+  fi
 }
