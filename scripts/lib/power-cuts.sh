@@ -11,8 +11,8 @@
 # names items by their full paths) and checked:
 #   - every item that reads hidden is on a line of the list file or the record,
 #     and both files read as whole lines (deduvuvu-power-cut-check);
-#   - a login with the new password or else the old one unlocks, and saves
-#     (tests/power_cuts/recovery-login.scn.in);
+#   - a login with the old password or else the new one unlocks with nothing
+#     reported, and saves (tests/power_cuts/recovery-login.scn.in);
 #   - after it, every item that reads hidden is on a line of the list file.
 #
 # power_cuts_run WORKLOAD [ROUNDS] does it all: it skips, saying why, where
@@ -108,10 +108,6 @@ power_cuts_mount_options() { # FS
     xfs) echo defaults ;;
     btrfs) echo commit=300 ;;
   esac
-}
-
-power_cuts_mkfs_tool() { # FS
-  echo "mkfs.$1"
 }
 
 power_cuts_attach() { # IMAGE FS
@@ -297,8 +293,8 @@ power_cuts_short_names() {
 # prints a line for each cut that failed and a summary line.
 power_cuts_sweep() { # FS WORKLOAD
   local fs=$1 workload=$2
-  if ! command -v "$(power_cuts_mkfs_tool "$fs")" >/dev/null; then
-    echo "skip $fs: $(power_cuts_mkfs_tool "$fs") is missing (scripts/packages/peers.txt)"
+  if ! command -v "mkfs.$fs" >/dev/null; then
+    echo "skip $fs: mkfs.$fs is missing (scripts/packages/peers.txt)"
     return 0
   fi
   power_cuts_mkfs "$fs" "$power_cuts_work/fresh.img"
