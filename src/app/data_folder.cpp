@@ -1,6 +1,7 @@
 #include "app/data_folder.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 
 #include "access_control/secret_bytes.h"
@@ -272,9 +273,9 @@ bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
 }
 
 DataFolder::Undone DataFolder::undo(const std::vector<std::u16string>& restored) {
-    std::vector<targets::RecordedEntry> restoredEntries;
-    restoredEntries.reserve(restored.size());
-    for (const std::u16string& line : restored) restoredEntries.push_back(targets::readRecordedEntry(line));
+    std::deque<std::u16string> noConversion;
+    const std::vector<targets::RecordedEntry> restoredEntries =
+        targets::readRecordedEntries(restored, false, noConversion);
     const bool restoredOnListFile = !writeDownRestoredHides(restoredEntries, restored);
 
     Undone undone;

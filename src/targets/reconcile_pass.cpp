@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "sys/bounded_workers.h"
+#include "sys/cp1251.h"
 #include "targets/target_attributes.h"
 
 namespace targets {
@@ -212,6 +213,25 @@ std::uint64_t sameTargetKey(std::u16string_view path) {
         hash = (hash ^ (c >> 8)) * kFnvPrime;
     }
     return hash;
+}
+
+std::vector<RecordedEntry> readRecordedEntries(const std::vector<std::u16string>& lines, bool asListFileBytes,
+                                               std::deque<std::u16string>& converted) {
+    std::vector<RecordedEntry> entries(lines.size());
+    std::vector<char> toConvert(asListFileBytes ? lines.size() : 0, 0);
+    // Enough lines to each thread that starting it is worth it.
+    constexpr std::size_t kLinesPerThread = 8192;
+    const std::size_t threads = std::clamp<std::size_t>(lines.size() / kLinesPerThread, 1, kPassCallsInFlight);
+    sys::runBounded(lines.size(), threads, [&](std::size_t line) {
+        // Only a line with a character the code page lacks reads otherwise as the file's bytes.
+        if (asListFileBytes && !sys::cp1251::roundTrips(lines[line]))
+            toConvert[line] = 1;
+        else
+            entries[line] = readRecordedEntry(lines[line]);
+    });
+    for (std::size_t line = 0; line < toConvert.size(); ++line)
+        if (toConvert[line]) entries[line] = readRecordedEntryCp1251(lines[line], converted);
+    return entries;
 }
 
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,

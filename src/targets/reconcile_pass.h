@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ inline constexpr std::size_t kPassCallsInFlight = 32;
 // ignored, and so are trailing separators. Two paths with different keys
 // name different items as far as the pass can tell.
 std::uint64_t sameTargetKey(std::u16string_view path);
+
+// What each line records (readRecordedEntry, or readRecordedEntryCp1251
+// when the lines are read as the list file's bytes), the lines read side by
+// side: the entries view the lines, and the paths that the conversion
+// changes, kept in `converted`; both must outlive them.
+std::vector<RecordedEntry> readRecordedEntries(const std::vector<std::u16string>& lines, bool asListFileBytes,
+                                               std::deque<std::u16string>& converted);
 
 // reconcileTarget for every entry, their outcomes in the entries' order.
 // Lines that may name one item (see sameTargetKey) or that the system

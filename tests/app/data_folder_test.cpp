@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -481,8 +482,11 @@ TEST_F(DataFolderTest, UndoWritesOnlyTheTargetsThatDoNotReadAsTheirLinesRecord) 
     disk.setAttributes(nativePath(u"/e"), kHiddenWord);
     disk.forgetWrites();
     folder.undo(saved);
-    EXPECT_EQ(disk.writes(), (std::vector<support::MemoryFileSystem::Write>{{nativePath(u"/a"), kHiddenWord},
-                                                                            {nativePath(u"/e"), 0x20}}));
+    // The pass writes different items side by side, in any order.
+    std::vector<support::MemoryFileSystem::Write> writes = disk.writes();
+    std::sort(writes.begin(), writes.end(), [](const auto& one, const auto& other) { return one.path < other.path; });
+    EXPECT_EQ(writes, (std::vector<support::MemoryFileSystem::Write>{{nativePath(u"/a"), kHiddenWord},
+                                                                     {nativePath(u"/e"), 0x20}}));
 }
 
 // After an empty list was saved the list file is gone, and undo's pass hides

@@ -9,17 +9,16 @@ namespace app {
 void MainWindow::reconcileEntries(ReconcileVariant variant) {
     if (entryList.count() == 0) return;
     const std::vector<std::u16string>& lines = entryList.lines();
-    // Views into the lines, which stay as they are until every outcome is in.
-    std::vector<targets::RecordedEntry> entries;
-    std::deque<std::u16string> convertedPaths;
-    entries.reserve(lines.size());
-    for (const std::u16string& line : lines)
-        entries.push_back(variant == ReconcileVariant::Login ? targets::readRecordedEntryCp1251(line, convertedPaths)
-                                                             : targets::readRecordedEntry(line));
     // The disk is waited for off the window's thread; the list box changes
-    // here, once every line's outcome is known.
+    // here, once every line's outcome is known. The entries view the lines,
+    // which stay as they are until then.
     std::vector<targets::LineOutcome> outcomes;
-    runDiskWork([&] { outcomes = targets::reconcileTargets(services_.files, entries); });
+    runDiskWork([&] {
+        std::deque<std::u16string> convertedPaths;
+        const std::vector<targets::RecordedEntry> entries =
+            targets::readRecordedEntries(lines, variant == ReconcileVariant::Login, convertedPaths);
+        outcomes = targets::reconcileTargets(services_.files, entries);
+    });
     std::size_t lostCount = 0;
     for (const targets::LineOutcome outcome : outcomes)
         if (outcome == targets::LineOutcome::Remove) ++lostCount;
