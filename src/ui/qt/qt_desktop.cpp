@@ -13,6 +13,7 @@
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/hidden_items_filter.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/typed_names_selection.h"
 #include "ui/work_thread.h"
 
 namespace ui::qt {
@@ -84,6 +85,8 @@ void QtDesktop::keepOutOfDialogs(const std::u16string& path) { keptOutOfDialogs_
 void QtDesktop::prepareFileDialog(QFileDialog& dialog) {
     // The desktop's own dialog, where it offers one, hides these itself.
     dialog.setProxyModel(new HiddenItemsFilter(files_, keptOutOfDialogs_, &dialog));
+    // With the filter in place every typed name must still count.
+    keepTypedNamesSelected(dialog);
 }
 
 std::optional<std::u16string> QtDesktop::browseForFolder(const std::u16string& title) {
