@@ -12,6 +12,7 @@
 
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/hidden_items_filter.h"
+#include "ui/qt/message_box.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/typed_names_selection.h"
 #include "ui/work_thread.h"
@@ -69,15 +70,11 @@ QWidget* QtDesktop::dialogOwner() const {
 }
 
 void QtDesktop::showMessage(const std::u16string& text) {
-    QMessageBox box(QMessageBox::NoIcon, messageTitle_, toQString(text), QMessageBox::Ok, dialogOwner());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(dialogOwner(), QMessageBox::NoIcon, messageTitle_, toQString(text));
 }
 
 void QtDesktop::showError(const std::u16string& text) {
-    QMessageBox box(QMessageBox::Critical, messageTitle_, toQString(text), QMessageBox::Ok, dialogOwner());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(dialogOwner(), QMessageBox::Critical, messageTitle_, toQString(text));
 }
 
 void QtDesktop::keepOutOfDialogs(const std::u16string& path) { keptOutOfDialogs_.push_back(toQString(path)); }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -99,6 +100,38 @@ private Q_SLOTS:
         QVERIFY(modals.messages()[1].error);
         QCOMPARE(modals.messages()[1].text,
                  QStringLiteral("<b>Не удалось</b> создать файл"));  // shown as written, no markup
+    }
+
+    // A window manager draws the title in bold beside the window's icon and
+    // its buttons: a box with a short text is still wide enough for that.
+    void boxesAreWideEnoughForTheirTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the program's title, a short text") << QStringLiteral("Deduvuvu") << QStringLiteral("Ок");
+        QTest::newRow("the program's title, a message")
+            << QStringLiteral("Deduvuvu") << QStringLiteral("Не правильно ввели пароль");
+        QTest::newRow("a long title") << QStringLiteral("Deduvuvu — скрытие папок и файлов под паролем")
+                                      << QStringLiteral("Готово");
+    }
+
+    void boxesAreWideEnoughForTheirTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        qt_test::ModalDriver modals;
+        ui::qt::QtDesktop desktop(nullptr, title);
+        desktop.showMessage(ui::qt::toU16(text));
+        desktop.showError(ui::qt::toU16(text));
+        QCOMPARE(modals.messages().size(), size_t{2});
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The title, and a square two lines tall for the icon and each of three buttons.
+        const int titleBar = metrics.horizontalAdvance(title) + 4 * 2 * metrics.lineSpacing();
+        for (const qt_test::ModalDriver::Message& message : modals.messages()) {
+            QCOMPARE(message.title, title);
+            QVERIFY2(message.width >= titleBar,
+                     qPrintable(QStringLiteral("%1 px wide, the title bar needs %2").arg(message.width).arg(titleBar)));
+        }
     }
 
     void folderBrowserOffersFoldersOnlyAndNoNewFolder() {
