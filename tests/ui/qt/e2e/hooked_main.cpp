@@ -3,8 +3,9 @@
 // with the password given as its first argument, drops the folder given as
 // its second on the window and hides it with X, through the window's own
 // widgets as a person would. A third argument changes the script:
-// "--locked" does nothing (the window stays locked), "--leave-shown" lists
-// the folder and hides nothing, and a folder makes it only log in, with every
+// "--locked" does nothing (the window stays locked), "--help-window" opens
+// the help window over the locked one, "--leave-shown" lists the folder and
+// hides nothing, and a folder makes it only log in, with every
 // status read of an item inside that folder never coming back, as on a
 // network mount that stopped answering (it says "ready" once the login's
 // pass is stuck there). Otherwise it says "ready" on its standard output and
@@ -55,6 +56,11 @@ void say(const char* text) {
 void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password, const QString& folder,
             const QString& stop) {
     if (stop == QStringLiteral("--locked")) return say("ready");
+    if (stop == QStringLiteral("--help-window")) {
+        say("ready");
+        form.helpItem.click();  // until the help window is closed
+        return;
+    }
     form.promptTimer.fire();  // the prompt's three seconds, passed at once
     for (const QChar c : password) sendKey(window, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
     sendKey(window, Qt::Key_Return);
@@ -98,7 +104,9 @@ private:
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fputs("usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --leave-shown | STUCK-FOLDER]\n", stderr);
+        std::fputs(
+            "usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --help-window | --leave-shown | STUCK-FOLDER]\n",
+            stderr);
         return 2;
     }
     const QString password = QString::fromLocal8Bit(argv[1]);
