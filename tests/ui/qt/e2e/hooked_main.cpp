@@ -5,7 +5,8 @@
 // widgets as a person would. A third argument changes the script:
 // "--locked" does nothing (the window stays locked), "--help-window" opens
 // the help window over the locked one, "--leave-shown" lists the folder and
-// hides nothing, and a folder makes it only log in, with every
+// hides nothing, "--close-window" closes the window after the hide as its
+// close box does, and says "closed" once the close is done, and a folder makes it only log in, with every
 // status read of an item inside that folder never coming back, as on a
 // network mount that stopped answering (it says "ready" once the login's
 // pass is stuck there). Otherwise it says "ready" on its standard output and
@@ -70,6 +71,10 @@ void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& pa
     const std::u16string tag = leaveShown ? list::TagFolderShown : list::TagFolderHidden;
     const bool listed = form.entryList.count() == 1 && form.entryList.line(0) == folder.toStdU16String() + tag;
     say(listed ? "ready" : "not ready: the folder is not listed as asked");
+    if (stop != QStringLiteral("--close-window")) return;
+    // As the close box does; "closed" once the close, its save included, is done.
+    window.onClosed = [] { say("closed"); };
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
 }
 
 void logInOnly(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password) {
@@ -105,7 +110,8 @@ private:
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fputs(
-            "usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --help-window | --leave-shown | STUCK-FOLDER]\n",
+            "usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --help-window | --leave-shown | --close-window | "
+            "STUCK-FOLDER]\n",
             stderr);
         return 2;
     }
