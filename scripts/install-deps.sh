@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that scripts/packages/*.txt list and this machine lacks.
+# Installs the Debian packages that this machine lacks from the lists in
+# scripts/packages: the lists named (without .txt), or all of them.
+#
+#   scripts/install-deps.sh         every list: what building and testing everything needs
+#   scripts/install-deps.sh run     run.txt only: what building and starting the program needs
 set -euo pipefail
 cd "$(dirname "$0")/packages"
-wanted=$(cat ./*.txt | sed 's/#.*//' | tr -s ' \n' '\n' | sed '/^$/d' | sort -u)
+lists=()
+if [ $# -eq 0 ]; then
+  lists=(./*.txt)
+else
+  for name in "$@"; do
+    [ -f "$name.txt" ] || { echo "no package list scripts/packages/$name.txt" >&2; exit 2; }
+    lists+=("$name.txt")
+  done
+fi
+wanted=$(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \n' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for pkg in $wanted; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts its window in the
-# current directory, where the program keeps its data folder "Vevuzo rovi".
+# Installs what is missing of what building and starting the program needs
+# (scripts/packages/run.txt: no test tools), builds the program and starts its
+# window in the current directory, where the program keeps its data folder
+# "Vevuzo rovi".
 #
 #   scripts/run.sh          the desktop program (Qt)
 #   scripts/run.sh --demo   no window: the scenario runner plays examples/demo.scn
@@ -10,7 +12,8 @@ start_dir=$PWD
 cd "$(dirname "$0")/.."
 root=$PWD
 
-PRESET=linux
+# The Qt program and the scenario runner, without the tests.
+PRESET=desktop
 program="$root/build/$PRESET/src/programs/linux_desktop/deduvuvu"
 
 start_program() {
@@ -27,7 +30,7 @@ play_demo() {
   exec "$root/build/$PRESET/tools/scenario/deduvuvu-scenario" --verbose examples/demo.scn
 }
 
-scripts/install-deps.sh
+scripts/install-deps.sh run
 cmake --preset "$PRESET"
 cmake --build --preset "$PRESET" --target deduvuvu deduvuvu-scenario
 if [ "${1:-}" = "--demo" ]; then

@@ -18,6 +18,17 @@ if [ "$packed" != "Deduvuvu.exe README.txt " ]; then
   echo "Deduvuvu.zip should hold Deduvuvu.exe and README.txt; it holds: $packed"
   exit 1
 fi
+# The guide as Windows' editors show it: every line ends with CR LF.
+unpacked=$(mktemp -d /tmp/deduvuvu-zip.XXXXXX)
+zip="$PWD/build/windows/Deduvuvu.zip"
+(cd "$unpacked" && cmake -E tar xf "$zip" README.txt)
+bare_lines=$(LC_ALL=C grep -c -v $'\r$' "$unpacked/README.txt" || true)
+last_byte=$(tail -c 1 "$unpacked/README.txt" | od -An -tx1 | tr -d ' ')
+rm -rf "$unpacked"
+if [ "$bare_lines" != 0 ] || [ "$last_byte" != 0a ]; then
+  echo "README.txt in Deduvuvu.zip has $bare_lines lines without CR LF (last byte: $last_byte)"
+  exit 1
+fi
 
 trap wine_session_stop EXIT
 wine_session_start

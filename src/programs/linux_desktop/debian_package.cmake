@@ -1,16 +1,36 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package a user installs (cpack -G DEB): the program, its desktop
-# entry and icons, with dependencies on Debian's own packages: the shared
-# libraries the program links (Qt, OpenSSL's libcrypto, the C++ runtime) as
-# dpkg-shlibdeps finds them, and Qt's translations for the dialogs' texts.
+# entry and icons, its manual pages, its licence terms and change log, with
+# dependencies on Debian's own packages: the shared libraries the program
+# links (Qt, OpenSSL's libcrypto, the C++ runtime) as dpkg-shlibdeps finds
+# them, and Qt's translations for the dialogs' texts.
+
+# The package's version is the first entry of its change log: the program's
+# own version, then the package's revision. A release that bumps one and not
+# the other stops here.
+set(debian_changelog ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian_changelog})
+file(STRINGS ${debian_changelog} changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^deduvuvu \\(([^)-]+)-([^)]+)\\) ")
+  message(FATAL_ERROR "${debian_changelog} does not start with an entry \"deduvuvu (VERSION-REVISION) ...\"")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${debian_changelog} is at version ${CMAKE_MATCH_1}, the project at ${PROJECT_VERSION}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME deduvuvu)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Deduvuvu developers <deduvuvu@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hides folders and files behind a password")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Deduvuvu hides folders and files by giving them the SYSTEM and HIDDEN attributes\n\
-that Windows, Samba and Wine read, keeps a password-protected list of what it\n\
-manages, and reveals or opens them on demand. Its interface is in Russian.")
+  "Deduvuvu hides folders and files by giving them the SYSTEM and HIDDEN\n\
+attributes that Windows, Samba and Wine read, and names them in their\n\
+folders' .hidden lists for the desktop's file managers. It keeps a\n\
+password-protected list of what it manages, and shows or opens those items\n\
+on demand. Its interface is in Russian.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

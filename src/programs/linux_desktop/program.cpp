@@ -1,7 +1,6 @@
 #include "programs/linux_desktop/program.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTranslator>
 #include <exception>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "sys/posix/openssl_crypto.h"
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/message_box.h"
 #include "ui/qt/qt_desktop.h"
 #include "ui/qt/russian_translation.h"
 #include "ui/qt/session_end.h"
@@ -42,7 +42,7 @@ int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&,
     } catch (const std::exception& e) {
         // Only start-up can get here (the current directory is gone, say):
         // every window event catches its own failures.
-        QMessageBox::critical(nullptr, QStringLiteral("Deduvuvu"), QString::fromUtf8(e.what()));
+        ui::qt::showMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Deduvuvu"), QString::fromUtf8(e.what()));
         return 1;
     }
 }

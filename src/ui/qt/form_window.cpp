@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ui/anchoring.h"
+#include "ui/qt/accessible_window.h"
 #include "ui/tab_order.h"
 #include "ui/qt/colours.h"
 #include "ui/qt/dropped_items.h"
@@ -46,6 +47,7 @@ std::vector<ListBox*> listBoxesOf(const Form& form) {
 }  // namespace
 
 FormWindow::FormWindow(Form& form, WindowHost& host, QWidget* owner) : QWidget(owner), form_(form), host_(host) {
+    announceFormWindows();
     setObjectName(QString::fromStdString(form.name()));
     buildFrame(owner);
     buildMenu();

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "ui/qt/colours.h"
+#include "ui/qt/focus_mark.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
@@ -106,6 +107,33 @@ void ListBoxWidget::refreshSelection() {
 void ListBoxWidget::refreshHorizontalExtent() {
     lines_->setRowSize(listBox_.horizontalExtent(), QFontMetrics(font()).height());
     doItemsLayout();
+}
+
+QRect ListBoxWidget::focusMarkArea() const {
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) return visualRect(current);
+    const int lineHeight = QFontMetrics(font()).height();
+    return QRect(0, 0, std::max(viewport()->width(), listBox_.horizontalExtent()), lineHeight);
+}
+
+void ListBoxWidget::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus()) return;
+    const QModelIndex current = currentIndex();
+    const bool onSelectedLine = current.isValid() && selectionModel()->isSelected(current);
+    drawFocusMark(*viewport(), focusMarkArea(),
+                  palette().color(onSelectedLine ? QPalette::HighlightedText : QPalette::Text));
+}
+
+// The mark comes and goes with the focus, which repaints only the current line.
+void ListBoxWidget::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListBoxWidget::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index, const QEvent*) const {

@@ -42,11 +42,18 @@ public:
     void refreshHorizontalExtent();
 
 protected:
+    // With the keyboard's focus the list marks where it is, as a Windows
+    // list box does: around the current line, or where the first line would
+    // be when it has none (focus_mark.h).
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // A click below the last line, or with Ctrl, never clears the selection.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
 private:
     void userChangedSelection();
+    QRect focusMarkArea() const;
     int selectedRow() const;
 
     ListBox& listBox_;

@@ -1,6 +1,7 @@
 #include "ui/qt/memo_widget.h"
 
 #include "ui/qt/colours.h"
+#include "ui/qt/focus_mark.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
@@ -22,6 +23,21 @@ MemoWidget::MemoWidget(const Memo& memo, QWidget* parent) : QPlainTextEdit(paren
     setVerticalScrollBarPolicy(memo.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(memo.showsHorizontalScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setAcceptDrops(false);  // a drop anywhere on the window belongs to the window
+}
+
+void MemoWidget::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (hasFocus()) drawFocusMark(*viewport(), viewport()->rect(), palette().color(QPalette::Text));
+}
+
+void MemoWidget::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void MemoWidget::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace ui::qt

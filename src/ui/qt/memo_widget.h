@@ -10,6 +10,13 @@ namespace ui::qt {
 class MemoWidget : public QPlainTextEdit {
 public:
     MemoWidget(const Memo& memo, QWidget* parent);
+
+protected:
+    // With the keyboard's focus the text is framed (focus_mark.h): read-only,
+    // it shows no caret that would tell.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace ui::qt

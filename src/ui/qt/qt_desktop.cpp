@@ -12,7 +12,9 @@
 
 #include "sys/posix/posix_file_system.h"
 #include "ui/qt/hidden_items_filter.h"
+#include "ui/qt/message_box.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/typed_names_selection.h"
 #include "ui/work_thread.h"
 
 namespace ui::qt {
@@ -68,15 +70,11 @@ QWidget* QtDesktop::dialogOwner() const {
 }
 
 void QtDesktop::showMessage(const std::u16string& text) {
-    QMessageBox box(QMessageBox::NoIcon, messageTitle_, toQString(text), QMessageBox::Ok, dialogOwner());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(dialogOwner(), QMessageBox::NoIcon, messageTitle_, toQString(text));
 }
 
 void QtDesktop::showError(const std::u16string& text) {
-    QMessageBox box(QMessageBox::Critical, messageTitle_, toQString(text), QMessageBox::Ok, dialogOwner());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(dialogOwner(), QMessageBox::Critical, messageTitle_, toQString(text));
 }
 
 void QtDesktop::keepOutOfDialogs(const std::u16string& path) { keptOutOfDialogs_.push_back(toQString(path)); }
@@ -84,6 +82,8 @@ void QtDesktop::keepOutOfDialogs(const std::u16string& path) { keptOutOfDialogs_
 void QtDesktop::prepareFileDialog(QFileDialog& dialog) {
     // The desktop's own dialog, where it offers one, hides these itself.
     dialog.setProxyModel(new HiddenItemsFilter(files_, keptOutOfDialogs_, &dialog));
+    // With the filter in place every typed name must still count.
+    keepTypedNamesSelected(dialog);
 }
 
 std::optional<std::u16string> QtDesktop::browseForFolder(const std::u16string& title) {

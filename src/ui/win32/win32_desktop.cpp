@@ -15,6 +15,7 @@
 #include "sys/win32/wide.h"
 #include "ui/form.h"
 #include "ui/win32/file_dialog_answer.h"
+#include "ui/win32/message_box.h"
 #include "ui/work_thread.h"
 
 namespace ui::win32 {
@@ -138,11 +139,11 @@ void Win32Desktop::runOffWindowThread(Form&, const std::function<void()>& work) 
 }
 
 void Win32Desktop::showMessage(const std::u16string& text) {
-    ::MessageBoxW(activeFormWindow(), sys::win32::wide(text), kMessageCaption, MB_OK);
+    showMessageBox(activeFormWindow(), text, kMessageCaption, MB_OK);
 }
 
 void Win32Desktop::showError(const std::u16string& text) {
-    ::MessageBoxW(activeFormWindow(), sys::win32::wide(text), kMessageCaption, MB_OK | MB_ICONERROR);
+    showMessageBox(activeFormWindow(), text, kMessageCaption, MB_OK | MB_ICONERROR);
 }
 
 std::optional<std::u16string> Win32Desktop::browseForFolder(const std::u16string& title) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -101,6 +102,38 @@ private Q_SLOTS:
                  QStringLiteral("<b>Не удалось</b> создать файл"));  // shown as written, no markup
     }
 
+    // A window manager draws the title in bold beside the window's icon and
+    // its buttons: a box with a short text is still wide enough for that.
+    void boxesAreWideEnoughForTheirTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the program's title, a short text") << QStringLiteral("Deduvuvu") << QStringLiteral("Ок");
+        QTest::newRow("the program's title, a message")
+            << QStringLiteral("Deduvuvu") << QStringLiteral("Не правильно ввели пароль");
+        QTest::newRow("a long title") << QStringLiteral("Deduvuvu — скрытие папок и файлов под паролем")
+                                      << QStringLiteral("Готово");
+    }
+
+    void boxesAreWideEnoughForTheirTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        qt_test::ModalDriver modals;
+        ui::qt::QtDesktop desktop(nullptr, title);
+        desktop.showMessage(ui::qt::toU16(text));
+        desktop.showError(ui::qt::toU16(text));
+        QCOMPARE(modals.messages().size(), size_t{2});
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The title, and a square two lines tall for the icon and each of three buttons.
+        const int titleBar = metrics.horizontalAdvance(title) + 4 * 2 * metrics.lineSpacing();
+        for (const qt_test::ModalDriver::Message& message : modals.messages()) {
+            QCOMPARE(message.title, title);
+            QVERIFY2(message.width >= titleBar,
+                     qPrintable(QStringLiteral("%1 px wide, the title bar needs %2").arg(message.width).arg(titleBar)));
+        }
+    }
+
     void folderBrowserOffersFoldersOnlyAndNoNewFolder() {
         qt_test::TemporaryWorkDir work;
         const QString folder = work.file(QStringLiteral("Выбранная"));
@@ -152,6 +185,71 @@ private Q_SLOTS:
         chosen.sort();
         QCOMPARE(chosen, (QStringList{work.file(QStringLiteral("два.txt")), work.file(QStringLiteral("один.txt"))}));
         QVERIFY(!desktop.chooseFiles());  // cancelled
+    }
+
+    // Names typed into the file dialog's name field, key by key as a person
+    // types them, with the filter that keeps hidden items out in force: every
+    // one is chosen, in the order typed, a Cyrillic name, one the filter
+    // hides and one never listed among them.
+    void everyTypedNameIsChosen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::newRow("three, the last Cyrillic")
+            << QStringLiteral("\"a.txt\" \"c.txt\" \"файл.txt\"")
+            << QStringList{QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("файл.txt")};
+        QTest::newRow("two, the second Cyrillic") << QStringLiteral("\"a.txt\" \"файл.txt\"")
+                                                  << QStringList{QStringLiteral("a.txt"), QStringLiteral("файл.txt")};
+        QTest::newRow("the Cyrillic name first")
+            << QStringLiteral("\"файл.txt\" \"b.txt\" \"a.txt\"")
+            << QStringList{QStringLiteral("файл.txt"), QStringLiteral("b.txt"), QStringLiteral("a.txt")};
+        QTest::newRow("one the filter hides") << QStringLiteral("\"c.txt\" \"тайный.txt\"")
+                                              << QStringList{QStringLiteral("c.txt"), QStringLiteral("тайный.txt")};
+        QTest::newRow("one name, no quotes") << QStringLiteral("файл.txt") << QStringList{QStringLiteral("файл.txt")};
+    }
+
+    void everyTypedNameIsChosen() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, chosen);
+        qt_test::TemporaryWorkDir work;
+        sys::posix::PosixFileSystem files;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "файл.txt", "тайный.txt"}) {
+            QFile file(work.file(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(files.setAttributes(ui::qt::toU16(work.file(QStringLiteral("тайный.txt"))), 0x06));
+        qt_test::ModalDriver modals;
+        modals.whenModal([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(dialog);
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(model && name);
+            dialog->setDirectory(work.path());
+            const bool listed = QTest::qWaitFor([&] { return model->rowCount(model->index(work.path())) >= 5; }, 20000);
+            // The field must have the keyboard's focus, as when a person types.
+            dialog->activateWindow();
+            name->setFocus(Qt::OtherFocusReason);
+            const bool focused = QTest::qWaitFor([&] { return name->hasFocus(); }, 20000);
+            if (!listed || !focused) {
+                dialog->reject();
+                QVERIFY2(listed, "the dialog never listed the folder");
+                QVERIFY2(focused, "the name field never took the focus");
+            }
+            for (const QChar c : typed) qt_test::pressKey(*dialog, static_cast<Qt::Key>(c.toUpper().unicode()), {}, c);
+            QCOMPARE(name->text(), typed);
+            qt_test::pressKey(*dialog, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->reject();  // refused: the test fails below
+        });
+        ui::qt::QtDesktop desktop(&files);
+        const std::optional<std::vector<std::u16string>> answer = desktop.chooseFiles();
+        QVERIFY(!modals.actionsPending());
+        QVERIFY2(answer, "the dialog chose nothing");
+        QStringList expected;
+        for (const QString& one : chosen) expected.append(work.file(one));
+        QStringList got;
+        for (const std::u16string& file : *answer) got.append(ui::qt::toQString(file));
+        QCOMPARE(got, expected);
+        QVERIFY(modals.messages().empty());
     }
 
     // The data folder lives in the folder the program started in: browsing

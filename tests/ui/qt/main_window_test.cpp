@@ -428,6 +428,38 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever control has the keyboard's focus shows it: its picture with
+    // the focus differs from its picture without. Locked (the list behind
+    // the password bar can take the focus too) and unlocked with a line
+    // selected.
+    void theFocusedControlShowsAFocusMark() {
+        const QString folder = s().makeFolder(QStringLiteral("Фото"));
+        auto pictureOf = [&](ui::Control& control, bool focused) {
+            QWidget* shown = widget(control);
+            form().setFocus(focused ? &control : nullptr);
+            const bool settled = QTest::qWaitFor([&] { return shown->hasFocus() == focused; }, 10000);
+            return settled ? shown->grab().toImage() : QImage();
+        };
+        auto expectMarked = [&](ui::Control& control, const char* state) {
+            const QImage with = pictureOf(control, true);
+            const QImage without = pictureOf(control, false);
+            QVERIFY2(!with.isNull() && !without.isNull(), state);
+            QVERIFY2(with != without,
+                     qPrintable(QStringLiteral("%1 shows no focus mark %2")
+                                    .arg(QString::fromStdString(control.name()), QString::fromUtf8(state))));
+        };
+        expectMarked(form().entryList, "while locked");
+        expectMarked(form().passwordField, "while locked");
+        form().setFocus(&form().passwordField);
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        QVERIFY(!form().locked());
+        expectMarked(form().entryList, "unlocked, with no line");
+        form().dropItems(ui::DroppedItems({ui::qt::toU16(folder)}));
+        QCOMPARE(form().entryList.selectedIndex(), 0);
+        expectMarked(form().entryList, "unlocked, its line selected");
+    }
+
     // A double-click on a line runs Enter's command on that line; one below
     // the last line runs nothing.
     void doubleClickOnALineDoesWhatEnterDoes() {
@@ -712,6 +744,7 @@ private Q_SLOTS:
 
     void helpWindowIsBuiltFromItsFormShownModallyAndFresh() {
         QPointer<QWidget> first;
+        bool textShowsItsFocus = false;
         s().modals().whenModal([&](QWidget& modal) {
             first = &modal;
             auto* helpWindow = dynamic_cast<ui::qt::FormWindow*>(&modal);
@@ -750,6 +783,11 @@ private Q_SLOTS:
             QCOMPARE(modal.focusWidget(),
                      static_cast<QWidget*>(memo));  // the text has the focus: it scrolls by keyboard at once
             QVERIFY(helpWindow->form().focused() == &memoControl);
+            // The text shows that it has the focus (judged once the window has closed).
+            const QImage focusedText = memo->grab().toImage();
+            helpWindow->form().setFocus(nullptr);
+            textShowsItsFocus =
+                QTest::qWaitFor([&] { return !memo->hasFocus(); }, 10000) && memo->grab().toImage() != focusedText;
             auto* close = modal.findChild<QWidget*>(QStringLiteral("Panel1"));
             QTest::mousePress(close, Qt::LeftButton);
             QCOMPARE(close->grab().toImage().pixelColor(0, 12), QColor(255, 255, 255));  // bevels swapped
@@ -758,6 +796,7 @@ private Q_SLOTS:
         window().actionFor(form().helpItem)->trigger();  // returns once the help window has closed
         QVERIFY(!s().modals().actionsPending());
         QVERIFY(first.isNull());  // destroyed, not kept
+        QVERIFY2(textShowsItsFocus, "the help text shows no focus mark");
 
         bool shownAgain = false;
         s().modals().whenModal([&](QWidget& modal) {

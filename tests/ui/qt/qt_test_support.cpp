@@ -46,7 +46,7 @@ void ModalDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        messages_.push_back({box->icon() == QMessageBox::Critical, box->text(), box->windowTitle()});
+        messages_.push_back({box->icon() == QMessageBox::Critical, box->text(), box->windowTitle(), box->width()});
         box->button(QMessageBox::Ok)->click();
         return;
     }

@@ -47,6 +47,7 @@ public:
         bool error;
         QString text;
         QString title;
+        int width;  // the box's, as shown
     };
 
     ModalDriver();

@@ -2,11 +2,13 @@
 """The Qt window as a screen reader sees it, through the real AT-SPI bus.
 
 Starts a virtual display, a private session bus and the accessibility bus
-of its own, then the program (the test build with its script) twice:
-locked, where the six buttons lie under the password bar and must not be
-reported as showing; and unlocked with a folder listed, where it reads the
-tree, presses СКРЫТЬ through its action and waits for the folder to be
-hidden. Everything it starts it stops again by process id.
+of its own, then the program (the test build with its script) three times:
+locked, where the main window must be announced as a frame and the six
+buttons, which lie under the password bar, must not be reported as showing;
+with the help window open, which must be announced as a dialog; and
+unlocked with a folder listed, where it reads the tree, presses СКРЫТЬ
+through its action and waits for the folder to be hidden. Everything it
+starts it stops again by process id.
 
 usage: press_through_atspi.py HOOKED_PROGRAM
 """
@@ -136,10 +138,18 @@ def press(accessible):
         raise AssertionError("the press was refused")
 
 
+def windows_of(application):
+    return [window for window in children(application) if window is not None]
+
+
 def check_locked(pyatspi, hooked, work, folder):
     program = Program(hooked, work, folder, "--locked")
     try:
         window = program.application(pyatspi)
+        main = wait_for("the main window", lambda: windows_of(window) or None)
+        if [w.getRole() for w in main] != [pyatspi.ROLE_FRAME]:
+            raise AssertionError("the main window is announced as " + repr([w.getRoleName() for w in main])
+                                 + ", not as one frame")
         button = lambda name: wait_for("the button " + name, lambda: find_all(
             window, named(pyatspi, pyatspi.ROLE_PUSH_BUTTON, name)))[0]
         for name in BUTTONS:
@@ -147,6 +157,23 @@ def check_locked(pyatspi, hooked, work, folder):
                 raise AssertionError(name + " is reported as showing under the password bar")
         if not showing(pyatspi, button("Открыть")):
             raise AssertionError("the login button is not reported as showing")
+    finally:
+        program.close()
+
+
+def check_help_window(pyatspi, hooked, work, folder):
+    program = Program(hooked, work, folder, "--help-window")
+    try:
+        application = program.application(pyatspi)
+        shown = wait_for("the help window beside the main one",
+                         lambda: windows_of(application) if len(windows_of(application)) >= 2 else None)
+        roles = sorted(w.getRoleName() for w in shown)
+        if roles != sorted(["frame", "dialog"]):
+            raise AssertionError("the main and the help window are announced as " + repr(roles)
+                                 + ", not as a frame and a dialog")
+        dialog = [w for w in shown if w.getRole() == pyatspi.ROLE_DIALOG][0]
+        if not dialog.name:
+            raise AssertionError("the help window has no name")
     finally:
         program.close()
 
@@ -193,6 +220,7 @@ def main():
         locked = os.path.join(work, "locked")
         os.mkdir(locked)
         check_locked(pyatspi, hooked, locked, folder)
+        check_help_window(pyatspi, hooked, locked, folder)
         check_hide_pressed(pyatspi, hooked, work, folder)
         print("1 passed, 0 failed")
         return 0

@@ -3,8 +3,10 @@
 // with the password given as its first argument, drops the folder given as
 // its second on the window and hides it with X, through the window's own
 // widgets as a person would. A third argument changes the script:
-// "--locked" does nothing (the window stays locked), "--leave-shown" lists
-// the folder and hides nothing, and a folder makes it only log in, with every
+// "--locked" does nothing (the window stays locked), "--help-window" opens
+// the help window over the locked one, "--leave-shown" lists the folder and
+// hides nothing, "--close-window" closes the window after the hide as its
+// close box does, and says "closed" once the close is done, and a folder makes it only log in, with every
 // status read of an item inside that folder never coming back, as on a
 // network mount that stopped answering (it says "ready" once the login's
 // pass is stuck there). Otherwise it says "ready" on its standard output and
@@ -55,6 +57,11 @@ void say(const char* text) {
 void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password, const QString& folder,
             const QString& stop) {
     if (stop == QStringLiteral("--locked")) return say("ready");
+    if (stop == QStringLiteral("--help-window")) {
+        say("ready");
+        form.helpItem.click();  // until the help window is closed
+        return;
+    }
     form.promptTimer.fire();  // the prompt's three seconds, passed at once
     for (const QChar c : password) sendKey(window, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
     sendKey(window, Qt::Key_Return);
@@ -64,6 +71,10 @@ void script(app::MainWindow& form, ui::qt::FormWindow& window, const QString& pa
     const std::u16string tag = leaveShown ? list::TagFolderShown : list::TagFolderHidden;
     const bool listed = form.entryList.count() == 1 && form.entryList.line(0) == folder.toStdU16String() + tag;
     say(listed ? "ready" : "not ready: the folder is not listed as asked");
+    if (stop != QStringLiteral("--close-window")) return;
+    // As the close box does; "closed" once the close, its save included, is done.
+    window.onClosed = [] { say("closed"); };
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
 }
 
 void logInOnly(app::MainWindow& form, ui::qt::FormWindow& window, const QString& password) {
@@ -98,7 +109,10 @@ private:
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fputs("usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --leave-shown | STUCK-FOLDER]\n", stderr);
+        std::fputs(
+            "usage: deduvuvu-testhooks PASSWORD FOLDER [--locked | --help-window | --leave-shown | --close-window | "
+            "STUCK-FOLDER]\n",
+            stderr);
         return 2;
     }
     const QString password = QString::fromLocal8Bit(argv[1]);

@@ -1,0 +1,125 @@
+// The program's message boxes and error reports as the system draws them: a
+// report that names a long path stays inside the screen's work area, and the
+// whole text is still in it.
+#include "ui/win32/message_box.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sys/win32/wide.h"
+#include "ui/win32/win32_desktop.h"
+
+namespace {
+
+// What a message box of this thread showed: its outer width, the work area
+// of its monitor, and its text.
+struct SeenBox {
+    int width = 0;
+    int workAreaWidth = 0;
+    std::u16string text;
+};
+
+// Reads the first message box this thread opens, from a timer that runs in
+// the box's own modal loop, and closes it with OK.
+class BoxReader {
+public:
+    BoxReader() {
+        seen_ = {};
+        found_ = false;
+        timer_ = ::SetTimer(nullptr, 0, 50, tick);
+    }
+    ~BoxReader() { ::KillTimer(nullptr, timer_); }
+    BoxReader(const BoxReader&) = delete;
+    BoxReader& operator=(const BoxReader&) = delete;
+
+    bool found() const { return found_; }
+    const SeenBox& seen() const { return seen_; }
+
+private:
+    static BOOL CALLBACK findBox(HWND window, LPARAM found) {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        HWND box = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
+        if (!box || found_) return;
+        found_ = true;
+        RECT frame{};
+        ::GetWindowRect(box, &frame);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        seen_.width = frame.right - frame.left;
+        seen_.workAreaWidth = monitor.rcWork.right - monitor.rcWork.left;
+        // The message is the box's static control with the id 0xFFFF.
+        std::wstring text(32768, L'\0');
+        text.resize(static_cast<std::size_t>(::GetDlgItemTextW(box, 0xFFFF, text.data(), 32768)));
+        seen_.text = sys::win32::fromWide(text);
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+
+    static inline SeenBox seen_;
+    static inline bool found_ = false;
+    UINT_PTR timer_ = 0;
+};
+
+// The characters of a text, less the spaces and line breaks a wrap may take.
+std::u16string printable(std::u16string text) {
+    std::erase_if(text, [](char16_t unit) { return unit == u' ' || unit == u'\n' || unit == u'\r'; });
+    return text;
+}
+
+std::u16string longPath() {
+    std::u16string path = u"C:\\Users\\Пётр";
+    for (int i = 0; i < 30; ++i)
+        path += u"\\ОченьДлинноеИмяПапки" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+    return path + u"\\ФайлСДлиннымИменем.txt";
+}
+
+struct BoxCase {
+    const char* name;
+    bool error;
+    std::u16string text;
+
+    friend void PrintTo(const BoxCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class MessageBoxOnScreen : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(MessageBoxOnScreen, FitsTheWorkAreaAndShowsTheWholeText) {
+    const BoxCase& c = GetParam();
+    ui::win32::Win32Desktop desktop;
+    BoxReader reader;
+    if (c.error)
+        desktop.showError(c.text);
+    else
+        desktop.showMessage(c.text);
+    ASSERT_TRUE(reader.found());
+    const SeenBox& seen = reader.seen();
+    EXPECT_GT(seen.workAreaWidth, 0);
+    EXPECT_LE(seen.width, seen.workAreaWidth);
+    EXPECT_EQ(printable(seen.text), printable(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MessageBoxOnScreen,
+                         ::testing::Values(BoxCase{"a short message", false, u"Не правильно ввели пароль"},
+                                           BoxCase{"an error report naming a long path", true,
+                                                   u"Не удалось скрыть \"" + longPath() + u"\": Отказано в доступе."},
+                                           BoxCase{"a path with no separator to break at", true,
+                                                   u"Не удалось открыть \"" + std::u16string(400, u'я') + u"\"."},
+                                           BoxCase{"a long sentence", false,
+                                                   u"Путь содержит символы, которые нельзя сохранить в списке. " +
+                                                       longPath()}));
+
+}  // namespace
