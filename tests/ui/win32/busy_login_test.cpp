@@ -55,9 +55,7 @@ HDROP makeDrop(const std::wstring& name) {
 // Closes every dialog box of the thread (a message box that input which got
 // through would bring up) and counts them.
 BOOL CALLBACK closeDialog(HWND window, LPARAM count) {
-    wchar_t name[16] = {};
-    ::GetClassNameW(window, name, 16);
-    if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
+    if (testing_win32::isVisibleDialog(window)) {
         ++*reinterpret_cast<std::atomic<int>*>(count);
         ::PostMessageW(window, WM_COMMAND, IDOK, 0);
     }

@@ -142,18 +142,8 @@ public:
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
 private:
-    static BOOL CALLBACK findDialog(HWND window, LPARAM found) {
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        HWND dialog = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
+        const HWND dialog = testing_win32::visibleDialogOfThisThread();
         if (!dialog) return;
         if (next_ < steps_.size()) {
             steps_[next_++](dialog);

@@ -13,6 +13,7 @@
 
 #include "sys/win32/wide.h"
 #include "ui/win32/win32_desktop.h"
+#include "win32_test_support.h"
 
 namespace {
 
@@ -41,18 +42,8 @@ public:
     const SeenBox& seen() const { return seen_; }
 
 private:
-    static BOOL CALLBACK findBox(HWND window, LPARAM found) {
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        HWND box = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
+        const HWND box = testing_win32::visibleDialogOfThisThread();
         if (!box || found_) return;
         found_ = true;
         RECT frame{};

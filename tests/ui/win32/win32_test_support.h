@@ -25,6 +25,28 @@ inline void PrintTo(const Rect& r, std::ostream* out) {
 
 namespace testing_win32 {
 
+// Whether the window is a dialog box that shows: a message box, an error
+// report, the folder browser.
+inline bool isVisibleDialog(HWND window) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    return std::wstring(name) == L"#32770" && ::IsWindowVisible(window);
+}
+
+// The first dialog box of the calling thread that shows, or none.
+inline HWND visibleDialogOfThisThread() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM dialog) -> BOOL {
+            if (!isVisibleDialog(window)) return TRUE;
+            *reinterpret_cast<HWND*>(dialog) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // A small form with one of each kind of control, a menu and a timer, to
 // check the window built from it against its design.
 class TestForm : public ui::Form {
