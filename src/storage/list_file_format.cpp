@@ -79,11 +79,8 @@ std::optional<ListFileContent> decodeListFile(std::string_view bytes) {
 std::u16string decodeListText(std::string_view text) {
     std::u16string decoded;
     decoded.reserve(text.size());
-    for (std::string_view block : listTextBlocks(text)) {
-        const std::size_t nul = block.find('\0');
-        decoded += sys::cp1251::decode(block.substr(0, nul));
-        if (nul != std::string_view::npos) break;
-    }
+    for (std::string_view block : listTextBlocks(text)) decoded += sys::cp1251::decode(block);
+    std::erase(decoded, u'\0');
     return decoded;
 }
 
@@ -107,10 +104,8 @@ std::vector<std::string_view> piecesAtLineEnds(std::string_view text, std::size_
     return pieces;
 }
 
-}  // namespace
-
-std::vector<std::u16string> decodeListLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
+// The lines of a text that holds no NUL.
+std::vector<std::u16string> decodeListLinesWithoutNuls(std::string_view text) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<std::string_view> pieces =
         piecesAtLineEnds(text, std::clamp<std::size_t>(text.size() / kBytesPerPiece, 1, cores));
@@ -131,6 +126,17 @@ std::vector<std::u16string> decodeListLines(std::string_view text) {
         });
     });
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::u16string> decodeListLines(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) return decodeListLinesWithoutNuls(text);
+    // Only a damaged file holds a NUL: its text is copied once without them,
+    // so that a NUL between CR and LF leaves one break, as in the whole text.
+    std::string withoutNuls(text);
+    std::erase(withoutNuls, '\0');
+    return decodeListLinesWithoutNuls(withoutNuls);
 }
 
 }  // namespace storage

@@ -46,8 +46,8 @@ struct ListFileContent {
 // Nothing for a file of kListHeaderSize bytes or fewer: such a file holds no list.
 std::optional<ListFileContent> decodeListFile(std::string_view bytes);
 
-// The text as UTF-16, block by block, up to its first NUL: nothing after a
-// NUL belongs to the list.
+// The text as UTF-16, block by block, without its NULs: a NUL byte (a
+// damaged file) is dropped, and every line around it stays.
 std::u16string decodeListText(std::string_view text);
 
 // The lines that splitListText finds in decodeListText's text, decoded

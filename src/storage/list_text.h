@@ -7,7 +7,8 @@
 namespace storage {
 
 // The lines of a text: a line ends at CR LF, at a lone CR or at a lone LF; a
-// break at the very end adds no empty line; a NUL ends the text.
+// break at the very end adds no empty line; a NUL is dropped wherever it
+// stands, so that the lines are those of the text without it.
 std::vector<std::u16string> splitListText(std::u16string_view text);
 
 }  // namespace storage

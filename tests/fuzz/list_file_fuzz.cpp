@@ -1,7 +1,10 @@
 // The list file as the login reads it, whatever bytes it holds: decoding never
-// fails, the readers of a line agree whether they look at the file's bytes or
-// at the decoded text, and writing the lines back gives the very same bytes
-// wherever the file was in the form the program writes.
+// fails, a NUL byte is dropped and costs no line (every other byte that is no
+// line break stands in a line), the readers of a line agree whether they look
+// at the file's bytes or at the decoded text, and writing the lines back gives
+// the very same bytes wherever the file without its NULs was in the form the
+// program writes.
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,9 +18,9 @@
 
 namespace {
 
-// The form a save writes: no NUL, every line break CR LF, one after the last line.
+// The form a save writes: every line break CR LF, one after the last line.
 bool writtenForm(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos || !text.ends_with("\r\n")) return false;
+    if (!text.ends_with("\r\n")) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
@@ -75,16 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::u16string> lines = storage::splitListText(text);
     // The login's way, line by line from the bytes, finds the same lines.
     FUZZ_CHECK(storage::decodeListLines(file->text) == lines);
+    // A NUL is dropped as if it had never been there.
+    std::string withoutNuls(file->text);
+    std::erase(withoutNuls, '\0');
+    FUZZ_CHECK(storage::decodeListLines(withoutNuls) == lines);
+    std::size_t lineBytes = 0;
     for (const std::u16string& line : lines) {
         FUZZ_CHECK(line.find_first_of(u"\r\n") == std::u16string::npos);
         checkLine(line);
+        lineBytes += line.size();
     }
+    // No byte but a break or a NUL is lost: no line is dropped after a NUL.
+    FUZZ_CHECK(lineBytes == withoutNuls.size() - static_cast<std::size_t>(std::count_if(
+                                                     withoutNuls.begin(), withoutNuls.end(),
+                                                     [](char byte) { return byte == '\r' || byte == '\n'; })));
 
     // Written back, as a save writes the list box's lines.
     const storage::EncodedListFile again = storage::encodeListFile(file->width, lines);
     FUZZ_CHECK(again.exact);
     FUZZ_CHECK(storage::encodeListFile(file->width, storage::encodeListText(lines)) == again.bytes);
-    if (writtenForm(file->text)) FUZZ_CHECK(again.bytes == bytes);
+    if (writtenForm(withoutNuls))
+        FUZZ_CHECK(again.bytes == std::string(bytes.substr(0, storage::kListHeaderSize)) + withoutNuls);
 
     // And read once more: the same width and lines, whatever form the file had.
     const std::optional<storage::ListFileContent> reread = storage::decodeListFile(again.bytes);

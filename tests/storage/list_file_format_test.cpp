@@ -145,16 +145,14 @@ TEST(DecodeListText, ReadsWindows1251AcrossTheSeams) {
         EXPECT_EQ(decoded[at], static_cast<char16_t>(0x0410 + at % 64)) << at;
 }
 
-TEST(DecodeListText, StopsAtTheFirstNulWhicheverBlockHoldsIt) {
-    for (const std::size_t nul : {0u, 1u, 12287u, 12288u, 12289u, 24575u}) {
+TEST(DecodeListText, DropsEveryNulWhicheverBlockHoldsIt) {
+    for (const std::size_t nul : {0u, 1u, 12287u, 12288u, 12289u, 24574u}) {
         std::string text = patternedText(24576);
         text[nul] = '\0';
         text[nul + 1] = '\0';
-        const std::u16string decoded = decodeListText(text);
-        ASSERT_EQ(decoded.size(), nul) << nul;
-        if (nul > 0) {
-            EXPECT_EQ(decoded.back(), sys::cp1251::decode(text.substr(nul - 1, 1)).front()) << nul;
-        }
+        std::string withoutNuls = text;
+        withoutNuls.erase(nul, 2);
+        EXPECT_EQ(decodeListText(text), sys::cp1251::decode(withoutNuls)) << nul;
     }
 }
 
