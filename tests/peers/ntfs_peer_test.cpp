@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "peer_programs.h"
 #include "support/temp_folder.h"
+#include "sys/posix/posix_file_system.h"
+#include "sys/unicode.h"
 
 namespace {
 
@@ -83,6 +86,14 @@ protected:
         return "<none in: " + info.output + ">";
     }
 
+    // The value of an extended attribute as it is stored; nothing when the item has none.
+    static std::optional<std::string> storedAttribute(const std::string& path, const char* name) {
+        char value[256];
+        const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+        if (size < 0) return std::nullopt;
+        return std::string(value, static_cast<std::size_t>(size));
+    }
+
     support::TempFolder folder;
     std::string mkntfs_, ntfs3g_, ntfsinfo_, umount_;
     std::string image_, mountPoint_;
@@ -124,6 +135,46 @@ close
     EXPECT_EQ(standardInformationAttributes("/work/shown"), "ARCHIVE (0x00000020)");
     EXPECT_EQ(standardInformationAttributes("/work/Vevuzo rovi"), "HIDDEN SYSTEM (0x00000006)");
     EXPECT_EQ(standardInformationAttributes("/work/.hidden"), "HIDDEN SYSTEM (0x00000006)");
+}
+
+// The machine's calls with a clock that stands still: whatever the machine's
+// speed, each call follows the one before it at once, so every answer the
+// file system keeps about a volume stands for the whole test.
+class StillClockCalls : public sys::posix::PosixCalls {
+public:
+    std::chrono::steady_clock::time_point now() override { return at_; }
+
+private:
+    const std::chrono::steady_clock::time_point at_ = std::chrono::steady_clock::now();
+};
+
+// One thread, one file system, items on two volumes in turn: each word goes
+// to its own volume's store, never to the store of the volume met just
+// before (the folder this test works in, on the system's disk, keeps
+// `user.DOSATTRIB`).
+TEST_F(NtfsPeerTest, OneThreadWritesEachVolumesWordToItsOwnStore) {
+    struct Order {
+        const char* name;
+        bool ntfsFirst;
+    };
+    for (const Order order : {Order{"disk-first", false}, Order{"ntfs-first", true}}) {
+        SCOPED_TRACE(order.name);
+        const std::string onDisk = (folder.path() / (std::string(order.name) + ".txt")).string();
+        const std::string onNtfs = mountPoint_ + "/" + order.name + ".txt";
+        std::ofstream{onDisk} << "x";
+        std::ofstream{onNtfs} << "x";
+
+        StillClockCalls calls;
+        sys::posix::PosixFileSystem files(calls);
+        const std::vector<std::string> turns = order.ntfsFirst ? std::vector<std::string>{onNtfs, onDisk, onNtfs}
+                                                               : std::vector<std::string>{onDisk, onNtfs, onDisk};
+        for (const std::string& path : turns) EXPECT_TRUE(files.setAttributes(sys::utf8ToUtf16(path), 0x06)) << path;
+
+        EXPECT_EQ(storedAttribute(onNtfs, "system.ntfs_attrib_be"), std::string("\x00\x00\x00\x06", 4));
+        EXPECT_EQ(storedAttribute(onNtfs, "user.DOSATTRIB"), std::nullopt) << "Windows would not read it there";
+        EXPECT_EQ(storedAttribute(onDisk, "user.DOSATTRIB"), "0x6");
+        EXPECT_EQ(storedAttribute(onDisk, "system.ntfs_attrib_be"), std::nullopt);
+    }
 }
 
 }  // namespace
