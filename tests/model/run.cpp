@@ -13,6 +13,7 @@
 #include "model_disk.h"
 #include "scenario/bytes.h"
 #include "scenario/step_failure.h"
+#include "stored_state.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/headless_program.h"
@@ -79,10 +80,10 @@ std::u16string awayPath(const support::TempFolder& root, int target) {
 const std::u16string kEntries[] = {u"alpha", u"beta", u"gamma"};
 
 // Hidden as the program hides: exactly SYSTEM and HIDDEN on the raw word, the
-// directory bit for a folder, ARCHIVE allowed.
-bool isHiddenWord(sys::AttributeWord word) {
-    if (word == sys::kInvalidAttributes) return false;
-    const sys::AttributeWord rest = word & ~sys::kAttributeArchive;
+// directory bit for a folder, ARCHIVE allowed. Nothing there is nothing hidden.
+bool isHiddenWord(std::optional<sys::AttributeWord> word) {
+    if (!word) return false;
+    const sys::AttributeWord rest = *word & ~sys::kAttributeArchive;
     return rest == 0x06 || rest == 0x16;
 }
 
@@ -145,6 +146,15 @@ public:
     explicit World(Tally& tally) : tally_(tally) {}
 
     std::optional<std::string> step(const Step& step) {
+        try {
+            return playAndCheck(step);
+        } catch (const UnreadableState& e) {
+            return e.what();
+        }
+    }
+
+private:
+    std::optional<std::string> playAndCheck(const Step& step) {
         const std::set<int> hiddenBefore = hiddenTargets();
         const bool wasLocked = !program_.running() || program_.form().locked();
         const bool passwordFileBefore = fs::exists(support::fsPath(paths_[kPasswordFile]));
@@ -198,11 +208,11 @@ public:
             if (turnedHidden) owned_.insert(target);
         }
         trackBroughtBack(step, linesBefore, linesAfter);
+        if (auto broken = checkRetaggedLines(step, linesBefore, linesAfter)) return broken;
         if (auto broken = checkListFile(linesAfter, cut)) return broken;
         return checkHiddenTargetsListed(linesAfter);
     }
 
-private:
     app::MainWindow& form() { return program_.form(); }
 
     void ensureRunning() {
@@ -372,11 +382,33 @@ private:
         return {};
     }
 
-    std::set<int> hiddenTargets() {
+    std::set<int> hiddenTargets() const {
         std::set<int> hidden;
         for (int target = 0; target < kTargets; ++target)
-            if (isHiddenWord(files_.attributes(paths_[target]))) hidden.insert(target);
+            if (isHiddenWord(storedWord(paths_[target]))) hidden.insert(target);
         return hidden;
+    }
+
+    // A hide or a show that retagged a line has just written what the line
+    // now records: the target's word says so, and so does the desktop's list
+    // of its folder.
+    std::optional<std::string> checkRetaggedLines(const Step& step, const std::vector<std::u16string>& linesBefore,
+                                                  const std::vector<std::u16string>& linesAfter) const {
+        if (step.action != Action::Hide && step.action != Action::Show) return std::nullopt;
+        const std::set<std::u16string> before(linesBefore.begin(), linesBefore.end());
+        for (const std::u16string& line : linesAfter) {
+            if (before.contains(line)) continue;
+            const auto target = std::find(paths_, paths_ + kTargets, list::entryPath(line)) - paths_;
+            if (target == kTargets) continue;
+            const bool hidden = list::isRecordedHidden(line);
+            const std::string told = "the line of target " + std::to_string(target) + " now records it " +
+                                     (hidden ? "hidden" : "shown") + ", yet ";
+            if (isHiddenWord(storedWord(paths_[target])) != hidden) return told + "its stored word says otherwise";
+            const std::optional<bool> listed = listedForDesktop(paths_[target]);
+            if (listed && *listed != hidden)
+                return told + "its folder's .hidden " + (hidden ? "does not list it" : "lists it");
+        }
+        return std::nullopt;
     }
 
     // Lines a login brought back from the record, and lines its pass left out.
@@ -439,7 +471,7 @@ private:
         if (const std::optional<std::string> bytes = readRaw(paths_[kRecoveryFile]))
             if (const auto recordLines = decodedLines(std::string(4, '\0') + *bytes)) recorded = pathsOf(*recordLines);
         for (int target : owned_) {
-            if (!isHiddenWord(files_.attributes(paths_[target])) || listed.contains(paths_[target])) continue;
+            if (!isHiddenWord(storedWord(paths_[target])) || listed.contains(paths_[target])) continue;
             if (!recorded.contains(paths_[target]))
                 return "target " + std::to_string(target) +
                        " is hidden and named by no line of the live list, the list file or the recovery record";

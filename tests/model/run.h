@@ -27,8 +27,11 @@ struct Failure {
 // - the window unlocks only with the password in force, or when there is no
 //   password file;
 // - after a power cut the password file opens with the latest password or
-//   the one before it, and is not gone while a password was set.
-// The files are decoded by the scenario runner's reader, not the program's.
+//   the one before it, and is not gone while a password was set;
+// - a hide or a show that retagged a line left the target's word, and on
+//   Linux its folder's `.hidden` list, as the line now records.
+// The files are decoded by the scenario runner's reader, the words and the
+// `.hidden` lists by the model's own (stored_state.h), never the program's.
 std::optional<Failure> play(const std::vector<Step>& steps);
 
 // What the runs got up to, to show that they reach the interesting states.
