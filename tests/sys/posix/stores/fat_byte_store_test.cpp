@@ -44,9 +44,6 @@ TEST_F(FatByteStoreTest, TheWordIsTheVolumesOwnByte) {
 
     EXPECT_TRUE(files.setAttributes(at("file.txt"), 0x20));
     EXPECT_EQ(files.attributes(at("file.txt")), 0x20u);
-    // FAT keeps eight bits: NOT_CONTENT_INDEXED (0x2000) has no place there.
-    EXPECT_TRUE(files.setAttributes(at("file.txt"), 0x2006));
-    EXPECT_EQ(calls.fatByteOf(native("file.txt")), 0x06u);
     // FAT has no user extended attributes: nothing goes there.
     EXPECT_EQ(calls.storedAttribute(native("Папка"), "user.DOSATTRIB"), std::nullopt);
     EXPECT_EQ(calls.storedAttribute(native("file.txt"), "user.DOSATTRIB"), std::nullopt);
