@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -97,6 +98,24 @@ TEST(AttributeStoreTable, EveryStoreHasItsCaseInTheseTests) {
     for (const StoreCase& c : kStoreCases) covered.insert(&c.store());
     for (const AttributeStore* store : sys::posix::attributeStores())
         EXPECT_TRUE(covered.contains(store)) << store->name() << ": add its volume to kStoreCases";
+}
+
+// docs/linux-attribute-stores.md names each store, in bold, at the head of
+// its item under "Where the word lives", and no other.
+TEST(AttributeStoreTable, EveryStoreIsDescribedInTheDocs) {
+    std::ifstream doc(DEDUVUVU_STORES_DOC);
+    ASSERT_TRUE(doc) << DEDUVUVU_STORES_DOC;
+    std::set<std::string> described;
+    bool inSection = false;
+    for (std::string line; std::getline(doc, line);) {
+        if (line.starts_with("## ")) inSection = line == "## Where the word lives";
+        if (!inSection || !line.starts_with("- **")) continue;
+        const std::size_t end = line.find("**", 4);
+        if (end != std::string::npos) described.insert(line.substr(4, end - 4));
+    }
+    std::set<std::string> stores;
+    for (const AttributeStore* store : sys::posix::attributeStores()) stores.insert(store->name());
+    EXPECT_EQ(described, stores);
 }
 
 TEST(AttributeStoreTable, TheStoreIsChosenOncePerVolumeAndPass) {
