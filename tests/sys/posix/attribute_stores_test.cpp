@@ -58,6 +58,9 @@ const StoreCase kStoreCases[] = {
      }},
 };
 
+// A failed run names the volume.
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.volume; }
+
 using Volume = support::PlayedVolume;
 
 TEST(AttributeStoreTable, EachVolumeIsGivenItsStore) {
