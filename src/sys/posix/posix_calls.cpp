@@ -36,6 +36,22 @@ long PosixCalls::getExtendedAttribute(const std::string& path, const char* name,
     return read < 0 ? -errno : static_cast<long>(read);
 }
 
+int PosixCalls::setExtendedAttribute(const std::string& path, const char* name, const void* value, std::size_t size,
+                                     Links links) {
+    const int result = links == Links::Follow ? ::setxattr(path.c_str(), name, value, size, 0)
+                                              : ::lsetxattr(path.c_str(), name, value, size, 0);
+    return result == 0 ? 0 : errno;
+}
+
+long PosixCalls::getOpenExtendedAttribute(int fd, const char* name, void* value, std::size_t size) {
+    const ssize_t read = ::fgetxattr(fd, name, value, size);
+    return read < 0 ? -errno : static_cast<long>(read);
+}
+
+int PosixCalls::setOpenExtendedAttribute(int fd, const char* name, const void* value, std::size_t size) {
+    return ::fsetxattr(fd, name, value, size, 0) == 0 ? 0 : errno;
+}
+
 int PosixCalls::setFatAttributes(int fd, std::uint32_t attributes) {
     const __u32 value = attributes;
     return ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &value) == 0 ? 0 : errno;

@@ -13,12 +13,13 @@ namespace sys::posix {
 enum class Links { Follow, Refuse };
 
 // The few calls whose answers depend on the machine more than on the files:
-// which file system holds a path, the reads of its attribute stores (FAT's
-// ioctls, extended attributes), the clock, and the steps whose order makes a
-// replace last through a power cut (the write, the flush of the file, the
-// rename, the flush of the folder). A seam, so that tests can play a FAT
-// volume on a machine without a FAT driver, a disk that fails a read, let time
-// pass without waiting, fail a replace half-way and see what a power cut
+// which file system holds a path, the reads and writes of its attribute
+// stores (FAT's ioctls, extended attributes), the clock, and the steps whose
+// order makes a replace last through a power cut (the write, the flush of the
+// file, the rename, the flush of the folder). A seam, so that tests can play a
+// FAT or NTFS volume on a machine without their drivers, keep extended
+// attributes where the disk keeps none, play a disk that fails a read, let
+// time pass without waiting, fail a replace half-way and see what a power cut
 // would keep.
 class PosixCalls {
 public:
@@ -35,6 +36,14 @@ public:
     // the errno of the failure.
     virtual long getExtendedAttribute(const std::string& path, const char* name, void* value, std::size_t size,
                                       Links links);
+    // setxattr (lsetxattr with Links::Refuse), made or replaced: 0, or the
+    // errno of the refusal.
+    virtual int setExtendedAttribute(const std::string& path, const char* name, const void* value, std::size_t size,
+                                     Links links);
+    // fgetxattr and fsetxattr on an item held open, which no link or rename
+    // can swap for another: as above.
+    virtual long getOpenExtendedAttribute(int fd, const char* name, void* value, std::size_t size);
+    virtual int setOpenExtendedAttribute(int fd, const char* name, const void* value, std::size_t size);
     virtual std::chrono::steady_clock::time_point now();
 
     // openat of a name in an open folder (AT_FDCWD: a path) for the

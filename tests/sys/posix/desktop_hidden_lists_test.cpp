@@ -1,6 +1,5 @@
 // The Linux desktop's `.hidden` lists, kept in step by the file system.
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -47,6 +46,7 @@ bool asleep(pid_t thread) {
 
 class DesktopHiddenListsTest : public testing::Test {
 protected:
+    DesktopHiddenListsTest() { calls.extendedAttributes = support::ExtendedAttributes::Here; }
     std::string native(const std::string& name) const { return (folder.path() / name).string(); }
     std::u16string at(const std::string& name) const { return sys::utf8ToUtf16(native(name)); }
     void makeFile(const std::string& name) const { std::ofstream{native(name)}; }
@@ -60,14 +60,12 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::string dosAttrib(const std::string& name) const {
-        char value[64];
-        const ssize_t size = ::getxattr(native(name).c_str(), "user.DOSATTRIB", value, sizeof value);
-        return size < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(size));
+    std::string dosAttrib(const std::string& name) {
+        return calls.storedAttribute(native(name), "user.DOSATTRIB").value_or("<none>");
     }
     // A word stored the way another program would, with no list kept.
-    void storeWord(const std::string& name, const std::string& text) const {
-        ASSERT_EQ(::setxattr(native(name).c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
+    void storeWord(const std::string& name, const std::string& text) {
+        calls.storeAttribute(native(name), "user.DOSATTRIB", text);
     }
     std::set<std::string> namesIn(const std::string& name = "") const {
         std::set<std::string> names;
@@ -187,10 +185,11 @@ public:
 // folder; what was changed by hand meanwhile stays.
 TEST_F(DesktopHiddenListsTest, ABatchRewritesEachFolderListOnceAtItsEnd) {
     ListRenameCounter counter;
+    counter.extendedAttributes = support::ExtendedAttributes::Here;
     sys::posix::PosixFileSystem batched(counter);
     makeFolder("group");
     for (const char* name : {"a", "b", "c", "d", "e"}) makeFile(std::string("group/") + name);
-    storeWord("group/d", "0x6");
+    counter.storeAttribute(native("group/d"), "user.DOSATTRIB", "0x6");
     write("group/.hidden", "e\n");
     {
         const std::unique_ptr<sys::Batch> batch = batched.startBatch();

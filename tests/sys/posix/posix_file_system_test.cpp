@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using sys::AttributeWord;
 
 class PosixFileSystemTest : public testing::Test {
 protected:
@@ -44,14 +42,6 @@ protected:
     std::string contentOf(const std::string& name) const {
         std::ifstream in(native(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::string storedAttribute(const std::string& name) const {
-        char value[256];
-        const ssize_t size = ::getxattr(native(name).c_str(), "user.DOSATTRIB", value, sizeof value);
-        return size < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(size));
-    }
-    void storeAttribute(const std::string& name, const std::string& value) const {
-        ASSERT_EQ(::setxattr(native(name).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
     }
     std::set<std::string> namesIn(const std::string& name = "") const {
         std::set<std::string> names;
@@ -116,74 +106,6 @@ TEST_F(PosixFileSystemTest, StatusTellsNotFoundFromCannotTell) {
     EXPECT_TRUE(files.status(at("file")).isFile());
     EXPECT_FALSE(files.directoryExists(at("loop a")));
     EXPECT_FALSE(files.fileExists(at("loop a")));
-}
-
-TEST_F(PosixFileSystemTest, WordsReadBackAsWrittenWithTheDirectoryBitMatchingTheItem) {
-    struct Case {
-        bool folder;
-        AttributeWord written;
-        AttributeWord read;
-        const char* stored;
-    };
-    const Case cases[] = {
-        {false, 0x06, 0x06, "0x6"},  {false, 0x16, 0x06, "0x6"}, {false, 0x20, 0x20, "0x20"},
-        {false, 0x27, 0x27, "0x27"}, {false, 0x00, 0x00, "0x0"}, {true, 0x06, 0x16, "0x16"},
-        {true, 0x16, 0x16, "0x16"},  {true, 0x20, 0x30, "0x30"}, {true, 0x00, 0x10, "0x10"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        const std::string name = "item" + std::to_string(n++);
-        c.folder ? makeFolder(name) : makeFile(name);
-        SCOPED_TRACE(name + (c.folder ? " folder " : " file ") + std::to_string(c.written));
-        EXPECT_TRUE(files.setAttributes(at(name), c.written));
-        EXPECT_EQ(files.attributes(at(name)), c.read);
-        EXPECT_EQ(storedAttribute(name), c.stored);
-    }
-}
-
-TEST_F(PosixFileSystemTest, ReadsWhatSambaAndWineStore) {
-    makeFile("wine");
-    makeFile("samba");
-    makeFolder("samba folder");
-    makeFile("damaged");
-    makeFolder("damaged folder");
-    storeAttribute("wine", std::string("0x6\0", 4));
-    // Samba's version 5 records: NUL, padding to 2, version, level, padding to 4, valid flags, word, time.
-    storeAttribute("samba", std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00"
-                                        "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9",
-                                        24));
-    storeAttribute("samba folder", std::string("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x16\x00\x00\x00"
-                                               "\x80\x3e\xd5\xde\xb1\x9d\x01\xd9",
-                                               24));
-    storeAttribute("damaged", "0xZZ");
-    storeAttribute("damaged folder", std::string("\x00\x05\x00", 3));
-    EXPECT_EQ(files.attributes(at("wine")), 0x06u);
-    EXPECT_EQ(files.attributes(at("samba")), 0x06u);
-    EXPECT_EQ(files.attributes(at("samba folder")), 0x16u);
-    EXPECT_EQ(files.attributes(at("damaged")), 0x20u);
-    EXPECT_EQ(files.attributes(at("damaged folder")), 0x10u);
-}
-
-// A record with bytes after it is read whole; a value over 4 KiB is no record
-// anyone writes, and counts as no stored word. ext4 keeps no value that long,
-// tmpfs does.
-TEST_F(PosixFileSystemTest, StoredValueIsReadUpToFourKibibytes) {
-    const std::string record("\x00\x00\x05\x00\x05\x00\x00\x00\x11\x00\x00\x00\x06\x00\x00\x00", 16);
-    makeFile("long");
-    storeAttribute("long", record + std::string(2000, '\x7f'));
-    EXPECT_EQ(files.attributes(at("long")), 0x06u);
-
-    const support::TempFolder memory("/dev/shm");
-    const std::string tooLong = memory.utf8() + "/too long";
-    std::ofstream(tooLong) << "x";
-    const std::string value = record + std::string(4097 - record.size(), '\x7f');
-    if (::setxattr(tooLong.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
-        GTEST_SKIP() << "/dev/shm keeps no 4 KiB user attribute here: " << std::strerror(errno);
-    EXPECT_EQ(files.attributes(sys::utf8ToUtf16(tooLong)), 0x20u);
-    // One byte less is a record again.
-    const std::string fits = value.substr(0, 4096);
-    ASSERT_EQ(::setxattr(tooLong.c_str(), "user.DOSATTRIB", fits.data(), fits.size(), 0), 0);
-    EXPECT_EQ(files.attributes(sys::utf8ToUtf16(tooLong)), 0x06u);
 }
 
 // A refused write says why, in the system's words.
