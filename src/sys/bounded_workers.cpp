@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <vector>
+#include <utility>
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 
 namespace sys {
 
@@ -18,59 +23,175 @@ namespace {
 // holds back few others.
 constexpr std::size_t kLongestRun = 64;
 
+// More threads than any run asks for are never kept.
+constexpr std::size_t kMostThreads = 64;
+
 std::size_t runLength(std::size_t left, std::size_t threads) {
     return std::clamp<std::size_t>(left / (threads * 8), 1, kLongestRun);
 }
 
-}  // namespace
+// One call of run: its tasks, and the seats it offers the waiting threads.
+class Job {
+public:
+    Job(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& task)
+        : count_(count), threads_(threads), task_(task) {}
 
-std::thread startSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
-
-void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task,
-                const StartThread& startThread) {
-    if (count == 0) return;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-
-    const std::size_t threadCount = std::min(count, std::max<std::size_t>(limit, 1));
-    const auto work = [&] {
-        std::size_t first = next.load(std::memory_order_relaxed);
+    // Takes tasks until none is left or one has failed.
+    void work() {
+        std::size_t first = next_.load(std::memory_order_relaxed);
         for (;;) {
-            if (first >= count) return;
-            const std::size_t end = first + runLength(count - first, threadCount);
-            if (!next.compare_exchange_weak(first, end, std::memory_order_relaxed)) continue;
+            if (first >= count_) return;
+            const std::size_t end = first + runLength(count_ - first, threads_);
+            if (!next_.compare_exchange_weak(first, end, std::memory_order_relaxed)) continue;
             for (std::size_t index = first; index < end; ++index) {
-                if (failed.load(std::memory_order_relaxed)) return;
+                if (failed_.load(std::memory_order_relaxed)) return;
                 try {
-                    task(index);
+                    task_(index);
                 } catch (...) {
-                    const std::lock_guard<std::mutex> hold(failureLock);
-                    if (!failure) failure = std::current_exception();
-                    failed.store(true, std::memory_order_relaxed);
+                    const std::lock_guard<std::mutex> hold(failureLock_);
+                    if (!failure_) failure_ = std::current_exception();
+                    failed_.store(true, std::memory_order_relaxed);
                     return;
                 }
             }
-            first = next.load(std::memory_order_relaxed);
+            first = next_.load(std::memory_order_relaxed);
         }
-    };
-
-    const std::size_t helpers = threadCount - 1;
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(helpers);
-        for (std::size_t i = 0; i < helpers; ++i) {
-            std::thread started = startThread(work);
-            if (started.joinable()) threads.push_back(std::move(started));
-        }
-    } catch (...) {
-        // Out of threads or of memory: fewer at once, the same work. The
-        // threads already started are joined below, whatever this was.
     }
-    work();
-    for (std::thread& thread : threads) thread.join();
-    if (failure) std::rethrow_exception(failure);
+    void rethrowFailure() {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+    // Guarded by the pool's lock.
+    std::size_t seats = 0;    // helpers still welcome
+    std::size_t working = 0;  // helpers that took a seat and have not left
+
+private:
+    const std::size_t count_;
+    const std::size_t threads_;
+    const std::function<void(std::size_t)>& task_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> failed_{false};
+    std::mutex failureLock_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+struct WorkerPool::State {
+    explicit State(StartThread start) : startThread(std::move(start)) {}
+
+    // A waiting thread's life: take a seat at the oldest run that offers
+    // one, work, and wait again.
+    void serve() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [&] { return stopping || !open.empty(); });
+            if (stopping) {
+                --threads;
+                --waiting;
+                return;
+            }
+            Job& job = *open.front();
+            if (--job.seats == 0) open.pop_front();
+            ++job.working;
+            --waiting;
+            hold.unlock();
+            job.work();
+            hold.lock();
+            ++waiting;
+            if (--job.working == 0) left.notify_all();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;  // a run was opened, or the pool stops
+    std::condition_variable left;  // a helper left its run
+    std::deque<Job*> open;         // runs with seats, oldest first
+    std::size_t threads = 0;
+    std::size_t waiting = 0;
+    bool stopping = false;
+    StartThread startThread;
+};
+
+std::thread startSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+WorkerPool::WorkerPool(StartThread startThread) : state_(std::make_shared<State>(std::move(startThread))) {}
+
+WorkerPool::~WorkerPool() {
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    state_->stopping = true;
+    state_->wake.notify_all();
+}
+
+void WorkerPool::run(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
+    if (count == 0) return;
+    const std::size_t threads = std::min(count, std::max<std::size_t>(limit, 1));
+    Job job(count, threads, task);
+    const std::size_t helpers = threads - 1;
+    State& state = *state_;
+    if (helpers > 0) {
+        std::size_t toStart = 0;
+        {
+            const std::lock_guard<std::mutex> hold(state.lock);
+            job.seats = helpers;
+            state.open.push_back(&job);
+            if (helpers > state.waiting) toStart = std::min(helpers - state.waiting, kMostThreads - state.threads);
+            // Counted as waiting from now, so that a run beside this one
+            // does not start threads for the same seats.
+            state.threads += toStart;
+            state.waiting += toStart;
+            for (std::size_t i = 0; i < std::min(helpers, state.waiting); ++i) state.wake.notify_one();
+        }
+        std::size_t started = 0;
+        try {
+            for (; started < toStart; ++started) {
+                std::thread thread = state.startThread([shared = state_] { shared->serve(); });
+                if (!thread.joinable()) break;
+                thread.detach();
+            }
+        } catch (...) {
+            // Out of threads or of memory: fewer at once, the same work.
+        }
+        if (started < toStart) {
+            const std::lock_guard<std::mutex> hold(state.lock);
+            state.threads -= toStart - started;
+            state.waiting -= toStart - started;
+        }
+    }
+    job.work();
+    if (helpers > 0) {
+        std::unique_lock<std::mutex> hold(state.lock);
+        // No helper sits down once the tasks are gone; those seated finish.
+        if (job.seats > 0) state.open.erase(std::find(state.open.begin(), state.open.end(), &job));
+        state.left.wait(hold, [&] { return job.working == 0; });
+    }
+    job.rethrowFailure();
+}
+
+namespace {
+
+// The process's pool, for the handlers around fork.
+WorkerPool* sharedPool = nullptr;
+
+}  // namespace
+
+void WorkerPool::lockForFork() { sharedPool->state_->lock.lock(); }
+void WorkerPool::unlockAfterFork() { sharedPool->state_->lock.unlock(); }
+// A child of fork has none of the threads, and what they wait on may be in
+// any state: the child leaves all of it and starts afresh.
+void WorkerPool::startAfreshAfterFork() { sharedPool->state_ = std::make_shared<State>(startSystemThread); }
+
+void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
+    // Never destroyed: a thread still in a task at exit (a disk that stopped
+    // answering) must not hold the process up, and waiting ones end with it.
+    static WorkerPool* const pool = [] {
+        sharedPool = new WorkerPool();
+#if !defined(_WIN32)
+        ::pthread_atfork(WorkerPool::lockForFork, WorkerPool::unlockAfterFork, WorkerPool::startAfreshAfterFork);
+#endif
+        return sharedPool;
+    }();
+    pool->run(count, limit, task);
 }
 
 }  // namespace sys

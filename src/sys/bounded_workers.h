@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace sys {
@@ -11,15 +12,41 @@ namespace sys {
 using StartThread = std::function<std::thread(std::function<void()> work)>;
 std::thread startSystemThread(std::function<void()> work);
 
-// Runs task(0) .. task(count - 1) on at most `limit` threads at once, the
-// calling thread being one of them, and returns when every task has ended.
-// Tasks are handed out in index order to the next free thread, a run of
-// neighbours at a time while many are left, one at a time towards the end. A
-// thread that cannot be started, for whatever reason, leaves its share to
-// the others; with none, the calling thread does all the work. The first
-// exception a task throws is thrown again here, after all have ended; the
-// tasks not yet started then do not start.
-void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task,
-                const StartThread& startThread = startSystemThread);
+// Threads kept waiting between runs: a login or an undo runs several rounds
+// over its lines, and starting some thirty threads for each round costs
+// about as much as a round's own work on a local disk. A thread is started
+// only when a run asks for more than are waiting, and then stays.
+class WorkerPool {
+public:
+    explicit WorkerPool(StartThread startThread = startSystemThread);
+    // Threads that wait end; a run must not be going on.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Runs task(0) .. task(count - 1) on at most `limit` threads at once, the
+    // calling thread being one of them, and returns when every task has
+    // ended. Tasks are handed out in index order to the next free thread, a
+    // run of neighbours at a time while many are left, one at a time towards
+    // the end. Threads that are busy with another run, or that cannot be
+    // started for whatever reason, leave their share to the others; with
+    // none, the calling thread does all the work, so a task may itself call
+    // run. The first exception a task throws is thrown again here, after all
+    // have ended; the tasks not yet started then do not start.
+    void run(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task);
+
+    struct State;
+
+private:
+    friend void runBounded(std::size_t, std::size_t, const std::function<void(std::size_t)>&);
+    static void lockForFork();
+    static void unlockAfterFork();
+    static void startAfreshAfterFork();
+    std::shared_ptr<State> state_;  // shared with the threads, which may outlive the pool
+};
+
+// WorkerPool::run on the process's own pool, which lasts as long as the
+// process: its waiting threads end with it.
+void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task);
 
 }  // namespace sys

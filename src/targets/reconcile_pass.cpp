@@ -12,8 +12,8 @@
 namespace targets {
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+constexpr std::uint64_t kKeySeed = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kKeyMultiplier = 0xBF58476D1CE4E5B9ull;
 
 // One case for the letters a path on a case-blind volume may differ in.
 char16_t foldCase(char16_t c) {
@@ -206,12 +206,20 @@ void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& 
 std::uint64_t sameTargetKey(std::u16string_view path) {
     std::size_t end = path.size();
     while (end > 1 && (path[end - 1] == u'/' || path[end - 1] == u'\\')) --end;
-    std::uint64_t hash = kFnvOffset;
-    for (std::size_t i = 0; i < end; ++i) {
-        const char16_t c = foldCase(path[i]);
-        hash = (hash ^ (c & 0xFFu)) * kFnvPrime;
-        hash = (hash ^ (c >> 8)) * kFnvPrime;
-    }
+    // Four folded units a step, each step one multiply: the key is taken for
+    // every line while the disk is read, and a long list's paths are long.
+    std::uint64_t hash = kKeySeed ^ end;
+    std::size_t i = 0;
+    const auto mix = [&](std::uint64_t units) {
+        hash = (hash ^ units) * kKeyMultiplier;
+        hash ^= hash >> 29;
+    };
+    for (; i + 4 <= end; i += 4)
+        mix(std::uint64_t{foldCase(path[i])} | std::uint64_t{foldCase(path[i + 1])} << 16 |
+            std::uint64_t{foldCase(path[i + 2])} << 32 | std::uint64_t{foldCase(path[i + 3])} << 48);
+    std::uint64_t tail = 0;
+    for (std::size_t shift = 0; i < end; ++i, shift += 16) tail |= std::uint64_t{foldCase(path[i])} << shift;
+    mix(tail);
     return hash;
 }
 

@@ -12,6 +12,12 @@
 #include <thread>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Counts the tasks running at once; the first `until` of them wait for one
@@ -90,7 +96,7 @@ TEST(RunBounded, TheFirstExceptionReachesTheCallerAndEndsTheRun) {
 
 // A thread that cannot be started, whatever the reason, leaves its share
 // to the threads that did start, or to the caller alone: every task still
-// runs once, and the threads already started are joined, not left running.
+// runs once.
 TEST(RunBounded, ThreadsThatCannotStartLeaveTheirShareToTheOthers) {
     struct Case {
         const char* name;
@@ -110,17 +116,15 @@ TEST(RunBounded, ThreadsThatCannotStartLeaveTheirShareToTheOthers) {
         std::atomic<int> started{0};
         const std::thread::id caller = std::this_thread::get_id();
         std::atomic<bool> callerWorked{false};
-        sys::runBounded(
-            kTasks, 8,
-            [&](std::size_t index) {
-                if (std::this_thread::get_id() == caller) callerWorked = true;
-                runs[index].fetch_add(1);
-            },
-            [&](std::function<void()> work) {
-                if (started.load() >= c.startsAllowed) c.fail();
-                ++started;
-                return std::thread(std::move(work));
-            });
+        sys::WorkerPool pool([&](std::function<void()> work) {
+            if (started.load() >= c.startsAllowed) c.fail();
+            ++started;
+            return std::thread(std::move(work));
+        });
+        pool.run(kTasks, 8, [&](std::size_t index) {
+            if (std::this_thread::get_id() == caller) callerWorked = true;
+            runs[index].fetch_add(1);
+        });
         for (std::size_t i = 0; i < kTasks; ++i) {
             ASSERT_EQ(runs[i].load(), 1) << c.name << ": task " << i;
         }
@@ -129,5 +133,76 @@ TEST(RunBounded, ThreadsThatCannotStartLeaveTheirShareToTheOthers) {
         }
     }
 }
+
+// The threads of one run wait for the next: a second run as wide as the
+// first starts none, and a wider one only those it lacks.
+TEST(WorkerPool, KeepsItsThreadsForTheNextRun) {
+    std::atomic<int> started{0};
+    sys::WorkerPool pool([&](std::function<void()> work) {
+        ++started;
+        return std::thread(std::move(work));
+    });
+    const auto runAtOnce = [&](std::size_t width) {
+        InFlight inFlight(static_cast<int>(width));
+        pool.run(width * 4, width, [&](std::size_t) {
+            inFlight.enter();
+            inFlight.leave();
+        });
+        EXPECT_TRUE(inFlight.gathered()) << "never " << width << " at once";
+    };
+    runAtOnce(6);
+    EXPECT_EQ(started.load(), 5);
+    runAtOnce(6);
+    EXPECT_EQ(started.load(), 5);
+    runAtOnce(9);
+    EXPECT_EQ(started.load(), 8);
+}
+
+// A task may run its own tasks, and runs from several threads share the
+// pool: every task runs once, and no run waits for another's threads.
+TEST(WorkerPool, RunsInsideTasksAndFromSeveralThreadsAtOnce) {
+    constexpr std::size_t kOuter = 40;
+    constexpr std::size_t kInner = 50;
+    std::vector<std::atomic<int>> runs(2 * kOuter * kInner);
+    const auto nested = [&](std::size_t half) {
+        sys::runBounded(kOuter, 8, [&](std::size_t outer) {
+            sys::runBounded(kInner, 4,
+                            [&](std::size_t inner) { runs[(half * kOuter + outer) * kInner + inner].fetch_add(1); });
+        });
+    };
+    std::thread other(nested, 1);
+    nested(0);
+    other.join();
+    for (std::size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << "task " << i;
+}
+
+#if !defined(_WIN32)
+// A child of fork has none of its parent's threads: its runs start their own
+// and end, as the parent's do.
+TEST(WorkerPool, AChildOfForkRunsItsTasks) {
+    std::atomic<int> sum{0};
+    sys::runBounded(64, 8, [&](std::size_t) { sum.fetch_add(1); });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<int> childSum{0};
+        sys::runBounded(64, 8, [&](std::size_t) { childSum.fetch_add(1); });
+        ::_exit(childSum.load() == 64 ? 0 : 1);
+    }
+    // A child that hangs is killed at the deadline and fails the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the child's run never ended";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(sum.load(), 64);
+}
+#endif
 
 }  // namespace

@@ -43,6 +43,33 @@ std::optional<ListOnDisk> readList(const std::string& folder) {
     return std::nullopt;
 }
 
+// The latest word noted of each name decides; names stay in the order they
+// were first noted, in which new ones go at the end of the list. A pass
+// notes each name of a folder about once: an open-addressing table of
+// places, not a node per name.
+std::vector<DesktopHiddenLists::Noted> latestOfEachName(const std::vector<DesktopHiddenLists::Noted>& names) {
+    std::vector<DesktopHiddenLists::Noted> latest;
+    latest.reserve(names.size());
+    std::size_t slots = 16;
+    while (slots < 2 * names.size()) slots *= 2;
+    std::vector<std::uint32_t> places(slots, 0);  // a place in `latest`, plus one
+    for (const DesktopHiddenLists::Noted& noted : names) {
+        for (std::size_t slot = std::hash<std::string_view>{}(noted.name) & (slots - 1);;
+             slot = (slot + 1) & (slots - 1)) {
+            if (places[slot] == 0) {
+                latest.push_back(noted);
+                places[slot] = static_cast<std::uint32_t>(latest.size());
+                break;
+            }
+            if (latest[places[slot] - 1].name == noted.name) {
+                latest[places[slot] - 1].listed = noted.listed;
+                break;
+            }
+        }
+    }
+    return latest;
+}
+
 struct FolderIdentity {
     dev_t device;
     ino_t inode;
@@ -61,15 +88,30 @@ std::optional<FolderIdentity> identityOf(const std::string& folder) {
 // that the threads of a pass meet no lock per item.
 class DesktopHiddenLists::Gathering {
 public:
+    // A pass notes a name for nearly every line: the names go into one
+    // growing text per thread, not a string each.
     struct Buffer {
-        std::vector<std::string> folders;  // each folder once in a row
-        std::vector<std::pair<std::size_t, Noted>> notes;
+        struct Note {
+            std::uint32_t folder;  // each folder once in a row
+            bool listed;
+            std::size_t nameStart;
+            std::size_t nameSize;
+        };
+        std::vector<std::string> folders;
+        std::string names;
+        std::vector<Note> notes;
+
+        Noted noted(const Note& note) const {
+            return {std::string_view(names).substr(note.nameStart, note.nameSize), note.listed};
+        }
     };
 
     void note(std::string_view folder, std::string_view name, bool listed) {
         Buffer& buffer = bufferOfThisThread();
         if (buffer.folders.empty() || buffer.folders.back() != folder) buffer.folders.emplace_back(folder);
-        buffer.notes.push_back({buffer.folders.size() - 1, Noted{std::string(name), listed}});
+        buffer.notes.push_back(
+            {static_cast<std::uint32_t>(buffer.folders.size() - 1), listed, buffer.names.size(), name.size()});
+        buffer.names.append(name);
     }
     std::vector<std::unique_ptr<Buffer>>& buffers() { return buffers_; }
 
@@ -135,8 +177,7 @@ void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed) {
         gathering->note(item.folder, item.name, listed);
         return;
     }
-    const Noted noted{std::string(item.name), listed};
-    edit(std::string(item.folder), {&noted});
+    edit(std::string(item.folder), {Noted{item.name, listed}});
 }
 
 // Every spelling of one folder (`a/./b`, a link to it) is one list, edited
@@ -155,7 +196,7 @@ void DesktopHiddenLists::writeOut(Gathering& gathering) {
     // A folder that cannot be looked at has no list to edit.
     struct FolderNotes {
         std::string_view spelling;
-        std::vector<const Noted*> names;
+        std::vector<Noted> names;
     };
     std::map<FolderIdentity, FolderNotes> byFolder;
     for (const auto& buffer : gathering.buffers()) {
@@ -167,8 +208,8 @@ void DesktopHiddenLists::writeOut(Gathering& gathering) {
             notesOf[folder] = &byFolder[*identity];
             if (notesOf[folder]->spelling.empty()) notesOf[folder]->spelling = buffer->folders[folder];
         }
-        for (const auto& [folder, noted] : buffer->notes)
-            if (notesOf[folder]) notesOf[folder]->names.push_back(&noted);
+        for (const Gathering::Buffer::Note& note : buffer->notes)
+            if (notesOf[note.folder]) notesOf[note.folder]->names.push_back(buffer->noted(note));
     }
     std::vector<const FolderNotes*> folders;
     folders.reserve(byFolder.size());
@@ -186,21 +227,11 @@ std::mutex& DesktopHiddenLists::lockOf(const std::string& folder) {
     return folderLocks_[hash % folderLocks_.size()];
 }
 
-void DesktopHiddenLists::edit(const std::string& folder, const std::vector<const Noted*>& names) {
+void DesktopHiddenLists::edit(const std::string& folder, const std::vector<Noted>& names) {
     const std::lock_guard<std::mutex> hold(lockOf(folder));
     const std::optional<ListOnDisk> onDisk = readList(folder);
     if (!onDisk) return;
-    // The latest word noted of each name decides; new names go at the end in
-    // the order they were first noted.
-    std::vector<std::pair<std::string_view, bool>> wanted;
-    std::unordered_map<std::string_view, std::size_t> place;
-    for (const Noted* noted : names) {
-        const auto [at, added] = place.try_emplace(noted->name, wanted.size());
-        if (added)
-            wanted.emplace_back(noted->name, noted->listed);
-        else
-            wanted[at->second].second = noted->listed;
-    }
+    const std::vector<Noted> wanted = latestOfEachName(names);
     const HiddenNames known(onDisk->text);
     std::optional<std::string> text;
     for (const auto& [name, listed] : wanted) {

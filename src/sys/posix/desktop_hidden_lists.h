@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/attributes.h"
@@ -46,18 +47,19 @@ public:
     // batch started while one runs adds to it.
     std::unique_ptr<Batch> startBatch();
 
-private:
     // A name's state as a word asks it, in some folder.
     struct Noted {
-        std::string name;
+        std::string_view name;
         bool listed;
     };
+
+private:
     class Gathering;
     class Started;
 
     void keepInStep(const std::string& itemPath, bool listed);
     // Reads the list afresh and rewrites it where the names are not as asked.
-    void edit(const std::string& folder, const std::vector<const Noted*>& names);
+    void edit(const std::string& folder, const std::vector<Noted>& names);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
     void writeOut(Gathering& gathering);
     // One lock per folder, by its identity, so that two spellings of it, or

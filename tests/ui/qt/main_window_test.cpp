@@ -783,11 +783,13 @@ private Q_SLOTS:
             QCOMPARE(modal.focusWidget(),
                      static_cast<QWidget*>(memo));  // the text has the focus: it scrolls by keyboard at once
             QVERIFY(helpWindow->form().focused() == &memoControl);
-            // The text shows that it has the focus (judged once the window has closed).
+            // The text shows that it has the focus (judged once the window has closed),
+            // once the window is active: until then no widget of it has the focus.
+            const bool focused = QTest::qWaitFor([&] { return memo->hasFocus(); }, 10000);
             const QImage focusedText = memo->grab().toImage();
             helpWindow->form().setFocus(nullptr);
-            textShowsItsFocus =
-                QTest::qWaitFor([&] { return !memo->hasFocus(); }, 10000) && memo->grab().toImage() != focusedText;
+            textShowsItsFocus = focused && QTest::qWaitFor([&] { return !memo->hasFocus(); }, 10000) &&
+                                memo->grab().toImage() != focusedText;
             auto* close = modal.findChild<QWidget*>(QStringLiteral("Panel1"));
             QTest::mousePress(close, Qt::LeftButton);
             QCOMPARE(close->grab().toImage().pixelColor(0, 12), QColor(255, 255, 255));  // bevels swapped
