@@ -1,6 +1,9 @@
 // The program's own work on a long list, driven as a user drives it.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <memory>
 #include <stdexcept>
 
 #include "list_tree.h"
@@ -50,14 +53,39 @@ struct LoggedIn {
 // From the password's Enter to the reconciled list: reading the list file,
 // one status and one attribute read per line, nothing written (every target
 // is as its line records).
+// The program's start before it and its end after it are not timed.
 void LoginLoadAndReconcile(benchmark::State& state) {
     const ListTree& tree = ListTree::forSize(entriesOf(state));
     for (auto _ : state) {
-        HeadlessProgram program(tree.workDir());
-        program.login();
-        benchmark::DoNotOptimize(program.form().entryList.count());
+        state.PauseTiming();
+        auto program = std::make_unique<HeadlessProgram>(tree.workDir());
+        state.ResumeTiming();
+        program->login();
+        benchmark::DoNotOptimize(program->form().entryList.count());
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What a logged-in program keeps for its list, against the list file's
+// size: the heap in use after the login less the heap before it, the
+// tree's own memory already made.
+void MemoryAfterLogin(benchmark::State& state) {
+    const ListTree& tree = ListTree::forSize(entriesOf(state));
+    double perListByte = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const std::size_t before = ::mallinfo2().uordblks;
+        {
+            HeadlessProgram program(tree.workDir());
+            program.login();
+            const std::size_t after = ::mallinfo2().uordblks;
+            perListByte = static_cast<double>(after - before) / static_cast<double>(tree.listFile().size());
+        }
+    }
+    state.counters["heap_per_list_byte"] = perListByte;
 }
 
 // The login's two parts on their own, on a program already logged in: the
@@ -168,7 +196,8 @@ void UndoAfterDeleteAll(benchmark::State& state) {
 
 BENCHMARK(UndoAfterDeleteOne)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UndoAfterDeleteAll)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoginLoadAndReconcile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoginLoadAndReconcile)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MemoryAfterLogin)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(LoadListFileOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReconcilePassOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Save)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();

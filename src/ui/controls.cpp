@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "sys/bounded_workers.h"
 #include "sys/secure_wipe.h"
 
 namespace ui {
@@ -198,10 +199,28 @@ void ListBox::replace(int index, std::u16string line) {
 
 void ListBox::clear() { setLines({}); }
 
+namespace {
+
+// A long list's lines lie all over the heap: freed one after another on the
+// window's thread they cost a cache miss each, milliseconds at 100,000
+// lines; the pool's threads free them side by side.
+void releaseLines(std::vector<std::u16string>& lines) {
+    constexpr std::size_t kLinesPerThread = 8192;
+    if (lines.size() < 2 * kLinesPerThread) return;
+    const std::size_t parts = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
+    sys::runBounded(parts, parts, [&](std::size_t part) {
+        const std::size_t end = std::min(lines.size(), (part + 1) * kLinesPerThread);
+        for (std::size_t line = part * kLinesPerThread; line < end; ++line) std::u16string().swap(lines[line]);
+    });
+}
+
+}  // namespace
+
 void ListBox::setLines(std::vector<std::u16string> lines) {
-    lines_ = std::move(lines);
+    lines_.swap(lines);
     selectedIndex_ = -1;
     notify(Property::LinesReset);
+    releaseLines(lines);
 }
 
 void ListBox::select(int index) {
