@@ -1,6 +1,7 @@
 #include "sys/posix/hidden_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace sys::posix {
@@ -65,29 +66,46 @@ std::optional<std::string> editHiddenList(std::string_view text, std::string_vie
 }
 
 HiddenNames::HiddenNames(std::string_view text) : text_(text) {
+    std::vector<Line> lines;
+    std::vector<Line> carriageLines;
     for (std::string_view line : splitLines(text_)) {
         const auto at = static_cast<std::uint32_t>(line.data() - text_.data());
         const auto size = static_cast<std::uint32_t>(line.size());
-        lines_.push_back({at, size});
-        if (size > 0 && line.back() == '\r') carriageLines_.push_back({at, size - 1});
+        lines.push_back({at, size});
+        if (size > 0 && line.back() == '\r') carriageLines.push_back({at, size - 1});
     }
-    sortByText(lines_);
-    sortByText(carriageLines_);
+    lines_.build(text_, lines);
+    carriageLines_.build(text_, carriageLines);
 }
 
-void HiddenNames::sortByText(std::vector<Line>& lines) const {
-    std::sort(lines.begin(), lines.end(), [&](Line a, Line b) { return at(a) < at(b); });
+void HiddenNames::Table::build(const std::string& text, const std::vector<Line>& lines) {
+    std::size_t slots = 16;
+    while (slots < 2 * lines.size()) slots *= 2;
+    slots_.assign(slots, Line{0, kFree});
+    for (const Line line : lines) {
+        const std::string_view name = std::string_view(text).substr(line.start, line.size);
+        for (std::size_t slot = std::hash<std::string_view>{}(name) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+            if (slots_[slot].size == kFree) {
+                slots_[slot] = line;
+                break;
+            }
+            if (std::string_view(text).substr(slots_[slot].start, slots_[slot].size) == name) break;
+        }
+    }
 }
 
-bool HiddenNames::holds(const std::vector<Line>& lines, std::string_view name) const {
-    const auto found =
-        std::lower_bound(lines.begin(), lines.end(), name, [&](Line line, std::string_view n) { return at(line) < n; });
-    return found != lines.end() && at(*found) == name;
+bool HiddenNames::Table::holds(const std::string& text, std::string_view name) const {
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
+        if (slots_[slot].size == kFree) return false;
+        if (std::string_view(text).substr(slots_[slot].start, slots_[slot].size) == name) return true;
+    }
 }
 
 bool HiddenNames::inStep(std::string_view name, bool listed) const {
-    if (holds(lines_, name)) return listed;
-    return !listed && !holds(carriageLines_, name);
+    if (lines_.holds(text_, name)) return listed;
+    return !listed && !carriageLines_.holds(text_, name);
 }
 
 }  // namespace sys::posix

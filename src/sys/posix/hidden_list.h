@@ -38,13 +38,20 @@ private:
         std::uint32_t start;  // a list the program edits is far below 4 GiB
         std::uint32_t size;
     };
-    std::string_view at(Line line) const { return std::string_view(text_).substr(line.start, line.size); }
-    void sortByText(std::vector<Line>& lines) const;
-    bool holds(const std::vector<Line>& lines, std::string_view name) const;
+    // Lines by their text's hash, open addressing; a free slot has no size.
+    class Table {
+    public:
+        void build(const std::string& text, const std::vector<Line>& lines);
+        bool holds(const std::string& text, std::string_view name) const;
+
+    private:
+        static constexpr std::uint32_t kFree = UINT32_MAX;
+        std::vector<Line> slots_;
+    };
 
     std::string text_;
-    std::vector<Line> lines_;          // every line as it stands, in the order of their text
-    std::vector<Line> carriageLines_;  // the lines that end in CR, without it, likewise
+    Table lines_;          // every line as it stands
+    Table carriageLines_;  // the lines that end in CR, without it
 };
 
 }  // namespace sys::posix
