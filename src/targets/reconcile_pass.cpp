@@ -57,6 +57,7 @@ struct FirstRead {
     sys::AttributeWord word;
     sys::Presence presence;
     bool identified;
+    bool settled;  // its line's action, on this read, touches no disk
 
     void keep(const sys::ItemStatus& status) {
         presence = status.presence;
@@ -163,8 +164,21 @@ using PathOfLine = std::function<std::u16string_view(std::size_t line)>;
 using ReadLine = std::function<sys::ItemStatus(std::size_t line)>;
 // alone: no other line may name the line's item.
 using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target, bool alone)>;
+// Whether the line's action on this read of its target touches no disk:
+// nothing to write, only what was read to note.
+using SettledAtRead = std::function<bool(std::size_t line, const sys::ItemStatus& target)>;
 // Runs on the lines of one item, in order, before they are acted on.
 using BeforeItem = std::function<void(const std::vector<std::size_t>& lines)>;
+
+// Threads for the round that acts on the lines: one for each line that
+// waits on the disk, as many as the reads had at most, and for the lines
+// that only take the processor, one per run of them long enough to be worth
+// waking a thread for; waking thirty threads costs more than acting on a
+// thousand settled lines.
+std::size_t actingThreads(std::size_t touching, std::size_t settled, std::size_t callsInFlight) {
+    constexpr std::size_t kSettledLinesPerThread = 2048;
+    return std::clamp<std::size_t>(touching + settled / kSettledLinesPerThread, 1, callsInFlight);
+}
 
 // Reads every line's target side by side, then acts on every line: one
 // item's lines in order on one thread, each reading its target again after
@@ -173,17 +187,23 @@ using BeforeItem = std::function<void(const std::vector<std::size_t>& lines)>;
 // any write is still true for the first line of each item (unless
 // beforeItem, given for an item of several lines, wrote to it).
 void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf, const ReadLine& readLine,
-                const ActOnLine& actOnLine, const BeforeItem& beforeItem = {}) {
+                const SettledAtRead& settledAtRead, const ActOnLine& actOnLine, const BeforeItem& beforeItem = {}) {
     const std::unique_ptr<FirstRead[]> read(new FirstRead[lines]);
     sys::runBounded(lines, callsInFlight, [&](std::size_t line) {
-        read[line].keep(readLine(line));
+        const sys::ItemStatus target = readLine(line);
+        read[line].keep(target);
+        read[line].settled = settledAtRead(line, target);
         read[line].key = sameTargetKey(pathOf(line));  // while other threads wait on the disk
     });
+    std::size_t settled = 0;
+    for (std::size_t line = 0; line < lines; ++line) settled += read[line].settled ? 1 : 0;
     const ItemChains chains = chainsByItem(read.get(), lines);
     if (chains.everyLineAlone) {
-        sys::runBounded(lines, callsInFlight, [&](std::size_t line) { actOnLine(line, read[line].status(), true); });
+        sys::runBounded(lines, actingThreads(lines - settled, settled, callsInFlight),
+                        [&](std::size_t line) { actOnLine(line, read[line].status(), true); });
         return;
     }
+    // An item of several lines may write for any of them.
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         const std::size_t first = chains.firstLines[chain];
         if (chains.nextLine[first] == kNoLine) {
@@ -249,6 +269,9 @@ std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vec
     runPerItem(
         entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line]); },
+        [&](std::size_t line, const sys::ItemStatus& target) {
+            return decideLine(entries[line], target, PassVariant::Login) == LineAction::Keep;
+        },
         [&](std::size_t line, const sys::ItemStatus& target, bool) {
             outcomes[line] = reconcileReadTarget(files, entries[line], target);
         });
@@ -263,6 +286,9 @@ UndoPass undoTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& e
     runPerItem(
         entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line], PassVariant::Undo); },
+        [&](std::size_t line, const sys::ItemStatus& target) {
+            return decideLine(entries[line], target, PassVariant::Undo) == LineAction::Keep;
+        },
         [&](std::size_t line, const sys::ItemStatus& target, bool alone) {
             // Several lines of one item play undo as it was first made: every
             // line's target shown, then the login's pass, line after line.
