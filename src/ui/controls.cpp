@@ -205,7 +205,7 @@ namespace {
 // window's thread they cost a cache miss each, milliseconds at 100,000
 // lines; the pool's threads free them side by side.
 void releaseLines(std::vector<std::u16string>& lines) {
-    constexpr std::size_t kLinesPerThread = 8192;
+    constexpr std::size_t kLinesPerThread = 2048;
     if (lines.size() < 2 * kLinesPerThread) return;
     const std::size_t parts = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
     sys::runBounded(parts, parts, [&](std::size_t part) {
