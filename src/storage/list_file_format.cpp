@@ -88,7 +88,7 @@ namespace {
 
 // A text this long is decoded in pieces side by side: most of its time goes
 // to the memory of the new lines, which each core gets on its own.
-constexpr std::size_t kBytesPerPiece = std::size_t{1} << 20;
+constexpr std::size_t kBytesPerPiece = std::size_t{128} << 10;
 
 // The text cut into up to `count` pieces, each cut just after an LF, which
 // always ends a line (a CR before it ends the same line).
