@@ -248,7 +248,7 @@ std::vector<RecordedEntry> readRecordedEntries(const std::vector<std::u16string>
     std::vector<RecordedEntry> entries(lines.size());
     std::vector<char> toConvert(asListFileBytes ? lines.size() : 0, 0);
     // Enough lines to each thread that starting it is worth it.
-    constexpr std::size_t kLinesPerThread = 8192;
+    constexpr std::size_t kLinesPerThread = 2048;
     const std::size_t threads = std::clamp<std::size_t>(lines.size() / kLinesPerThread, 1, kPassCallsInFlight);
     sys::runBounded(lines.size(), threads, [&](std::size_t line) {
         // Only a line with a character the code page lacks reads otherwise as the file's bytes.
