@@ -109,7 +109,8 @@ public:
 // - A failure a caller may act on or ignore is an answer, with the reason:
 //   Outcome (setAttributes, deleteFile), ItemStatus (status, where "cannot
 //   tell" is not "not found"), LockAttempt (lockFile).
-// - noteAttributes and noteGone cannot fail: they report nothing.
+// - noteAttributes and noteGone cannot fail: they report nothing; nor can
+//   volumeAway, which answers false where it cannot tell.
 // Every operation is pure virtual, so that neither a platform nor a wrapper
 // can forget one.
 class FileSystem {
@@ -147,6 +148,15 @@ public:
     // second record of what is hidden forgets its name, so that a later,
     // unrelated item of that name is not hidden by it.
     virtual void noteGone(std::u16string_view path) = 0;
+    // Whether the folder (one that is there) lies where a volume belongs
+    // that is not mounted now: it, or a folder above it, is a mount point
+    // with nothing mounted on it. An item not found there is away with its
+    // volume, not gone, as one in a folder that is missing. On Linux a mount
+    // point is a folder that /etc/fstab or a systemd mount or automount unit
+    // names, or that a batch of this run saw mounted; the system's tables
+    // are read once per batch. On Windows it is a mounted folder (a reparse
+    // point naming a volume) whose volume cannot be opened.
+    virtual bool volumeAway(std::u16string_view folder) = 0;
 
     // kInvalidAttributes unless the item is present.
     AttributeWord attributes(std::u16string_view path) {

@@ -6,13 +6,6 @@
 #include "targets/target_attributes.h"
 
 namespace targets {
-namespace {
-
-bool isKindOnDisk(list::EntryKind kind, const sys::ItemStatus& target) {
-    return kind == list::EntryKind::Folder ? target.isFolder() : target.isFile();
-}
-
-}  // namespace
 
 RecordedEntry readRecordedEntry(std::u16string_view line) {
     return {list::entryKind(line), list::isRecordedHidden(line), list::entryPathView(line)};
@@ -34,8 +27,8 @@ LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target,
     if (entry.kind == list::EntryKind::Neither) return undo && hidden ? LineAction::Show : LineAction::Keep;
     if (entry.path.empty()) return LineAction::Remove;
     if (target.isCannotTell()) return LineAction::Keep;
-    if (!isKindOnDisk(entry.kind, target))
-        return undo && hidden ? LineAction::ShowAndRemoveIfHolderThere : LineAction::RemoveIfHolderThere;
+    // An item of the other kind is the one the line's hide or show acted on.
+    if (!target.isPresent()) return LineAction::RemoveIfHolderThere;
 
     if (!entry.hidden && hidden) return LineAction::Show;
     if (entry.hidden && !hidden) return LineAction::Hide;
@@ -46,6 +39,11 @@ sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry, P
     if (entry.path.empty()) return sys::ItemStatus::notFound();
     if (entry.kind == list::EntryKind::Neither && variant == PassVariant::Login) return sys::ItemStatus::notFound();
     return files.status(entry.path);
+}
+
+bool holderThere(sys::FileSystem& files, std::u16string_view path) {
+    const std::u16string holder = sys::holdingFolder(std::u16string(path));
+    return files.status(holder).isFolder() && !files.volumeAway(holder);
 }
 
 LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry) {
@@ -74,20 +72,11 @@ LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& ent
             if (!files.setAttributes(entry.path, kHideWord)) files.noteAttributes(entry.path, target.word);
             return LineOutcome::Keep;
         case LineAction::Remove: return LineOutcome::Remove;
-        case LineAction::ShowAndRemoveIfHolderThere:
-        case LineAction::RemoveIfHolderThere: {
-            // An item shown has its records follow its word already.
-            const bool showing = action == LineAction::ShowAndRemoveIfHolderThere;
-            if (showing) show();
-            if (!files.status(sys::holdingFolder(std::u16string(entry.path))).isFolder()) return LineOutcome::Keep;
-            // The name leaves the folder's records with its line; an item of
-            // the other kind by that name has them follow its own word.
-            if (!target.isPresent())
-                files.noteGone(entry.path);
-            else if (!showing)
-                files.noteAttributes(entry.path, target.word);
+        case LineAction::RemoveIfHolderThere:
+            if (!holderThere(files, entry.path)) return LineOutcome::Keep;
+            // The name leaves the folder's records with its line.
+            files.noteGone(entry.path);
             return LineOutcome::Remove;
-        }
     }
     return LineOutcome::Keep;
 }

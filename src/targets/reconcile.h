@@ -27,23 +27,23 @@ RecordedEntry readRecordedEntryCp1251(std::u16string_view line, std::deque<std::
 
 enum class LineOutcome { Keep, Remove };
 
-// The login's pass brings each line's target to the state the line records.
-// Undo's does the same and, as undo shows every restored line's target
-// before its pass hides again what the lines record hidden, also shows a
-// hidden target that its line will not hide again: one of a line of neither
-// kind, or one of the other kind than its line records. Each target so gets
-// one write at most, and none when it already reads as it will end.
+// The login's pass brings each line's target to the state the line records,
+// whichever kind the item at the path is now: hide and show act on either
+// kind, so a file line whose file became a folder of that name still names
+// the item its hide concealed. Undo's does the same and, as undo shows every
+// restored line's target before its pass hides again what the lines record
+// hidden, also shows a hidden target of a line of neither kind. Each target
+// so gets one write at most, and none when it already reads as it will end.
 enum class PassVariant { Login, Undo };
 
 // What the pass does about one line, decided from what the line records and
 // the one status read of its target, nothing else.
 enum class LineAction {
-    Keep,                        // as recorded, cannot be told, or a line of neither kind
-    Show,                        // write the show word
-    Hide,                        // write the hide word
-    RemoveIfHolderThere,         // gone as the kind it records: the line goes if the folder that held it is there
-    ShowAndRemoveIfHolderThere,  // undo: a hidden item of the other kind is shown, and its line goes likewise
-    Remove,                      // an empty path names nothing
+    Keep,                 // as recorded, cannot be told, or a line of neither kind
+    Show,                 // write the show word
+    Hide,                 // write the hide word
+    RemoveIfHolderThere,  // not found: the line goes if the folder that held it is there (holderThere)
+    Remove,               // an empty path names nothing
 };
 
 // A line of neither kind is left alone (undo shows its target when hidden);
@@ -52,10 +52,17 @@ enum class LineAction {
 LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target,
                       PassVariant variant = PassVariant::Login);
 
-// Brings an existing target to the state the line records. A line whose
-// target is gone, as the kind it records, is to be removed, but only when the
-// folder that should hold it is there: a target on a drive, memory stick or
-// share that is not connected, or one whose presence the system cannot tell
+// Whether the folder that should hold the item at path is there, with its
+// volume: a folder that is missing or cannot be told is not, nor one where a
+// volume belongs that is not mounted now (sys::FileSystem::volumeAway), such
+// as the empty mount point of a stick that is out. Only then is an item not
+// found there gone.
+bool holderThere(sys::FileSystem& files, std::u16string_view path);
+
+// Brings an existing target, of either kind, to the state the line records.
+// A line whose target is not found is to be removed, but only when its
+// holder is there (holderThere): a target on a drive, memory stick or share
+// that is not connected, or one whose presence the system cannot tell
 // (access denied, an I/O error), keeps its line and is not touched.
 LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
 

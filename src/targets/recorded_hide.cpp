@@ -1,7 +1,8 @@
 #include "targets/recorded_hide.h"
 
+#include <memory>
+
 #include "sys/bounded_workers.h"
-#include "sys/path.h"
 #include "targets/target_attributes.h"
 
 namespace targets {
@@ -18,14 +19,15 @@ RecordedHide judgeRecordedHide(bool onALine, const RecordedTarget& target) {
 std::vector<RecordedTarget> readRecordedTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                                 std::size_t callsInFlight) {
     std::vector<RecordedTarget> targets(entries.size(), RecordedTarget{sys::ItemStatus::notFound(), true});
-    // Only reads: no order among them matters.
+    // Only reads: no order among them matters. One batch, so that the
+    // system's mount tables are read once for all of them.
+    const std::unique_ptr<sys::Batch> batch = files.startBatch();
     sys::runBounded(entries.size(), callsInFlight, [&](std::size_t i) {
         const RecordedEntry& entry = entries[i];
         if (entry.kind == list::EntryKind::Neither || entry.path.empty()) return;
         RecordedTarget& target = targets[i];
         target.status = files.status(entry.path);
-        if (target.status.isNotFound())
-            target.holderThere = files.status(sys::holdingFolder(std::u16string(entry.path))).isFolder();
+        if (target.status.isNotFound()) target.holderThere = holderThere(files, entry.path);
     });
     return targets;
 }

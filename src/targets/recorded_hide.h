@@ -13,7 +13,8 @@ namespace targets {
 struct RecordedTarget {
     sys::ItemStatus status;
     // For a target not found: whether the folder that would hold it is
-    // there. One on a stick that is not plugged in is not gone.
+    // there, with its volume (holderThere). One on a stick that is not
+    // plugged in is not gone.
     bool holderThere = true;
 };
 

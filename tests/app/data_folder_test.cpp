@@ -294,8 +294,10 @@ struct RecordedTargetCase {
     std::optional<sys::AttributeWord> target;  // none: not there
     bool onALine;
     bool cannotTell;
-    bool recovered;       // its line comes back
-    bool keptAfterASave;  // still on record once the list is saved
+    bool recovered;               // its line comes back
+    bool keptAfterASave;          // still on record once the list is saved
+    bool volumeAway = false;      // its folder is the empty mount point of a stick that is out
+    bool ofTheOtherKind = false;  // a file is where the recorded folder was
     friend void PrintTo(const RecordedTargetCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -303,9 +305,13 @@ class RecoverHidesTest : public DataFolderTest, public testing::WithParamInterfa
 
 TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
     const RecordedTargetCase& c = GetParam();
-    const std::u16string path = nativePath(u"/target");
-    if (c.target) disk.addFolder(path, *c.target);
+    const std::u16string holder = nativePath(u"/media");
+    const std::u16string path = nativePath(u"/media/target");
+    disk.addFolder(holder);
+    if (c.target && c.ofTheOtherKind) disk.addFile(path, *c.target);
+    if (c.target && !c.ofTheOtherKind) disk.addFolder(path, *c.target);
     if (c.cannotTell) files.fail(FaultOperation::Stat, path);
+    if (c.volumeAway) disk.setVolumeAway(holder);
     disk.addFolder(kDataFolder);
     putFile(folder.recoveryFilePath(), storage::encodeRecoveryRecord({folderLine(path, true)}));
     const DataFolder::Login login = logIn(u"secret");
@@ -337,7 +343,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordedTargetCase{"HiddenOnALine", kHiddenWord, true, false, false, false},
                     RecordedTargetCase{"ShownAgain", sys::kAttributeArchive, false, false, false, false},
                     RecordedTargetCase{"Gone", std::nullopt, false, false, false, false},
-                    RecordedTargetCase{"CannotTell", kHiddenWord, false, true, false, true}),
+                    RecordedTargetCase{"CannotTell", kHiddenWord, false, true, false, true},
+                    RecordedTargetCase{"NotFoundWithItsVolumeAway", std::nullopt, false, false, false, true, true},
+                    RecordedTargetCase{"HiddenWithoutLineOfTheOtherKind", kHiddenWord, false, false, true, false, false,
+                                       true}),
     [](const testing::TestParamInfo<RecordedTargetCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
@@ -404,19 +413,53 @@ TEST_F(DataFolderTest, UndoListsAgainAnEarlierRunsHideAndNeverShowsIt) {
 
 // A hide of this run whose target is not found while its volume is away is
 // not settled: it stays on record, through saves, until it can be judged.
+// The volume is away with its mount point, or away from a mount point that
+// stays as an empty folder.
 TEST_F(DataFolderTest, UndoKeepsOnRecordAHideWhoseVolumeIsAway) {
     loggedIn();
-    const std::u16string stick = nativePath(u"/stick");
-    const std::u16string photos = nativePath(u"/stick/photos");
-    disk.addFolder(stick);
-    disk.addFolder(photos, kHiddenWord);
-    folder.recordHide(photos, list::EntryKind::Folder);
-    disk.remove(stick);
+    for (const bool mountPointStays : {false, true}) {
+        const std::u16string stick = nativePath(mountPointStays ? u"/mnt/usb" : u"/stick");
+        const std::u16string photos = stick + sys::kPathSeparator + u"photos";
+        disk.addFolder(stick);
+        disk.addFolder(photos, kHiddenWord);
+        folder.recordHide(photos, list::EntryKind::Folder);
+        disk.remove(mountPointStays ? photos : stick);
+        if (mountPointStays) disk.setVolumeAway(stick);
 
-    EXPECT_EQ(folder.undo({}).relisted, Lines{});
-    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
-    folder.saveEmptyList();
-    EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
+        EXPECT_EQ(folder.undo({}).relisted, Lines{}) << mountPointStays;
+        EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)}) << mountPointStays;
+        folder.saveEmptyList();
+        EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)}) << mountPointStays;
+        // Back with its volume, shown by hand: settled at last.
+        disk.setVolumeAway(stick, false);
+        disk.addFolder(photos);
+        folder.undo({});
+        EXPECT_FALSE(recordOnDisk()) << mountPointStays;
+    }
+}
+
+// Undo's restored lines follow the pass's rule: a line whose item is away
+// with its volume stays, and so does one whose item became of the other
+// kind, which gets the state the line records.
+TEST_F(DataFolderTest, UndoKeepsTheRestoredLinesOfAVolumeAwayAndOfAnItemOfTheOtherKind) {
+    loggedIn();
+    const std::u16string usb = nativePath(u"/mnt/usb");
+    const std::u16string onStick = nativePath(u"/mnt/usb/photos");
+    const std::u16string emptied = nativePath(u"/emptied/photos");
+    const std::u16string nowAFile = nativePath(u"/was-a-folder");
+    disk.addFolder(usb);
+    disk.setVolumeAway(usb);
+    disk.addFolder(nativePath(u"/emptied"));
+    disk.addFile(nowAFile, sys::kAttributeArchive);
+    const Lines restored = {folderLine(onStick, true), folderLine(emptied, true), folderLine(nowAFile, true)};
+    std::string savedText;
+    folder.saveList(0, restored, savedText);
+
+    const DataFolder::Undone undone = folder.undo(restored);
+    EXPECT_EQ(undone.outcomes,
+              (std::vector<targets::LineOutcome>{targets::LineOutcome::Keep, targets::LineOutcome::Remove,
+                                                 targets::LineOutcome::Keep}));
+    EXPECT_EQ(disk.attributes(nowAFile), kHiddenWord);
 }
 
 // A hide of this run that a restored line names is settled by that line's

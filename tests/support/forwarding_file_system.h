@@ -25,6 +25,7 @@ public:
         inner_.noteAttributes(path, word);
     }
     void noteGone(std::u16string_view path) override { inner_.noteGone(path); }
+    bool volumeAway(std::u16string_view folder) override { return inner_.volumeAway(folder); }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }
     std::unique_ptr<sys::OwnFolder> openOwnFolder(const std::u16string& path) override {
         return inner_.openOwnFolder(path);

@@ -65,6 +65,15 @@ public:
                 ++it;
         }
     }
+    // A volume belongs at the folder and is not mounted now: the folder and
+    // every folder below it lie on a volume that is away.
+    void setVolumeAway(const std::u16string& mountPoint, bool away = true) {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (away)
+            awayMountPoints_.insert(mountPoint);
+        else
+            awayMountPoints_.erase(mountPoint);
+    }
     void failSetAttributes(const std::u16string& path) {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         failingWrites_.insert(path);
@@ -115,6 +124,15 @@ public:
     // The word is this disk's only record of what is hidden.
     void noteAttributes(std::u16string_view, sys::AttributeWord) override {}
     void noteGone(std::u16string_view) override {}
+    bool volumeAway(std::u16string_view folder) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        for (const std::u16string& point : awayMountPoints_)
+            if (folder == point ||
+                (folder.starts_with(point) && folder.size() > point.size() &&
+                 (point.ends_with(sys::kPathSeparator) || folder[point.size()] == sys::kPathSeparator)))
+                return true;
+        return false;
+    }
     void createDirectory(const std::u16string& path) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!directoryExists(sys::parentFolder(path))) throw sys::SystemError("Не удалось создать папку");
@@ -211,6 +229,7 @@ private:
     mutable std::recursive_mutex lock_;
     std::map<std::u16string, Item, std::less<>> items_;
     std::set<std::u16string, std::less<>> failingWrites_;
+    std::set<std::u16string, std::less<>> awayMountPoints_;
     std::set<std::u16string> privateFolders_;
     std::shared_ptr<std::set<std::u16string>> locked_ = std::make_shared<std::set<std::u16string>>();
     std::vector<Write> writes_;

@@ -108,6 +108,7 @@ struct Tree {
     std::vector<std::u16string> failedWrites;  // attribute writes fail there
     std::vector<RecordedEntry> lines;
     bool caseBlind = false;
+    std::vector<std::u16string> awayVolumes = {};  // folders left empty by a volume that is away
     // The paths the lines view, shared by the tree's copies.
     std::shared_ptr<std::deque<std::u16string>> linePaths = std::make_shared<std::deque<std::u16string>>();
 
@@ -128,6 +129,10 @@ struct Disk {
         }
         for (const std::u16string& path : tree.cannotTell) faults.fail(FaultOperation::Stat, path);
         for (const std::u16string& path : tree.failedWrites) faults.fail(FaultOperation::SetAttributes, path);
+        for (const std::u16string& path : tree.awayVolumes) {
+            memory.addFolder(path);
+            memory.setVolumeAway(path);
+        }
     }
 
     // Every item's word, and every write as a set: the order in which
@@ -292,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {lineOf(kFolder, true, at(u"absent/a")), lineOf(kFile, false, at(u"absent/b/c.txt")),
               lineOf(kFile, true, at(u""))}},
+        Tree{"MissingTargetsOnAVolumeAwayWhoseMountPointStays",
+             {{Item::Folder, at(u"kept"), 0x10}},
+             {},
+             {},
+             {lineOf(kFolder, true, at(u"usb/a")), lineOf(kFile, false, at(u"usb/b.txt")),
+              lineOf(kFolder, true, at(u"usb/deeper/c")), lineOf(kFolder, true, at(u"kept")),
+              lineOf(kFile, true, at(u"gone.txt")), lineOf(kFolder, true, at(u"usb/a"))},
+             false,
+             {at(u"usb")}},
         Tree{"TargetsAndHoldersThatCannotBeTold",
              {{Item::File, at(u"a.txt"), 0x20}, {Item::Folder, at(u"sub"), 0x10}},
              {at(u"a.txt"), at(u"sub"), at(u"lost")},
@@ -381,6 +395,27 @@ TEST(ReconcileTargets, LinesOnAServerThatDoesNotAnswerAreAllAskedAtOnceAndKept) 
     EXPECT_TRUE(server.allAtOnce);
     EXPECT_EQ(outcomes, std::vector<LineOutcome>(kLines, LineOutcome::Keep));
     EXPECT_FALSE(server.wroteAnything);
+}
+
+// A stick that is out leaves its mount point, an empty folder: the lines of
+// the items that were on it stay through both passes, while those of a
+// folder the user emptied go.
+TEST(ReconcileTargets, BothPassesKeepTheLinesOfAVolumeAwayAndDropThoseOfAnEmptiedFolder) {
+    support::MemoryFileSystem files;
+    files.addFolder(at(u"usb"));
+    files.addFolder(at(u"emptied"));
+    files.setVolumeAway(at(u"usb"));
+    const std::vector<RecordedEntry> lines = {
+        lineOf(kFolder, true, at(u"usb/photos")),
+        lineOf(kFile, false, at(u"usb/notes.txt")),
+        lineOf(kFolder, true, at(u"emptied/photos")),
+        lineOf(kFile, true, at(u"emptied/notes.txt")),
+    };
+    const std::vector<LineOutcome> expected = {LineOutcome::Keep, LineOutcome::Keep, LineOutcome::Remove,
+                                               LineOutcome::Remove};
+    EXPECT_EQ(targets::reconcileTargets(files, lines), expected);
+    EXPECT_EQ(targets::undoTargets(files, lines).outcomes, expected);
+    EXPECT_TRUE(files.writes().empty());
 }
 
 TEST(SameTargetKey, SpellingsOfOneItemShareAKeyAndOthersDoNot) {

@@ -83,6 +83,8 @@ struct ReconcileCase {
     bool parentFolderExists;
     LineOutcome outcome;
     std::optional<sys::AttributeWord> written;  // nothing: the path is not written
+    // The parent folder is there as the empty mount point of a volume that is away.
+    bool parentOnVolumeAway = false;
 };
 
 void PrintTo(const ReconcileCase& c, std::ostream* os) { *os << c.name; }
@@ -94,6 +96,7 @@ TEST_P(ReconcileTargetTest, BringsTheTargetToItsRecordedStateOrDropsTheLine) {
     support::MemoryFileSystem files;
     files.addFolder(support::nativePath(u"/root"));
     if (c.parentFolderExists) files.addFolder(support::nativePath(u"/root/media"));
+    if (c.parentOnVolumeAway) files.setVolumeAway(support::nativePath(u"/root/media"));
     if (c.atPath.kind == DiskItem::Folder) files.addFolder(c.path, c.atPath.word);
     if (c.atPath.kind == DiskItem::File) files.addFile(c.path, c.atPath.word);
 
@@ -180,21 +183,39 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       LineOutcome::Keep,
                       std::nullopt},
-        ReconcileCase{"FileLineNamingAFolderGoes",
+        // Hide and show act on either kind: the line stays with the item it
+        // names, which gets the state the line records.
+        ReconcileCase{"FileLineNamingAShownFolderHidesIt",
                       kFile,
                       true,
                       kTarget,
                       {DiskItem::Folder, 0x10},
                       true,
-                      LineOutcome::Remove,
-                      std::nullopt},
-        ReconcileCase{"FolderLineNamingAFileGoes",
+                      LineOutcome::Keep,
+                      0x06},
+        ReconcileCase{"FolderLineNamingAHiddenFileShowsIt",
                       kFolder,
                       false,
                       kTarget,
                       {DiskItem::File, 0x06},
                       true,
-                      LineOutcome::Remove,
+                      LineOutcome::Keep,
+                      0x20},
+        ReconcileCase{"FolderLineNamingAHiddenFileRecordedHiddenLeavesIt",
+                      kFolder,
+                      true,
+                      kTarget,
+                      {DiskItem::File, 0x06},
+                      true,
+                      LineOutcome::Keep,
+                      std::nullopt},
+        ReconcileCase{"FileLineNamingAShownFolderRecordedShownLeavesIt",
+                      kFile,
+                      false,
+                      kTarget,
+                      {DiskItem::Folder, 0x10},
+                      true,
+                      LineOutcome::Keep,
                       std::nullopt},
         ReconcileCase{"MissingFileInAnExistingFolderGoes",
                       kFile,
@@ -228,6 +249,35 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       LineOutcome::Keep,
                       std::nullopt},
+        // Its folder is there, but as the empty mount point of a stick that is out.
+        ReconcileCase{"FileOnAVolumeAwayWhoseMountPointStaysStays",
+                      kFile,
+                      true,
+                      kTarget,
+                      {DiskItem::None, 0},
+                      true,
+                      LineOutcome::Keep,
+                      std::nullopt,
+                      true},
+        ReconcileCase{"FolderOnAVolumeAwayWhoseMountPointStaysStays",
+                      kFolder,
+                      false,
+                      kTarget,
+                      {DiskItem::None, 0},
+                      true,
+                      LineOutcome::Keep,
+                      std::nullopt,
+                      true},
+        // The volume away leaves what is there to the line's state.
+        ReconcileCase{"PresentFolderUnderAMountPointCountedAwayIsHidden",
+                      kFolder,
+                      true,
+                      kTarget,
+                      {DiskItem::Folder, 0x10},
+                      true,
+                      LineOutcome::Keep,
+                      0x06,
+                      true},
         ReconcileCase{"LineOfNeitherKindLeavesAHiddenTargetAlone",
                       kNeither,
                       false,
@@ -261,6 +311,35 @@ TEST(DecideLine, ATargetThatCannotBeToldKeepsItsLineUntouched) {
     EXPECT_EQ(targets::decideLine({kFolder, true, kTarget}, sys::ItemStatus::present(0x10)), targets::LineAction::Hide);
     EXPECT_EQ(targets::decideLine({kFile, false, kTarget}, sys::ItemStatus::present(0x06)), targets::LineAction::Show);
     EXPECT_EQ(targets::decideLine({kFile, false, u""}, unknown), targets::LineAction::Remove);
+}
+
+// An item of the other kind than the line records is the one its hide or
+// show acted on: both passes bring it to the line's state and keep the line.
+TEST(DecideLine, AnItemOfTheOtherKindGetsTheLinesStateInBothPasses) {
+    using targets::LineAction;
+    using targets::PassVariant;
+    struct Case {
+        EntryKind kind;
+        bool recordedHidden;
+        sys::AttributeWord word;  // of the item of the other kind
+        LineAction action;
+    };
+    const Case cases[] = {
+        {kFile, true, 0x10, LineAction::Hide},    // a file line, now a shown folder
+        {kFile, true, 0x16, LineAction::Keep},    // ... a hidden folder
+        {kFile, false, 0x16, LineAction::Show},   // recorded shown, a hidden folder
+        {kFile, false, 0x30, LineAction::Keep},   // recorded shown, a shown folder
+        {kFolder, true, 0x20, LineAction::Hide},  // a folder line, now a shown file
+        {kFolder, true, 0x06, LineAction::Keep},  {kFolder, false, 0x06, LineAction::Show},
+        {kFolder, false, 0x26, LineAction::Show},
+    };
+    for (const Case& c : cases)
+        for (const PassVariant variant : {PassVariant::Login, PassVariant::Undo})
+            EXPECT_EQ(
+                targets::decideLine({c.kind, c.recordedHidden, kTarget}, sys::ItemStatus::present(c.word), variant),
+                c.action)
+                << static_cast<int>(c.kind) << " " << c.recordedHidden << " " << c.word << " "
+                << static_cast<int>(variant);
 }
 
 // Not found at the target and "cannot tell" at its folder: the folder may well
@@ -312,11 +391,14 @@ TEST(ReadRecordedTargets, AMissingTargetsHoldingFolderIsLookedAtTrailingSeparato
     files.addFolder(kTarget, 0x16);
     const std::u16string goneBesideTarget = support::nativePath(u"/root/media/gone/");
     const std::u16string goneFromStick = support::nativePath(u"/root/stick/gone");
+    // A stick that is out, its mount point left as an empty folder.
+    const std::u16string mountPoint = support::nativePath(u"/root/usb");
+    files.addFolder(mountPoint);
+    files.setVolumeAway(mountPoint);
+    const std::u16string awayWithItsVolume = support::nativePath(u"/root/usb/photos");
     const std::vector<targets::RecordedEntry> entries = {
-        {kFolder, true, kTarget},
-        {kFolder, true, goneBesideTarget},
-        {kFolder, true, goneFromStick},
-        {kNeither, true, kTarget},
+        {kFolder, true, kTarget},  {kFolder, true, goneBesideTarget}, {kFolder, true, goneFromStick},
+        {kNeither, true, kTarget}, {kFile, true, awayWithItsVolume},
     };
     const std::vector<targets::RecordedTarget> found = targets::readRecordedTargets(files, entries, 2);
     ASSERT_EQ(found.size(), entries.size());
@@ -327,6 +409,8 @@ TEST(ReadRecordedTargets, AMissingTargetsHoldingFolderIsLookedAtTrailingSeparato
     EXPECT_FALSE(found[2].holderThere);
     EXPECT_TRUE(found[3].status.isNotFound());  // a line of neither kind names nothing to look at
     EXPECT_TRUE(found[3].holderThere);
+    EXPECT_TRUE(found[4].status.isNotFound());
+    EXPECT_FALSE(found[4].holderThere);
 }
 
 TEST(ReconcileTarget, AFailedWriteKeepsTheLineAndIsNotReported) {

@@ -5,12 +5,16 @@
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "sys/posix/unique_fd.h"
 
@@ -64,6 +68,47 @@ std::chrono::steady_clock::time_point PosixCalls::now() {
     if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &time) != 0) return std::chrono::steady_clock::now();
     return std::chrono::steady_clock::time_point(std::chrono::seconds(time.tv_sec) +
                                                  std::chrono::nanoseconds(time.tv_nsec));
+}
+
+std::optional<std::string> PosixCalls::readSystemFile(const std::string& path, std::size_t maxBytes) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    // A file of the kernel's tells no size: it is read to its end.
+    std::string text;
+    char buffer[8192];
+    while (text.size() < maxBytes) {
+        const ssize_t got = ::read(fd.get(), buffer, std::min(sizeof buffer, maxBytes - text.size()));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+std::optional<std::vector<FolderEntry>> PosixCalls::listFolder(const std::string& path) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), &::closedir);
+    if (!folder) return std::nullopt;
+    const int fd = ::dirfd(folder.get());
+    std::vector<FolderEntry> entries;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry found{name, std::nullopt};
+        struct stat info {};
+        const bool isLink = entry->d_type == DT_LNK ||
+                            (entry->d_type == DT_UNKNOWN &&
+                             ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode));
+        if (isLink) {
+            char target[4096];
+            const ssize_t size = ::readlinkat(fd, name.c_str(), target, sizeof target);
+            found.linkTarget = size < 0 ? std::string() : std::string(target, static_cast<std::size_t>(size));
+        }
+        entries.push_back(std::move(found));
+    }
+    return entries;
 }
 
 int PosixCalls::openIn(int folder, const std::string& name, int flags, mode_t mode) {

@@ -6,21 +6,29 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace sys::posix {
 
 // Whether a call goes on through a symbolic link at the path's last name.
 enum class Links { Follow, Refuse };
 
+// A name in a folder, and where it leads when it is a symbolic link.
+struct FolderEntry {
+    std::string name;
+    std::optional<std::string> linkTarget;  // set for a symbolic link
+};
+
 // The few calls whose answers depend on the machine more than on the files:
 // which file system holds a path, the reads and writes of its attribute
-// stores (FAT's ioctls, extended attributes), the clock, and the steps whose
-// order makes a replace last through a power cut (the write, the flush of the
-// file, the rename, the flush of the folder). A seam, so that tests can play a
-// FAT or NTFS volume on a machine without their drivers, keep extended
-// attributes where the disk keeps none, play a disk that fails a read, let
-// time pass without waiting, fail a replace half-way and see what a power cut
-// would keep.
+// stores (FAT's ioctls, extended attributes), the system's tables of mount
+// points, the clock, and the steps whose order makes a replace last through
+// a power cut (the write, the flush of the file, the rename, the flush of the
+// folder). A seam, so that tests can play a FAT or NTFS volume on a machine
+// without their drivers, keep extended attributes where the disk keeps none,
+// play a disk that fails a read, give the mount tables of another machine,
+// let time pass without waiting, fail a replace half-way and see what a power
+// cut would keep.
 class PosixCalls {
 public:
     virtual ~PosixCalls() = default;
@@ -45,6 +53,13 @@ public:
     virtual long getOpenExtendedAttribute(int fd, const char* name, void* value, std::size_t size);
     virtual int setOpenExtendedAttribute(int fd, const char* name, const void* value, std::size_t size);
     virtual std::chrono::steady_clock::time_point now();
+
+    // A file of the system's own (/etc/fstab, /proc/self/mountinfo) read to
+    // its end, at most maxBytes of it; nothing when it cannot be read.
+    virtual std::optional<std::string> readSystemFile(const std::string& path, std::size_t maxBytes);
+    // The names in a folder, "." and ".." aside; nothing when it cannot be
+    // read (a folder that is not there among others).
+    virtual std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 
     // openat of a name in an open folder (AT_FDCWD: a path) for the
     // program's own files, the temporary files of replaces and the lock:

@@ -101,6 +101,24 @@ private:
     std::string folderPath_;
 };
 
+// A batch of the `.hidden` lists and of the mount tables at once.
+class PosixBatch : public Batch {
+public:
+    PosixBatch(std::unique_ptr<Batch> lists, MountPoints& mounts) : lists_(std::move(lists)), mounts_(mounts) {
+        mounts_.beginBatch();
+    }
+    ~PosixBatch() override {
+        lists_.reset();
+        mounts_.endBatch();
+    }
+    PosixBatch(const PosixBatch&) = delete;
+    PosixBatch& operator=(const PosixBatch&) = delete;
+
+private:
+    std::unique_ptr<Batch> lists_;
+    MountPoints& mounts_;
+};
+
 std::u16string currentDirectoryOrThrow() {
     std::vector<char> buffer(256);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -117,7 +135,7 @@ std::u16string currentDirectoryOrThrow() {
 PosixFileSystem::PosixFileSystem() : PosixFileSystem(systemCalls()) {}
 
 PosixFileSystem::PosixFileSystem(PosixCalls& calls)
-    : calls_(calls), links_(calls), words_(calls), hiddenLists_(words_, calls) {}
+    : calls_(calls), links_(calls), words_(calls), hiddenLists_(words_, calls), mounts_(calls) {}
 
 ItemStatus PosixFileSystem::status(std::u16string_view path) {
     const std::optional<std::string> native = nativePath(path);
@@ -176,6 +194,15 @@ Outcome PosixFileSystem::makeWordsLast(const std::vector<std::u16string>& paths)
         if (error != 0 && !flushNotOffered(error)) return {false, errnoText(error)};
     }
     return {true, {}};
+}
+
+std::unique_ptr<Batch> PosixFileSystem::startBatch() {
+    return std::make_unique<PosixBatch>(hiddenLists_.startBatch(), mounts_);
+}
+
+bool PosixFileSystem::volumeAway(std::u16string_view folder) {
+    const std::optional<std::string> native = nativePath(folder);
+    return native && mounts_.volumeAway(*native);
 }
 
 void PosixFileSystem::noteAttributes(std::u16string_view path, AttributeWord word) {

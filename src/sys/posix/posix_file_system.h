@@ -3,6 +3,7 @@
 #include "sys/posix/desktop_hidden_lists.h"
 #include "sys/posix/foreign_links.h"
 #include "sys/posix/held_folders.h"
+#include "sys/posix/mount_points.h"
 #include "sys/posix/posix_calls.h"
 #include "sys/posix/unique_fd.h"
 #include "sys/posix/volume_words.h"
@@ -27,10 +28,12 @@ public:
     // fsync of each item (through no link of another user's), then of each
     // folder that holds one, for its `.hidden` list's rename or deletion.
     Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;
-    // Within a batch the `.hidden` lists are written once per folder, at its end.
-    std::unique_ptr<Batch> startBatch() override { return hiddenLists_.startBatch(); }
+    // Within a batch the `.hidden` lists are written once per folder, at its
+    // end, and the mount tables are read once.
+    std::unique_ptr<Batch> startBatch() override;
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
+    bool volumeAway(std::u16string_view folder) override;
 
     void createDirectory(const std::u16string& path) override;
     std::unique_ptr<OwnFolder> openOwnFolder(const std::u16string& path) override;
@@ -63,6 +66,7 @@ private:
     ForeignLinks links_;
     VolumeWords words_;
     DesktopHiddenLists hiddenLists_;
+    MountPoints mounts_;
     HeldFolders held_;
 };
 

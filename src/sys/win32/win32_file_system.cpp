@@ -18,6 +18,7 @@
 #include "sys/win32/error_reason.h"
 #include "sys/win32/file_handle.h"
 #include "sys/win32/long_path.h"
+#include "sys/win32/mounted_folder.h"
 #include "sys/win32/opened_item.h"
 #include "sys/win32/own_folder.h"
 #include "sys/win32/private_folder.h"
@@ -314,6 +315,8 @@ Outcome Win32FileSystem::makeWordsLast(const std::vector<std::u16string>&) { ret
 // The attribute word is Windows' only record of what is hidden.
 void Win32FileSystem::noteAttributes(std::u16string_view, AttributeWord) {}
 void Win32FileSystem::noteGone(std::u16string_view) {}
+
+bool Win32FileSystem::volumeAway(std::u16string_view folder) { return onMountedFolderAway(systemPath(folder)); }
 
 void Win32FileSystem::createDirectory(const std::u16string& path) {
     const std::wstring system = systemPath(path);

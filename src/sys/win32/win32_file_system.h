@@ -25,6 +25,10 @@ public:
     Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
+    // A mounted folder (a reparse point naming a volume) whose volume
+    // cannot be opened, there or above; a drive letter whose disk is out
+    // leaves no folder, so its items' holders are missing already.
+    bool volumeAway(std::u16string_view folder) override;
     void createDirectory(const std::u16string& path) override;
     // Held open without FILE_SHARE_DELETE: while it is held, nobody can
     // rename or remove the folder, so its path keeps naming it (Windows has no
