@@ -181,9 +181,13 @@ int freeLoopbackPort() {
 }
 
 void playScenario(const std::string& root, const std::string& text) {
+    sys::SystemFileSystem files;
+    playScenario(root, text, files);
+}
+
+void playScenario(const std::string& root, const std::string& text, sys::FileSystem& files) {
     const std::filesystem::path saved = std::filesystem::current_path();
     try {
-        sys::SystemFileSystem files;
         support::TrivialCrypto crypto;
         const scenario::Script script = scenario::parseScript(text);
         scenario::Player::check(script);

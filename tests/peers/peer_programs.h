@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sys/file_system.h"
+
 // Running the real peers (smbd, smbclient, ntfs-3g, gio, Wine) from a test:
 // each is started by the test and stopped by its pid.
 namespace peers {
@@ -51,8 +53,10 @@ int freeLoopbackPort();
 
 // Plays a scenario text against the program, in an existing folder that it
 // takes as $ROOT, and leaves what it did on the disk; a failing step is a
-// test failure that names its line.
+// test failure that names its line. The program works on the machine's file
+// system, or on the one given.
 void playScenario(const std::string& root, const std::string& text);
+void playScenario(const std::string& root, const std::string& text, sys::FileSystem& files);
 
 // Lines of a program's output.
 std::vector<std::string> linesOf(const std::string& output);

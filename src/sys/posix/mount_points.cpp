@@ -19,8 +19,8 @@ constexpr const char* kMountInfo = "/proc/self/mountinfo";
 // The administrator's units and the ones systemd makes at boot (from
 // /etc/fstab among others) or at run time.
 constexpr const char* kUnitFolders[] = {
-    "/etc/systemd/system",          "/run/systemd/system",          "/run/systemd/transient",
-    "/run/systemd/generator",       "/run/systemd/generator.early", "/run/systemd/generator.late",
+    "/etc/systemd/system",    "/run/systemd/system",          "/run/systemd/transient",
+    "/run/systemd/generator", "/run/systemd/generator.early", "/run/systemd/generator.late",
 };
 // Where a unit linked to /dev/null masks whatever else names it.
 constexpr const char* kMaskingFolders[] = {"/etc/systemd/system", "/run/systemd/system"};

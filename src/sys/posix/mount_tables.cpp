@@ -39,8 +39,7 @@ std::string withOctalEscapesUndone(std::string_view field) {
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] <= '3' && isOctal(field[i + 1]) &&
-            isOctal(field[i + 2]) &&
-            isOctal(field[i + 3])) {
+            isOctal(field[i + 2]) && isOctal(field[i + 3])) {
             out += static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
             i += 3;
         } else {

@@ -54,10 +54,9 @@ bool volumeAbsent(const std::wstring& volume) {
 
 // Whether the folder itself is a mounted folder whose volume is not there.
 bool isMountedFolderAway(const std::wstring& folder) {
-    const UniqueFileHandle item(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                              nullptr));
+    const UniqueFileHandle item(
+        ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!item) return false;
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!::GetFileInformationByHandleEx(item.get(), FileAttributeTagInfo, &tag, sizeof tag)) return false;

@@ -160,10 +160,10 @@ protected:
 TEST_F(MountPointsTest, AFolderThatFstabNamesIsAwayWhileNothingIsMountedOnIt) {
     calls.files["/etc/fstab"] = "/dev/sdb1 " + at("usb") + " vfat noauto,user 0 0\n";
     EXPECT_TRUE(mounts.volumeAway(at("usb")));
-    EXPECT_TRUE(mounts.volumeAway(at("usb/photos")));     // a folder below it, as the user left it
-    EXPECT_TRUE(mounts.volumeAway(at("link to usb")));    // reached through a link
-    EXPECT_FALSE(mounts.volumeAway(at("emptied")));       // no mount point: emptied by the user
-    EXPECT_FALSE(mounts.volumeAway(root.utf8()));         // above it
+    EXPECT_TRUE(mounts.volumeAway(at("usb/photos")));   // a folder below it, as the user left it
+    EXPECT_TRUE(mounts.volumeAway(at("link to usb")));  // reached through a link
+    EXPECT_FALSE(mounts.volumeAway(at("emptied")));     // no mount point: emptied by the user
+    EXPECT_FALSE(mounts.volumeAway(root.utf8()));       // above it
     EXPECT_FALSE(mounts.volumeAway("/"));
 
     calls.files["/proc/self/mountinfo"] = mountinfoWith({at("usb")});
