@@ -132,8 +132,8 @@ close
 )",
                             files);
     }
-    EXPECT_EQ(recordOnDisk(), std::vector<std::u16string>{sys::utf8ToUtf16(usb_) + u"/later" +
-                                                         std::u16string(u"  ПАПКА СКРЫТА")});
+    EXPECT_EQ(recordOnDisk(),
+              std::vector<std::u16string>{sys::utf8ToUtf16(usb_) + u"/later" + std::u16string(u"  ПАПКА СКРЫТА")});
     // Back: every item still listed, or listed again from the record, and hidden.
     run({mount_, "-o", "loop", image_, usb_});
     {

@@ -230,6 +230,29 @@ TEST_F(RunnerTest, DiskStepsAndDiskExpectations) {
     EXPECT_TRUE(report.ends_with(quotedData.substr(1) + " to be missing, found it")) << report;
 }
 
+// A volume leaves its mount point: what the folder held goes aside, with its
+// words, and comes back with "mount"; nothing is left beside the root.
+TEST_F(RunnerTest, UnmountEmptiesTheFolderUntilMountBringsItsItemsBack) {
+    EXPECT_EQ(play("mkdir $ROOT/usb/a\n"
+                   "mkfile $ROOT/usb/b\n"
+                   "setattr $ROOT/usb/b 0x06\n"
+                   "unmount $ROOT/usb\n"
+                   "expect missing $ROOT/usb/a\n"
+                   "expect attr $ROOT/usb 0x10\n"
+                   "mount $ROOT/usb\n"
+                   "expect attr $ROOT/usb/a 0x10\n"
+                   "expect attr $ROOT/usb/b 0x06\n"
+                   "unmount $ROOT/usb\n"),
+              "ok t.scn");
+    EXPECT_TRUE(fs::is_empty(support::diskPath(roots)));
+    const std::string noFolder = play("unmount $ROOT/none\n");
+    EXPECT_TRUE(noFolder.starts_with("FAIL t.scn:1: expected a folder to unmount at ")) << noFolder;
+    const std::string twice = play("mkdir $ROOT/usb\nunmount $ROOT/usb\nunmount $ROOT/usb\n");
+    EXPECT_TRUE(twice.starts_with("FAIL t.scn:3: ") && twice.ends_with(" is unmounted already")) << twice;
+    const std::string notAway = play("mkdir $ROOT/usb\nmount $ROOT/usb\n");
+    EXPECT_TRUE(notAway.starts_with("FAIL t.scn:2: no volume was unmounted at ")) << notAway;
+}
+
 TEST_F(RunnerTest, TheRootIsRemovedWhateverItHoldsAndTheCurrentDirectoryComesBack) {
     const fs::path before = fs::current_path();
     EXPECT_EQ(play("mkdir $ROOT/sub/deeper\n"

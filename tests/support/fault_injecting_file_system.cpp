@@ -1,6 +1,7 @@
 #include "support/fault_injecting_file_system.h"
 
 #include "sys/error_text.h"
+#include "sys/path.h"
 #include "sys/system_error.h"
 
 namespace support {
@@ -42,6 +43,27 @@ void FaultInjectingFileSystem::fail(FaultOperation operation, std::u16string pat
 void FaultInjectingFileSystem::heal(FaultOperation operation, const std::u16string& path) {
     const std::lock_guard<std::mutex> hold(faultsLock_);
     faults_.erase({operation, path});
+}
+
+void FaultInjectingFileSystem::takeVolumeAway(std::u16string mountPoint) {
+    const std::lock_guard<std::mutex> hold(faultsLock_);
+    awayMountPoints_.insert(std::move(mountPoint));
+}
+
+void FaultInjectingFileSystem::bringVolumeBack(const std::u16string& mountPoint) {
+    const std::lock_guard<std::mutex> hold(faultsLock_);
+    awayMountPoints_.erase(mountPoint);
+}
+
+bool FaultInjectingFileSystem::volumeAway(std::u16string_view folder) {
+    {
+        const std::lock_guard<std::mutex> hold(faultsLock_);
+        for (const std::u16string& point : awayMountPoints_)
+            if (folder == point || (folder.starts_with(point) && folder.size() > point.size() &&
+                                    folder[point.size()] == sys::kPathSeparator))
+                return true;
+    }
+    return ForwardingFileSystem::volumeAway(folder);
 }
 
 bool FaultInjectingFileSystem::armed(FaultOperation operation, const std::u16string& path) const {

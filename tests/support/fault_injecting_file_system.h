@@ -35,6 +35,11 @@ public:
 
     void fail(FaultOperation operation, std::u16string path);
     void heal(FaultOperation operation, const std::u16string& path);
+    // From now on the folder is the mount point of a volume that is not
+    // there: volumeAway answers yes for it and every folder below it, until
+    // the volume is back.
+    void takeVolumeAway(std::u16string mountPoint);
+    void bringVolumeBack(const std::u16string& mountPoint);
 
     sys::ItemStatus status(std::u16string_view path) override;
     sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override;
@@ -42,12 +47,14 @@ public:
     sys::Outcome deleteFile(const std::u16string& path) override;
     std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) override;
     void replaceFile(const std::u16string& path, const std::string& bytes) override;
+    bool volumeAway(std::u16string_view folder) override;
 
 private:
     bool armed(FaultOperation operation, const std::u16string& path) const;
 
     mutable std::mutex faultsLock_;
     std::set<std::pair<FaultOperation, std::u16string>> faults_;
+    std::set<std::u16string> awayMountPoints_;
 };
 
 }  // namespace support

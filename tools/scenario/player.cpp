@@ -43,6 +43,8 @@ const std::vector<Player::Command>& Player::commands() {
         {"mkfifo", 1, 1, 1, &Player::mkfifoStep},
         {"fail", 1, 2, 2, &Player::armFaultStep},
         {"heal", 1, 2, 2, &Player::healFaultStep},
+        {"unmount", 1, 1, 1, &Player::unmountStep},
+        {"mount", 1, 1, 1, &Player::mountStep},
         {"requires", 1, 1, 1, &Player::requiresStep},
         {"cd", 1, 1, 1, &Player::cdStep},
         {"start", 1, 0, 0, &Player::startStep},

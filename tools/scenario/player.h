@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "scenario/expansion.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/headless_program.h"
+#include "support/temp_folder.h"
 #include "scenario/script.h"
 #include "sys/crypto.h"
 #include "sys/file_system.h"
@@ -84,6 +87,8 @@ private:
     void mkfifoStep(const Step& step);
     void armFaultStep(const Step& step);
     void healFaultStep(const Step& step);
+    void unmountStep(const Step& step);
+    void mountStep(const Step& step);
 
     // The program.
     void requiresStep(const Step& step);
@@ -154,6 +159,10 @@ private:
 
     support::FaultInjectingFileSystem files_;
     support::HeadlessProgram program_;
+    // What each unmounted folder held, kept aside until "mount".
+    std::unique_ptr<support::TempFolder> awayStore_;
+    std::map<std::string, std::filesystem::path> awayVolumes_;
+    std::size_t awayMoves_ = 0;
 };
 
 }  // namespace scenario
