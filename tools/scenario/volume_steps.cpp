@@ -22,7 +22,8 @@ void Player::unmountStep(const Step& step) {
     if (awayVolumes_.contains(point)) failStep(quote(point) + " is unmounted already");
     // Beside $ROOT, on its volume, so that the contents move by renames
     // with their attributes, and go with the player.
-    if (!awayStore_) awayStore_ = std::make_unique<support::TempFolder>(support::diskPath(variables_.root).parent_path());
+    if (!awayStore_)
+        awayStore_ = std::make_unique<support::TempFolder>(support::diskPath(variables_.root).parent_path());
     const fs::path kept = awayStore_->path() / std::to_string(awayMoves_++);
     fs::create_directory(kept);
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {

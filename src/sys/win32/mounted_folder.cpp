@@ -44,7 +44,7 @@ std::string reparseDataOf(HANDLE item) {
 // holds no medium.
 bool isAbsentVolumeError(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NOT_READY ||
-           error == ERROR_UNRECOGNIZED_VOLUME || error == ERROR_DEVICE_NOT_CONNECTED || error == ERROR_NO_SUCH_DEVICE;
+           error == ERROR_UNRECOGNIZED_VOLUME || error == ERROR_DEVICE_NOT_CONNECTED;
 }
 
 bool volumeAbsent(const std::wstring& volume) {
