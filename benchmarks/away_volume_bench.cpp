@@ -48,8 +48,8 @@ void PassOverMissingItems(benchmark::State& state, bool namedMountPoint) {
     std::deque<std::u16string> paths;
     std::vector<targets::RecordedEntry> lines;
     for (std::int64_t i = 0; i < state.range(0); ++i)
-        lines.push_back({list::EntryKind::Folder, true,
-                         paths.emplace_back(sys::utf8ToUtf16(usb + "/item" + std::to_string(i)))});
+        lines.push_back(
+            {list::EntryKind::Folder, true, paths.emplace_back(sys::utf8ToUtf16(usb + "/item" + std::to_string(i)))});
     for (auto _ : state) {
         const std::vector<targets::LineOutcome> outcomes = targets::reconcileTargets(files, lines);
         const bool kept = outcomes.front() == targets::LineOutcome::Keep;
