@@ -219,6 +219,10 @@ TEST_P(ConcurrentPassTest, UndoPassEndsAsShowingEveryTargetThenThePassDid) {
 
 const std::u16string kRoot = nativePath(u"/media");
 std::u16string at(std::u16string_view name) { return kRoot + sys::kPathSeparator + std::u16string(name); }
+// A name in a folder of the root, with the platform's separator between.
+std::u16string at(std::u16string_view folder, std::u16string_view name) {
+    return at(folder) + sys::kPathSeparator + std::u16string(name);
+}
 
 // A line whose path lasts as long as the test program, for the trees below,
 // which are values built before any test runs.
@@ -301,9 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
              {{Item::Folder, at(u"kept"), 0x10}},
              {},
              {},
-             {lineOf(kFolder, true, at(u"usb/a")), lineOf(kFile, false, at(u"usb/b.txt")),
-              lineOf(kFolder, true, at(u"usb/deeper/c")), lineOf(kFolder, true, at(u"kept")),
-              lineOf(kFile, true, at(u"gone.txt")), lineOf(kFolder, true, at(u"usb/a"))},
+             {lineOf(kFolder, true, at(u"usb", u"a")), lineOf(kFile, false, at(u"usb", u"b.txt")),
+              lineOf(kFolder, true, at(u"usb", u"deeper/c")), lineOf(kFolder, true, at(u"kept")),
+              lineOf(kFile, true, at(u"gone.txt")), lineOf(kFolder, true, at(u"usb", u"a"))},
              false,
              {at(u"usb")}},
         Tree{"TargetsAndHoldersThatCannotBeTold",
@@ -406,10 +410,10 @@ TEST(ReconcileTargets, BothPassesKeepTheLinesOfAVolumeAwayAndDropThoseOfAnEmptie
     files.addFolder(at(u"emptied"));
     files.setVolumeAway(at(u"usb"));
     const std::vector<RecordedEntry> lines = {
-        lineOf(kFolder, true, at(u"usb/photos")),
-        lineOf(kFile, false, at(u"usb/notes.txt")),
-        lineOf(kFolder, true, at(u"emptied/photos")),
-        lineOf(kFile, true, at(u"emptied/notes.txt")),
+        lineOf(kFolder, true, at(u"usb", u"photos")),
+        lineOf(kFile, false, at(u"usb", u"notes.txt")),
+        lineOf(kFolder, true, at(u"emptied", u"photos")),
+        lineOf(kFile, true, at(u"emptied", u"notes.txt")),
     };
     const std::vector<LineOutcome> expected = {LineOutcome::Keep, LineOutcome::Keep, LineOutcome::Remove,
                                                LineOutcome::Remove};
