@@ -34,13 +34,18 @@ struct ItemStatus {
     AttributeWord word = kInvalidAttributes;  // when present; the directory bit tells a folder
     std::string reason;                       // when it cannot tell: the system's reason, UTF-8
     ItemIdentity identity;                    // when present, where the platform tells it with the word
+    // When present without its identity: a number that every spelling of the
+    // item reads alike as long as the item is left as it is (on Windows its
+    // creation time), or 0 when the platform tells none. Two reads whose words
+    // or fingerprints differ are of two items.
+    std::uint64_t fingerprint = 0;
 
     static ItemStatus present(AttributeWord word, ItemIdentity identity = {}) {
-        return {Presence::Present, word, {}, identity};
+        return {Presence::Present, word, {}, identity, 0};
     }
     static ItemStatus notFound() { return {}; }
     static ItemStatus cannotTell(std::string reason) {
-        return {Presence::CannotTell, kInvalidAttributes, std::move(reason), {}};
+        return {Presence::CannotTell, kInvalidAttributes, std::move(reason), {}, 0};
     }
 
     bool isPresent() const { return presence == Presence::Present; }
@@ -110,7 +115,8 @@ public:
 //   Outcome (setAttributes, deleteFile), ItemStatus (status, where "cannot
 //   tell" is not "not found"), LockAttempt (lockFile).
 // - noteAttributes and noteGone cannot fail: they report nothing; nor can
-//   volumeAway, which answers false where it cannot tell.
+//   volumeAway, which answers false where it cannot tell, nor identityOf,
+//   whose failure is an unknown identity.
 // Every operation is pure virtual, so that neither a platform nor a wrapper
 // can forget one.
 class FileSystem {
@@ -125,6 +131,13 @@ public:
     // otherwise point a listed item at any item of the user's. Such an item
     // cannot be told, and setAttributes refuses it.
     virtual ItemStatus status(std::u16string_view path) = 0;
+    // The identity of the item at the path, for a status read that told none:
+    // Windows tells it only through a handle of the item's own, which costs
+    // several status reads, so a pass asks for it only where two of its lines
+    // may name one item and one of them is due a write. Unknown where the
+    // item cannot be opened or the platform tells none. A link at the item
+    // is taken as itself, as status takes it.
+    virtual ItemIdentity identityOf(std::u16string_view path) = 0;
     // Replaces the whole word.
     virtual Outcome setAttributes(std::u16string_view path, AttributeWord word) = 0;
     // Calls from any thread, from now until the returned object goes, are one

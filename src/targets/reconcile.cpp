@@ -21,6 +21,8 @@ RecordedEntry readRecordedEntryCp1251(std::u16string_view line, std::deque<std::
     return {list::entryKindBytes(bytes), list::isRecordedHiddenBytes(bytes), converted.back()};
 }
 
+bool writesAWord(LineAction action) { return action == LineAction::Show || action == LineAction::Hide; }
+
 LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target, PassVariant variant) {
     const bool undo = variant == PassVariant::Undo;
     const bool hidden = target.isPresent() && isHiddenWord(target.word);

@@ -46,6 +46,9 @@ enum class LineAction {
     Remove,               // an empty path names nothing
 };
 
+// Whether the action writes a word to the target.
+bool writesAWord(LineAction action);
+
 // A line of neither kind is left alone (undo shows its target when hidden);
 // one with an empty path names nothing and goes. A target that cannot be
 // told keeps its line untouched.

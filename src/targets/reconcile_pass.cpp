@@ -1,12 +1,14 @@
 #include "targets/reconcile_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
 
 #include "sys/bounded_workers.h"
 #include "sys/cp1251.h"
+#include "targets/lines_to_identify.h"
 #include "targets/target_attributes.h"
 
 namespace targets {
@@ -52,8 +54,11 @@ private:
 // tell, which no action shows. Left uninitialised until its line is read, so
 // that the reader threads, not the caller, first touch its memory.
 struct FirstRead {
-    std::uint64_t key;       // sameTargetKey of the line's path
-    std::uint64_t identity;  // the item's identity, folded into one number
+    std::uint64_t key;  // sameTargetKey of the line's path
+    // The item's identity, folded into one number; where the read told none,
+    // its word and fingerprint folded so instead, which every spelling of the
+    // item reads alike (see linesToIdentify).
+    std::uint64_t identity;
     sys::AttributeWord word;
     sys::Presence presence;
     bool identified;
@@ -63,9 +68,19 @@ struct FirstRead {
         presence = status.presence;
         word = status.word;
         identified = status.identity.known;
-        identity = status.identity.index * 0x9E3779B97F4A7C15ull ^ status.identity.volume;
+        identity = identified ? fold(status.identity) : status.fingerprint * 0x9E3779B97F4A7C15ull ^ word;
     }
-    sys::ItemStatus status() const { return {presence, word, {}, {}}; }
+    void takeIdentity(const sys::ItemIdentity& asked) {
+        if (!asked.known) return;
+        identified = true;
+        identity = fold(asked);
+    }
+    bool identityUntold() const { return presence == sys::Presence::Present && !identified; }
+    sys::ItemStatus status() const { return {presence, word, {}, {}, 0}; }
+
+    static std::uint64_t fold(const sys::ItemIdentity& identity) {
+        return identity.index * 0x9E3779B97F4A7C15ull ^ identity.volume;
+    }
 };
 static_assert(std::is_trivially_default_constructible_v<FirstRead>);
 
@@ -162,6 +177,8 @@ ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
 
 using PathOfLine = std::function<std::u16string_view(std::size_t line)>;
 using ReadLine = std::function<sys::ItemStatus(std::size_t line)>;
+// Whether the line's first read calls for a write.
+using WritesDue = std::function<bool(std::size_t line, const sys::ItemStatus& target)>;
 // alone: no other line may name the line's item.
 using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target, bool alone)>;
 // Whether the line's action on this read of its target touches no disk:
@@ -180,23 +197,41 @@ std::size_t actingThreads(std::size_t touching, std::size_t settled, std::size_t
     return std::clamp<std::size_t>(touching + settled / kSettledLinesPerThread, 1, callsInFlight);
 }
 
+// Where the first reads told no identity, asks for the identities that keep
+// the lines of one item in order (linesToIdentify), side by side.
+void identifyWhereDue(FirstRead* read, std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf,
+                      const WritesDue& writesDue, sys::FileSystem& files) {
+    const std::vector<std::size_t> due = linesToIdentify(lines, [&](std::size_t line) {
+        const bool untold = read[line].identityUntold();
+        return UntoldIdentity{untold, read[line].identity, untold && writesDue(line, read[line].status())};
+    });
+    sys::runBounded(due.size(), callsInFlight,
+                    [&](std::size_t i) { read[due[i]].takeIdentity(files.identityOf(pathOf(due[i]))); });
+}
+
 // Reads every line's target side by side, then acts on every line: one
 // item's lines in order on one thread, each reading its target again after
 // the one before it may have written, the items side by side. Nothing but
 // the lines' own writes changes a word during a pass, so a read made before
 // any write is still true for the first line of each item (unless
 // beforeItem, given for an item of several lines, wrote to it).
-void runPerItem(std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf, const ReadLine& readLine,
-                const SettledAtRead& settledAtRead, const ActOnLine& actOnLine, const BeforeItem& beforeItem = {}) {
+void runPerItem(sys::FileSystem& files, std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf,
+                const ReadLine& readLine, const SettledAtRead& settledAtRead, const WritesDue& writesDue,
+                const ActOnLine& actOnLine, const BeforeItem& beforeItem = {}) {
     const std::unique_ptr<FirstRead[]> read(new FirstRead[lines]);
+    // Set once, then only read, so that the threads do not contend for it.
+    std::atomic<bool> identitiesUntold{false};
     sys::runBounded(lines, callsInFlight, [&](std::size_t line) {
         const sys::ItemStatus target = readLine(line);
         read[line].keep(target);
         read[line].settled = settledAtRead(line, target);
         read[line].key = sameTargetKey(pathOf(line));  // while other threads wait on the disk
+        if (read[line].identityUntold() && !identitiesUntold.load(std::memory_order_relaxed))
+            identitiesUntold.store(true, std::memory_order_relaxed);
     });
     std::size_t settled = 0;
     for (std::size_t line = 0; line < lines; ++line) settled += read[line].settled ? 1 : 0;
+    if (identitiesUntold.load()) identifyWhereDue(read.get(), lines, callsInFlight, pathOf, writesDue, files);
     const ItemChains chains = chainsByItem(read.get(), lines);
     if (chains.everyLineAlone) {
         sys::runBounded(lines, actingThreads(lines - settled, settled, callsInFlight),
@@ -267,10 +302,13 @@ std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vec
     std::vector<LineOutcome> outcomes(entries.size(), LineOutcome::Keep);
     const std::unique_ptr<sys::Batch> batch = files.startBatch();
     runPerItem(
-        entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
+        files, entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line]); },
         [&](std::size_t line, const sys::ItemStatus& target) {
             return decideLine(entries[line], target, PassVariant::Login) == LineAction::Keep;
+        },
+        [&](std::size_t line, const sys::ItemStatus& target) {
+            return writesAWord(decideLine(entries[line], target, PassVariant::Login));
         },
         [&](std::size_t line, const sys::ItemStatus& target, bool) {
             outcomes[line] = reconcileReadTarget(files, entries[line], target);
@@ -284,10 +322,15 @@ UndoPass undoTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& e
     std::vector<char> shown(entries.size(), 0);
     const std::unique_ptr<sys::Batch> batch = files.startBatch();
     runPerItem(
-        entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
+        files, entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
         [&](std::size_t line) { return readTarget(files, entries[line], PassVariant::Undo); },
         [&](std::size_t line, const sys::ItemStatus& target) {
             return decideLine(entries[line], target, PassVariant::Undo) == LineAction::Keep;
+        },
+        // An item none of whose lines is due a write ends as it reads,
+        // whether its lines run alone or in order: only writes need the order.
+        [&](std::size_t line, const sys::ItemStatus& target) {
+            return writesAWord(decideLine(entries[line], target, PassVariant::Undo));
         },
         [&](std::size_t line, const sys::ItemStatus& target, bool alone) {
             // Several lines of one item play undo as it was first made: every

@@ -37,8 +37,10 @@ std::vector<RecordedEntry> readRecordedEntries(const std::vector<std::u16string>
 // reports as one item (sys::ItemIdentity: the same item through `..`, a
 // link or a short name) are taken one after another, in their order, as
 // each may see what the one before wrote; lines of different items are
-// independent and run side by side. The calls are one batch
-// (sys::FileSystem::startBatch).
+// independent and run side by side. Where a status read tells no identity,
+// it is asked for (sys::FileSystem::identityOf) only where a write is due
+// and another line may name the same item (linesToIdentify). The calls are
+// one batch (sys::FileSystem::startBatch).
 std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                           std::size_t callsInFlight = kPassCallsInFlight);
 

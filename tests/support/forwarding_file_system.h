@@ -14,6 +14,7 @@ public:
     explicit ForwardingFileSystem(sys::FileSystem& inner) : inner_(inner) {}
 
     sys::ItemStatus status(std::u16string_view path) override { return inner_.status(path); }
+    sys::ItemIdentity identityOf(std::u16string_view path) override { return inner_.identityOf(path); }
     sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         return inner_.setAttributes(path, word);
     }

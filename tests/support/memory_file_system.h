@@ -96,6 +96,8 @@ public:
         auto it = items_.find(path);
         return it == items_.end() ? sys::ItemStatus::notFound() : sys::ItemStatus::present(it->second.word);
     }
+    // Every path names an item of its own here: no identities to tell.
+    sys::ItemIdentity identityOf(std::u16string_view) override { return {}; }
     sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         auto it = items_.find(path);

@@ -52,6 +52,15 @@ private:
     static void pause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 };
 
+// The names of a folder's `.hidden` list, in any order: lines of different
+// items may be written in any order.
+std::multiset<std::string> hiddenListOf(const fs::path& folder) {
+    std::ifstream list(folder / ".hidden");
+    std::multiset<std::string> names;
+    for (std::string line; std::getline(list, line);) names.insert(line);
+    return names;
+}
+
 struct Item {
     std::u16string name;  // under the tree's root
     bool folder;
@@ -119,14 +128,7 @@ public:
         for (const Item& item : items_) all[item.name] = disk.attributes(root.u16(item.name));
         return all;
     }
-    // The names of the root's `.hidden` list, in any order: lines of
-    // different items may be written in any order.
-    std::multiset<std::string> hiddenList() const {
-        std::ifstream list(root.path() / ".hidden");
-        std::multiset<std::string> names;
-        for (std::string line; std::getline(list, line);) names.insert(line);
-        return names;
-    }
+    std::multiset<std::string> hiddenList() const { return hiddenListOf(root.path()); }
 
     support::TempFolder root;
 
@@ -185,6 +187,124 @@ TEST(AliasPass, UndoEndsAsLineAfterLineWhateverTheSpelling) {
         EXPECT_EQ(now.words(), expected.words()) << "seed " << seed;
         EXPECT_EQ(now.hiddenList(), expected.hiddenList()) << "seed " << seed;
     }
+}
+
+// Another spelling of an item under a folder, made where it needs making, or
+// nothing where this platform has none.
+using SpellAgain = std::optional<std::u16string> (*)(const support::TempFolder& root, const std::u16string& name);
+
+std::optional<std::u16string> shortName(const support::TempFolder& root, const std::u16string& name) {
+    return support::shortPathOf(root.u16(name));
+}
+std::optional<std::u16string> otherLetterCase(const support::TempFolder& root, const std::u16string& name) {
+#ifdef _WIN32
+    std::u16string upper = name;
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+    return root.u16(upper);
+#else
+    (void)root;
+    (void)name;
+    return std::nullopt;  // Linux tells letter cases apart: another item
+#endif
+}
+std::optional<std::u16string> throughDotFolder(const support::TempFolder& root, const std::u16string& name) {
+    return root.u16(u"./" + name);
+}
+std::optional<std::u16string> secondHardLink(const support::TempFolder& root, const std::u16string& name) {
+    fs::create_hard_link(support::fsPath(root.u16(name)), root.path() / "second name");
+    return root.u16(u"second name");
+}
+std::optional<std::u16string> throughALinkToItsFolder(const support::TempFolder& root, const std::u16string& name) {
+#ifdef _WIN32
+    (void)root;
+    (void)name;
+    return std::nullopt;  // a link takes a privilege on Windows, and Wine makes none
+#else
+    fs::create_directory_symlink(root.path(), root.path() / "link");
+    return root.u16(u"link/" + name);
+#endif
+}
+
+// One item with a long name (so that Windows and Wine give it a short one
+// too) in a folder of its own, its word set, and another spelling of it.
+struct SpelledTwice {
+    SpelledTwice(bool folder, SpellAgain spellAgain, bool hiddenBefore) {
+        const std::u16string name = folder ? u"Item with a long name" : u"Item with a long name.txt";
+        plain = root.u16(name);
+        if (folder)
+            fs::create_directory(support::fsPath(plain));
+        else
+            std::ofstream(support::fsPath(plain)) << "content";
+        sys::SystemFileSystem disk;
+        disk.setAttributes(plain, hiddenBefore ? targets::kHideWord : targets::kShowWord);
+        other = spellAgain(root, name);
+    }
+    sys::AttributeWord word() {
+        sys::SystemFileSystem disk;
+        return disk.attributes(plain);
+    }
+
+    support::TempFolder root;
+    std::u16string plain;
+    std::optional<std::u16string> other;
+};
+
+// Two lines of one item in two spellings that share no key: the first due a
+// write, the second reading as it records until that write. Line after line,
+// the second reads what the first wrote and writes in turn, so the item ends
+// as the second records. The pass must take the second after the first,
+// though only the first is due a write and nothing in their paths ties them:
+// where a status read tells no identity (Windows), the pass asks for both.
+TEST(AliasPass, TheOtherSpellingOfAnItemDueAWriteFollowsTheWrite) {
+    struct Case {
+        const char* what;
+        bool folder;
+        SpellAgain spellAgain;
+    };
+    const Case cases[] = {
+        {"a folder's short name", true, shortName},
+        {"a file's short name", false, shortName},
+        {"another letter case", true, otherLetterCase},
+        {"./ before the name", true, throughDotFolder},
+        {"a second hard link", false, secondHardLink},
+        {"a link to the folder that holds it", true, throughALinkToItsFolder},
+    };
+    for (const Case& c : cases)
+        for (const bool undo : {false, true})
+            for (const bool hiddenBefore : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + (undo ? ", undo" : ", login") +
+                             (hiddenBefore ? ", hidden before" : ", shown before"));
+                SpelledTwice expected(c.folder, c.spellAgain, hiddenBefore);
+                SpelledTwice now(c.folder, c.spellAgain, hiddenBefore);
+#ifdef _WIN32
+                // Windows and Wine give a long name a short one: without it
+                // this test would not see the case that needs an identity most.
+                if (c.spellAgain == shortName) {
+                    ASSERT_TRUE(now.other.has_value());
+                }
+#endif
+                if (!now.other) continue;
+                const EntryKind kind = c.folder ? EntryKind::Folder : EntryKind::File;
+                const auto linesOf = [&](const SpelledTwice& item) {
+                    return std::vector<RecordedEntry>{{kind, !hiddenBefore, item.plain},
+                                                      {kind, hiddenBefore, *item.other}};
+                };
+                sys::SystemFileSystem expectedDisk;
+                sys::SystemFileSystem disk;
+                if (undo)
+                    for (const RecordedEntry& line : linesOf(expected))
+                        if (targets::isTargetHidden(expectedDisk, line.path))
+                            expectedDisk.setAttributes(line.path, targets::kShowWord);
+                const std::vector<LineOutcome> expectedOutcomes = oneByOne(expectedDisk, linesOf(expected));
+                const std::vector<LineOutcome> outcomes = undo ? targets::undoTargets(disk, linesOf(now)).outcomes
+                                                               : targets::reconcileTargets(disk, linesOf(now));
+
+                EXPECT_EQ(outcomes, expectedOutcomes);
+                EXPECT_EQ(targets::isHiddenWord(now.word()), hiddenBefore);
+                EXPECT_EQ(now.word(), expected.word());
+                EXPECT_EQ(hiddenListOf(now.root.path()), hiddenListOf(expected.root.path()));
+            }
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ ItemStatus PosixFileSystem::status(std::u16string_view path) {
     return ItemStatus::present(withDirectoryBit(*read.word, directory), identity);
 }
 
+ItemIdentity PosixFileSystem::identityOf(std::u16string_view path) { return status(path).identity; }
+
 Outcome PosixFileSystem::setAttributes(std::u16string_view path, AttributeWord word) {
     const std::optional<std::string> native = nativePath(path);
     if (!native) return {false, errnoText(ENOENT)};

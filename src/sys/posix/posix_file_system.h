@@ -24,6 +24,8 @@ public:
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
     ItemStatus status(std::u16string_view path) override;
+    // status tells it already, with the word.
+    ItemIdentity identityOf(std::u16string_view path) override;
     Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
     // fsync of each item (through no link of another user's), then of each
     // folder that holds one, for its `.hidden` list's rename or deletion.

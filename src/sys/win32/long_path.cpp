@@ -120,7 +120,32 @@ bool isDeviceName(std::wstring_view name) {
     return false;
 }
 
+// "X:\names" whose names systemPath would keep as they are.
+bool isPlainDrivePath(std::u16string_view path) {
+    if (path.size() < 3 || !isDriveLetter(path[0]) || path[1] != u':' || path[2] != u'\\') return false;
+    std::size_t nameStart = 3;
+    for (std::size_t at = 3; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] == u'/') return false;
+        if (at < path.size() && path[at] != u'\\') continue;
+        const std::u16string_view name = path.substr(nameStart, at - nameStart);
+        const bool rootAlone = at == path.size() && at == 3;
+        if ((name.empty() && !rootAlone) || name == u"." || name == u"..") return false;
+        nameStart = at + 1;
+    }
+    return true;
+}
+
 }  // namespace
+
+void systemPathInto(std::u16string_view path, std::wstring& into) {
+    if (!isPlainDrivePath(path)) {
+        into = systemPath(path);
+        return;
+    }
+    into.assign(kExtendedPrefix);
+    const std::wstring_view names = wideView(path);
+    into.append(names);
+}
 
 std::wstring systemPath(std::u16string_view path) {
     const std::wstring text(wideView(path));

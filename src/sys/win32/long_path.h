@@ -13,6 +13,11 @@ namespace sys::win32 {
 // apply. A path that has the prefix already, or names a device ("\\.\"), is
 // left as it is.
 std::wstring systemPath(std::u16string_view path);
+// The same, written into a buffer the caller keeps: a path on a drive that
+// has nothing to resolve (no "." or "..", no "/", no repeated or trailing
+// separator), as a list's paths are, takes no allocation once the buffer is
+// large enough. Calls from many threads at once then meet on no heap lock.
+void systemPathInto(std::u16string_view path, std::wstring& into);
 
 // Whether a path given to the shell (which passes it through Win32's clean-up
 // and cannot take the prefix) still names the same item: not when one of its

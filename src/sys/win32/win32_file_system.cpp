@@ -269,34 +269,41 @@ OpenedLockFile openLockFile(const std::wstring& path) {
 
 }  // namespace
 
+// The word by name, with no handle of the item's own: under Wine every open
+// and close is a round trip to the one server process of the session, which
+// answers one at a time, while this read stays in the program. A link or
+// junction at the item is read as itself, as the word that
+// SetFileAttributesW writes is its own. The identity takes a handle
+// (identityOf); the creation time stands in for it meanwhile.
 ItemStatus Win32FileSystem::status(std::u16string_view path) {
-    const std::wstring native = systemPath(path);
-    // One handle asked for its information gives the word together with the
-    // volume and file index, which tell two spellings of one item (a short
-    // name, `..`, a mapped drive beside its share) as one. Only the
-    // attributes are asked for, and a link or junction is opened as itself,
-    // as the word that SetFileAttributesW writes is its own.
-    const UniqueFileHandle item(
-        ::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (item) {
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (::GetFileInformationByHandle(item.get(), &information)) {
-            const ItemIdentity identity{information.dwVolumeSerialNumber,
-                                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
-                                        true};
-            return ItemStatus::present(information.dwFileAttributes, identity);
-        }
-    } else if (isNotFoundError(::GetLastError())) {
-        return ItemStatus::notFound();
+    // Reused by each thread: a pass's reads from many threads at once meet
+    // on no heap lock.
+    thread_local std::wstring native;
+    systemPathInto(path, native);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data)) {
+        ItemStatus item = ItemStatus::present(data.dwFileAttributes);
+        item.fingerprint =
+            (std::uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+        return item;
     }
-    // An item that cannot be opened (in use without sharing, a device) may
-    // still tell its word; then its identity stays unknown.
-    const DWORD word = ::GetFileAttributesW(native.c_str());
-    if (word != INVALID_FILE_ATTRIBUTES) return ItemStatus::present(word);
     const DWORD error = ::GetLastError();
     if (isNotFoundError(error)) return ItemStatus::notFound();
     return ItemStatus::cannotTell(errorReason(error));
+}
+
+// The volume's serial number and the file index, which tell two spellings of
+// one item (a short name, a mapped drive beside its share, a link to its
+// folder) as one. Only the attributes are asked for, and a link or junction
+// at the item is opened as itself.
+ItemIdentity Win32FileSystem::identityOf(std::u16string_view path) {
+    const UniqueFileHandle item(::CreateFileW(
+        systemPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!item || !::GetFileInformationByHandle(item.get(), &information)) return {};
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow, true};
 }
 
 Outcome Win32FileSystem::setAttributes(std::u16string_view path, AttributeWord word) {

@@ -20,6 +20,7 @@ public:
     explicit Win32FileSystem(MoveRetryPause pause) : moveRetryPause_(std::move(pause)) {}
 
     ItemStatus status(std::u16string_view path) override;
+    ItemIdentity identityOf(std::u16string_view path) override;
     Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
     std::unique_ptr<Batch> startBatch() override;
     Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;

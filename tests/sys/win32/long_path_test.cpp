@@ -42,8 +42,19 @@ TEST(SystemPath, NamesExactlyTheItemAtAnyLength) {
         {"already prefixed", u"\\\\?\\C:\\data\\.\\x", L"\\\\?\\C:\\data\\.\\x"},
         {"a device", u"\\\\.\\COM1", L"\\\\.\\COM1"},
         {"past MAX_PATH", u"C:\\data\\" + longName, L"\\\\?\\C:\\data\\" + std::wstring(300, L'a')},
+        {"a trailing .", u"C:\\data\\.", L"\\\\?\\C:\\data"},
+        {"a trailing ..", u"C:\\data\\x\\..", L"\\\\?\\C:\\data"},
+        {"names that begin with dots", u"C:\\.data\\..x\\...", L"\\\\?\\C:\\.data\\..x\\..."},
+        {"a lower-case drive", u"c:\\data", L"\\\\?\\c:\\data"},
+        {"one forward slash", u"C:\\data/x", L"\\\\?\\C:\\data\\x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(systemPath(c.path), c.expected) << c.what;
+    // systemPathInto writes the same into a buffer that held something else.
+    std::wstring reused = L"what a path before left here, longer than the next one";
+    for (const Case& c : cases) {
+        EXPECT_EQ(systemPath(c.path), c.expected) << c.what;
+        sys::win32::systemPathInto(c.path, reused);
+        EXPECT_EQ(reused, c.expected) << c.what;
+    }
 }
 
 TEST(SystemPath, RelativePathsAreTakenFromTheCurrentFolder) {

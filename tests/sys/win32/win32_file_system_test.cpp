@@ -137,6 +137,42 @@ TEST_F(Win32FileSystemTest, StatusTellsNotFoundFromCannotTell) {
     EXPECT_FALSE(invalid.reason.empty());
 }
 
+// The pass keeps the lines of one item in order by these two: every spelling
+// of an item reads with the same fingerprint and, asked, the same identity;
+// another item has an identity of its own.
+TEST_F(Win32FileSystemTest, EverySpellingOfAnItemReadsOneFingerprintAndOneIdentity) {
+    files.createDirectory(folder.u16(u"sub"));
+    for (const bool asFolder : {true, false}) {
+        SCOPED_TRACE(asFolder ? "a folder" : "a file");
+        const std::u16string name = asFolder ? u"Folder with a long name" : u"File with a long name.txt";
+        const std::u16string plain = folder.u16(name);
+        if (asFolder)
+            files.createDirectory(plain);
+        else
+            writeRaw(plain, "x");
+        std::u16string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; });
+        const std::optional<std::u16string> shortName = support::shortPathOf(plain);
+        ASSERT_TRUE(shortName.has_value()) << "Windows and Wine give a long name a short one";
+
+        const sys::ItemStatus read = files.status(plain);
+        ASSERT_TRUE(read.isPresent());
+        EXPECT_NE(read.fingerprint, 0u);
+        const sys::ItemIdentity identity = files.identityOf(plain);
+        ASSERT_TRUE(identity.known);
+        for (const std::u16string& spelling : {folder.u16(upper), *shortName, folder.u16(u"sub\\..\\" + name)}) {
+            SCOPED_TRACE(sys::utf16ToUtf8(spelling));
+            const sys::ItemStatus again = files.status(spelling);
+            EXPECT_EQ(again.word, read.word);
+            EXPECT_EQ(again.fingerprint, read.fingerprint);
+            EXPECT_EQ(files.identityOf(spelling), identity);
+        }
+        EXPECT_NE(files.identityOf(folder.u16(u"sub")), identity);
+        EXPECT_FALSE(files.identityOf(folder.u16(u"missing")).known);
+    }
+}
+
 TEST_F(Win32FileSystemTest, ReadFileGivesEveryByte) {
     std::string bytes(200000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
