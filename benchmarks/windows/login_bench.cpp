@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 // Every how many lines one is due a write in the case that has writes.
 constexpr std::size_t kOneLineIn = 100;
+// On how many folders the cost of an identity is measured.
+constexpr std::size_t kIdentitySample = 1000;
 
 void require(bool condition, const char* what) {
     if (!condition) throw std::runtime_error(what);
@@ -129,6 +131,25 @@ int run(std::size_t folders, int repetitions) {
         const auto [low, high] = std::minmax_element(each.ms.begin(), each.ms.end());
         std::printf("  %-66s %9.1f ms  %5.2fx  (%.1f..%.1f)\n", each.name, value, value / floor, *low, *high);
     }
+
+    // What a pass saves by asking for identities only where it must: the
+    // handle that an identity takes, on some of the folders.
+    const std::size_t sample = std::min<std::size_t>(folders, kIdentitySample);
+    const Clock::time_point start = Clock::now();
+    for (std::size_t i = 0; i < sample; ++i) {
+        const HANDLE item = ::CreateFileW(
+            targetPaths[i].c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        require(item != INVALID_HANDLE_VALUE, "a target could not be opened");
+        BY_HANDLE_FILE_INFORMATION information{};
+        require(::GetFileInformationByHandle(item, &information), "a target's identity could not be read");
+        ::CloseHandle(item);
+    }
+    const double perFolder = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / sample;
+    std::printf(
+        "an identity (CreateFileW, GetFileInformationByHandle, CloseHandle), on %zu folders one after another:\n"
+        "  %.3f ms a folder, %.1fx a GetFileAttributesW\n",
+        sample, perFolder, perFolder / (floor / folders));
     return 0;
 }
 
