@@ -133,8 +133,9 @@ public:
     virtual ItemStatus status(std::u16string_view path) = 0;
     // The identity of the item at the path, for a status read that told none:
     // Windows tells it only through a handle of the item's own, which costs
-    // several status reads, so a pass asks for it only where two of its lines
-    // may name one item and one of them is due a write. Unknown where the
+    // several status reads (under Wine some ninety), so a pass asks for it
+    // only where two of its lines may name one item and one of them is due a
+    // write. Unknown where the
     // item cannot be opened or the platform tells none. A link at the item
     // is taken as itself, as status takes it.
     virtual ItemIdentity identityOf(std::u16string_view path) = 0;
