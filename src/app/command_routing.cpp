@@ -37,7 +37,9 @@ void MainWindow::runKeyCommand(int virtualKey, bool& handled) {
         handled = true;  // never typed, in either state
         return;
     }
-    // Letters and Delete reach the password field while the window is locked.
+    // A key that no line gives in this state goes on to the focused control:
+    // while locked, letters and Delete reach the password field. A character
+    // that came with no key of its own arrives as key 0, which is no line's.
     for (const CommandRow& row : commandTable()) {
         if (row.key == kNoKey || row.key != virtualKey || !worksIn(row.works, locked())) continue;
         handled = true;

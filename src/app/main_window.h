@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/command_table.h"
 #include "app/data_folder.h"
 #include "app/main_window_commands.h"
 #include "app/services.h"

@@ -27,6 +27,7 @@
 // works:   Unlocked (a menu disabled and a key ignored while the window is
 //          locked), Locked (the other way round) or Always
 // handler: the member function of MainWindow it runs (app/commands/)
+#include "app/command_table.h"
 #include "ui/keys.h"
 
 // clang-format off

@@ -37,7 +37,8 @@ TEST(ScenarioLanguageDoc, EveryCommandOfThePlayerHasItsRow) {
     const std::vector<std::string> forms = documentedForms();
     for (const std::string& command : scenario::Player::commandNames()) {
         bool documented = false;
-        for (const std::string& form : forms) documented = documented || form == command || form.starts_with(command + " ");
+        for (const std::string& form : forms)
+            documented = documented || form == command || form.starts_with(command + " ");
         EXPECT_TRUE(documented) << "docs/scenario-language.md has no row for \"" << command << "\"";
     }
 }
