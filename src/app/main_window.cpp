@@ -1,4 +1,5 @@
-// Start-up, shut-down and the routing of the main window's events.
+// Start-up, shut-down and the routing of the main window's own events (the
+// commands' routing: command_routing.cpp).
 #include "app/main_window.h"
 
 #include "sys/path.h"
@@ -26,35 +27,7 @@ void MainWindow::routeEvents() {
         runKeyCommand(ui::vk::kReturn, handled);
     };
 
-    // Each button only runs its command.
-    loginButton.onClick = [this] { logIn(); };
-    saveButton.onClick = [this] { saveList(); };
-    deleteButton.onClick = [this] { deleteSelected(); };
-    showButton.onClick = [this] { showSelected(); };
-    hideButton.onClick = [this] { hideSelected(); };
-    undoButton.onClick = [this] { undoChanges(); };
-    openButton.onClick = [this] { openSelected(); };
-    for (ui::Panel* button :
-         {&loginButton, &saveButton, &deleteButton, &showButton, &hideButton, &undoButton, &openButton}) {
-        button->onMouseDown = [this, button](ui::MouseButton) { pressButton(*button); };
-        button->onMouseUp = [this, button](ui::MouseButton) { releaseButton(*button); };
-    }
-
-    addFolderItem.onClick = [this] { addFolder(); };
-    addFilesItem.onClick = [this] { addFiles(); };
-    hideItem.onClick = [this] { hideSelected(); };
-    showItem.onClick = [this] { showSelected(); };
-    exitItem.onClick = [this] { exitProgram(); };
-    saveItem.onClick = [this] { saveList(); };
-    deleteItem.onClick = [this] { deleteSelected(); };
-    deleteAllItem.onClick = [this] { deleteAll(); };
-    undoItem.onClick = [this] { undoChanges(); };
-    changePasswordItem.onClick = [this] { changePassword(); };
-    helpItem.onClick = [this] { showHelp(); };
-    siteItem.onClick = [this] { openSite(); };
-    openFileItem.onClick = [this] { openSelectedFile(); };
-    openFileFolderItem.onClick = [this] { openFileFolder(); };
-    openFolderItem.onClick = [this] { openSelectedFolder(); };
+    routeCommands();
 }
 
 void MainWindow::startRun() {
@@ -103,18 +76,14 @@ void MainWindow::unlock() {
     passwordBar.setVisible(false);
     // The password has done its work; the hidden field keeps no copy of it.
     passwordField.setText(u"");
-    fileMenu.setEnabled(true);
-    listMenu.setEnabled(true);
-    openMenu.setEnabled(true);
+    enableMenusFor(/*locked=*/false);
 }
 
 void MainWindow::lock() {
     passwordBar.setVisible(true);
     passwordField.setText(u"");
     entryList.clear();
-    fileMenu.setEnabled(false);
-    listMenu.setEnabled(false);
-    openMenu.setEnabled(false);
+    enableMenusFor(/*locked=*/true);
     setFocus(&passwordField);
 }
 

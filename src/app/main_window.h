@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/data_folder.h"
+#include "app/main_window_commands.h"
 #include "app/services.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -16,9 +17,10 @@ enum class ReconcileVariant { Login, Undo };
 
 // The main window: its controls as designed, the state of the run, and every
 // command handler. The handlers live in app/commands/, one file a feature;
-// this unit holds start-up, shut-down and the routing. The controls' names in
-// the window model (the strings given to addControl and the menu's design
-// table) are the designer's, which scenarios and screen readers use.
+// this unit holds start-up and shut-down, command_routing.cpp the routing of
+// the command table (main_window_commands.h). The controls' names in the
+// window model (the strings given to addControl and the command table) are
+// the designer's, which scenarios and screen readers use.
 class MainWindow : public ui::Form {
 public:
     // Builds the window from its design and starts the run.
@@ -28,7 +30,8 @@ public:
     const AppState& state() const { return state_; }
     Services& services() { return services_; }
 
-    // Controls, in creation order.
+    // Controls, in creation order; the command table gives each button its
+    // handler and key.
     ui::Panel& buttonBar;     // holds the six command buttons; covered while locked
     ui::Panel& saveButton;    // СОХРАНИТЬ
     ui::Panel& deleteButton;  // УДАЛИТЬ
@@ -42,27 +45,18 @@ public:
     ui::ListBox& entryList;  // one entry line per managed folder or file
     ui::Timer& promptTimer;  // ends the password prompt after 3 s
 
-    // Menu items, in menu order, built from the menu's design table.
-    ui::MenuItem& fileMenu = menuItem("mmf");             // Файл
-    ui::MenuItem& addFolderItem = menuItem("mmop");       // Открыть папку
-    ui::MenuItem& addFilesItem = menuItem("mmof");        // Открыть файл
-    ui::MenuItem& hideItem = menuItem("mmc");             // Скрыть - X
-    ui::MenuItem& showItem = menuItem("mmp");             // Показать - Z
-    ui::MenuItem& exitItem = menuItem("mmv");             // Выход
-    ui::MenuItem& listMenu = menuItem("mmc2");            // Список
-    ui::MenuItem& saveItem = menuItem("mms");             // Сохранить
-    ui::MenuItem& deleteItem = menuItem("mmu");           // Удалить - Delete
-    ui::MenuItem& deleteAllItem = menuItem("mmuv");       // Удалить всё
-    ui::MenuItem& undoItem = menuItem("mmo");             // Отменить изменения
-    ui::MenuItem& changePasswordItem = menuItem("mmi");   // Изменить пароль
-    ui::MenuItem& helpMenu = menuItem("mmc3");            // Справка
-    ui::MenuItem& helpItem = menuItem("N1");              // Справка
-    ui::MenuItem& siteItem = menuItem("N2");              // Сайт программы
-    ui::MenuItem& openMenu = menuItem("mmo2");            // Открыть
-    ui::MenuItem& openFileItem = menuItem("mmb1");        // Открыть файл - B, Enter
-    ui::MenuItem& openFileFolderItem = menuItem("mmn1");  // Открыть папку с файлом - N
-    ui::MenuItem& openMenuSeparator = menuItem("N4");
-    ui::MenuItem& openFolderItem = menuItem("mmm1");  // Открыть папку - M, Enter
+    // Menus and their items, in menu order: one member for each line of the
+    // command table, which gives their names, captions, keys and handlers.
+#define DEDUVUVU_MENU_MEMBER(member, name, caption, works) ui::MenuItem& member = addMenu(name, caption);
+#define DEDUVUVU_ITEM_MEMBER(member, name, menu, caption, key, handler) ui::MenuItem& member = menu.add(name, caption);
+#define DEDUVUVU_SEPARATOR_MEMBER(member, name, menu) ui::MenuItem& member = menu.add(name, u"-");
+#define DEDUVUVU_NO_MEMBER(...)
+    DEDUVUVU_MAIN_WINDOW_COMMANDS(DEDUVUVU_NO_MEMBER, DEDUVUVU_MENU_MEMBER, DEDUVUVU_ITEM_MEMBER,
+                                  DEDUVUVU_SEPARATOR_MEMBER)
+#undef DEDUVUVU_MENU_MEMBER
+#undef DEDUVUVU_ITEM_MEMBER
+#undef DEDUVUVU_SEPARATOR_MEMBER
+#undef DEDUVUVU_NO_MEMBER
 
     bool locked() const { return passwordBar.visible(); }
 
@@ -137,10 +131,12 @@ public:
     DataFolder& dataFolder() { return dataFolder_; }
 
 private:
-    // The menu item of that name; the whole menu is built on the first call.
-    ui::MenuItem& menuItem(const char* name);
     void buildDesign();
     void routeEvents();
+    // Every button and menu item of the command table to its handler.
+    void routeCommands();
+    // The menus that work in this state enabled, the others disabled.
+    void enableMenusFor(bool locked);
     bool isOwnProgram(const std::u16string& path) const;
     // Runs a piece of disk work off the window's thread, in a busy period of
     // the form under the hourglass: the window keeps painting, and the input

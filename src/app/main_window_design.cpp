@@ -1,4 +1,5 @@
-// The main window as designed: controls, their design values and the menu tree.
+// The main window as designed: controls and their design values (the menu
+// tree is the command table's, main_window_commands.h).
 #include "app/main_window.h"
 
 namespace app {
@@ -28,49 +29,7 @@ void designButton(ui::Panel& panel, ui::Rect bounds, std::u16string caption, std
     panel.usedAsButton = true;
 }
 
-// The menu bar and its items, in order: a top-level menu has no parent.
-struct MenuItemDesign {
-    const char* name;
-    const char* parent;
-    const char16_t* caption;
-};
-
-constexpr MenuItemDesign kMenuDesign[] = {
-    {"mmf", nullptr, u"Файл"},
-    {"mmop", "mmf", u"Открыть папку"},
-    {"mmof", "mmf", u"Открыть файл"},
-    {"mmc", "mmf", u"Скрыть - X"},
-    {"mmp", "mmf", u"Показать - Z"},
-    {"mmv", "mmf", u"Выход"},
-    {"mmc2", nullptr, u"Список"},
-    {"mms", "mmc2", u"Сохранить "},
-    {"mmu", "mmc2", u"Удалить - Delete"},
-    {"mmuv", "mmc2", u"Удалить всё"},
-    {"mmo", "mmc2", u"Отменить изменения"},
-    {"mmi", "mmc2", u"Изменить пароль"},
-    {"mmc3", nullptr, u"Справка"},
-    {"N1", "mmc3", u"Справка"},
-    {"N2", "mmc3", u"Сайт программы"},
-    {"mmo2", nullptr, u"Открыть"},
-    {"mmb1", "mmo2", u"Открыть файл - B, Enter"},
-    {"mmn1", "mmo2", u"Открыть папку с файлом - N"},
-    {"N4", "mmo2", u"-"},
-    {"mmm1", "mmo2", u"Открыть папку - M, Enter"},
-};
-
 }  // namespace
-
-ui::MenuItem& MainWindow::menuItem(const char* name) {
-    if (menu().empty()) {
-        for (const MenuItemDesign& item : kMenuDesign) {
-            if (item.parent)
-                findMenuItem(item.parent)->add(item.name, item.caption);
-            else
-                addMenu(item.name, item.caption);
-        }
-    }
-    return *findMenuItem(name);
-}
 
 void MainWindow::buildDesign() {
     caption = u"Deduvuvu ";
@@ -128,9 +87,7 @@ void MainWindow::buildDesign() {
     entryList.tabOrder = 2;
     entryList.accessibleName = u"Список";
 
-    fileMenu.setEnabled(false);
-    listMenu.setEnabled(false);
-    openMenu.setEnabled(false);
+    enableMenusFor(/*locked=*/true);
 }
 
 MainWindow::MainWindow(Services services)

@@ -97,6 +97,12 @@ const std::vector<Player::Command>& Player::commands() {
     return table;
 }
 
+std::vector<std::string> Player::commandNames() {
+    std::vector<std::string> names;
+    for (const Command& command : commands()) names.emplace_back(command.name);
+    return names;
+}
+
 const Player::Command& Player::commandFor(const Step& step) {
     const std::string first = step.args[0];
     const std::string pair = step.args.size() >= 2 ? first + " " + step.args[1] : first;

@@ -44,6 +44,8 @@ public:
     // Refuses (ScenarioError) unknown commands and wrong argument counts
     // before anything runs.
     static void check(const Script& script);
+    // Every command the player knows, as a scenario names it ("expect lines").
+    static std::vector<std::string> commandNames();
     // The first "requires" of the script that this host does not meet.
     static std::optional<std::string> unmetRequirement(const Script& script);
     // Every step, then the implicit "expect quiet" at the line after the last.
