@@ -1,0 +1,37 @@
+# Checks that the fuzz harnesses built (HARNESSES), the corpus folders under
+# CORPUS and the rows of the harness table in DOC name the same harnesses;
+# UNBUILT names those this build leaves out.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB entries RELATIVE ${CORPUS} ${CORPUS}/*)
+set(corpora "")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY ${CORPUS}/${entry})
+    list(APPEND corpora ${entry})
+  endif()
+endforeach()
+
+# A row names its harnesses in its first cell: | `a`, `b` | ... |
+file(STRINGS ${DOC} rows REGEX "^\\| `[a-z_0-9]+`")
+set(documented "")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^\\|[^|]*" cell "${row}")
+  string(REGEX MATCHALL "`[a-z_0-9]+`" names "${cell}")
+  foreach(name IN LISTS names)
+    string(REPLACE "`" "" name "${name}")
+    list(APPEND documented ${name})
+  endforeach()
+endforeach()
+
+foreach(name IN LISTS HARNESSES)
+  if(NOT name IN_LIST corpora)
+    message(SEND_ERROR "the harness ${name} has no seed corpus: add tests/fuzz/corpus/${name}/ with a few inputs")
+  endif()
+  if(NOT name IN_LIST documented)
+    message(SEND_ERROR "the harness ${name} has no row in the harness table of docs/testing.md")
+  endif()
+endforeach()
+foreach(name IN LISTS corpora)
+  if(NOT name IN_LIST HARNESSES AND NOT name IN_LIST UNBUILT)
+    message(SEND_ERROR "tests/fuzz/corpus/${name} has no harness (deduvuvu_fuzz_harness in tests/fuzz/CMakeLists.txt)")
+  endif()
+endforeach()
