@@ -100,6 +100,7 @@ DataFolder::DataFolder(sys::FileSystem& files, sys::Crypto& crypto, std::u16stri
 
 DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_control::KeyDigits& keyDigits,
                                     unsigned iterations, bool newPassword) {
+    const SingleThreadCheck::Entry entered(oneThread_);
     Login login;
     std::unique_ptr<sys::OwnFolder> own = prepareFolder(files_, folder_);
     // Once the lock is taken, the folder held with it stays for the whole run.
@@ -141,6 +142,7 @@ DataFolder::Login DataFolder::logIn(std::u16string_view entry, const access_cont
     // read keeps it locked, so no save can ever write over it.
     try {
         login.listBytes = readList();
+        listFileGone_ = !login.listBytes;
         login.recorded = readRecoveryRecord();
         std::vector<targets::RecordedEntry> entries;
         entries.reserve(login.recorded.size());
@@ -166,8 +168,14 @@ bool DataFolder::takeLock() {
 }
 
 void DataFolder::ensureLockHeld() {
-    if (lock_ && !lock_->stillHeld())
-        throwFileError(sys::FileOperation::WriteFile, lockFile_, sys::kLockFileReplacedReason);
+    if (!lock_) return;
+    const sys::LockCheck check = lock_->stillHeld();
+    switch (check.state) {
+        case sys::LockCheck::State::Held: return;
+        case sys::LockCheck::State::Replaced:
+            throwFileError(sys::FileOperation::WriteFile, lockFile_, sys::kLockFileReplacedReason);
+        case sys::LockCheck::State::FolderLost: throwFileError(sys::FileOperation::OpenFolder, folder_, check.reason);
+    }
 }
 
 void DataFolder::storePassword(std::u16string_view entry, unsigned iterations) {
@@ -176,15 +184,22 @@ void DataFolder::storePassword(std::u16string_view entry, unsigned iterations) {
 }
 
 void DataFolder::deleteDamagedPassword() {
+    const SingleThreadCheck::Entry entered(oneThread_);
     const sys::Outcome deleted = files_.deleteFile(passwordFile_);
     if (!deleted) throwFileError(sys::FileOperation::DeleteFile, passwordFile_, deleted.reason);
 }
 
-std::optional<std::string> DataFolder::readList() { return readWhole(files_, listFile_, storage::kMaxListFileBytes); }
+std::optional<std::string> DataFolder::readList() {
+    const SingleThreadCheck::Entry entered(oneThread_);
+    return readWhole(files_, listFile_, storage::kMaxListFileBytes);
+}
 
 void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText) {
+    const SingleThreadCheck::Entry entered(oneThread_);
     storage::EncodedListFile file = storage::encodeListFile(width, lines);
     ensureLockHeld();
+    // A replace that fails at its last step may leave the new file in place.
+    listFileGone_ = false;
     // Throws with the old file whole; then nothing here claims the save happened.
     files_.replaceFile(listFile_, file.bytes);
     file.bytes.erase(0, storage::kListHeaderSize);
@@ -194,10 +209,27 @@ void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>&
 }
 
 void DataFolder::saveEmptyList() {
+    const SingleThreadCheck::Entry entered(oneThread_);
     ensureLockHeld();
-    // The snapshot stays the last list written, which this may delete.
-    if (files_.fileExists(listFile_) && files_.deleteFile(listFile_)) listFileHoldsSnapshot_ = false;
+    const sys::ItemStatus item = files_.status(listFile_);
+    // A list file left behind loads again at the next login, and hides again
+    // what the user has shown since: that is a failed save.
+    if (item.isCannotTell()) throwFileError(sys::FileOperation::Inspect, listFile_, item.reason);
+    if (item.isPresent()) {
+        const sys::Outcome deleted = files_.deleteFile(listFile_);
+        if (!deleted && !files_.status(listFile_).isNotFound())
+            throwFileError(sys::FileOperation::DeleteFile, listFile_, deleted.reason);
+        // The snapshot stays the last list written, which is gone now.
+        listFileHoldsSnapshot_ = false;
+    }
+    listFileGone_ = true;
     forgetSavedHides();
+}
+
+bool DataFolder::emptyListSaved() const {
+    const SingleThreadCheck::Entry entered(oneThread_);
+    return listFileGone_ && recordInStep_ &&
+           std::none_of(keptHides_.begin(), keptHides_.end(), [](const KeptHide& kept) { return kept.onTheList; });
 }
 
 // Every hide is written down, durably, before the target gets its hidden
@@ -205,6 +237,7 @@ void DataFolder::saveEmptyList() {
 // reached the list file (a kill, a crash, the end of the session, an undo) is
 // found again at the next login, or shown again by the undo.
 void DataFolder::recordHide(const std::u16string& path, list::EntryKind kind) {
+    const SingleThreadCheck::Entry entered(oneThread_);
     std::u16string line = list::buildEntryLine(path, kind, true);
     for (KeptHide& kept : keptHides_) {
         if (kept.line != line) continue;
@@ -233,6 +266,7 @@ std::vector<std::u16string> DataFolder::readRecoveryRecord() {
 std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16string>& recorded,
                                                      const std::vector<targets::RecordedTarget>& recordedTargets,
                                                      const std::vector<std::u16string>& lines) {
+    const SingleThreadCheck::Entry entered(oneThread_);
     keptHides_.clear();
     // What is settled stays in the file until the next save rewrites it.
     recordInStep_ = recorded.empty();
@@ -273,6 +307,7 @@ bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
 }
 
 DataFolder::Undone DataFolder::undo(const std::vector<std::u16string>& restored) {
+    const SingleThreadCheck::Entry entered(oneThread_);
     std::deque<std::u16string> noConversion;
     const std::vector<targets::RecordedEntry> restoredEntries =
         targets::readRecordedEntries(restored, false, noConversion);
@@ -396,6 +431,7 @@ void DataFolder::settleKeptHides(const std::vector<std::u16string>& restored, bo
 }
 
 void DataFolder::forgetSavedHides() {
+    const SingleThreadCheck::Entry entered(oneThread_);
     const std::size_t keptBefore = keptHides_.size();
     std::erase_if(keptHides_, [](const KeptHide& kept) { return kept.onTheList; });
     for (KeptHide& kept : keptHides_) kept.sinceSave = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access_control/password_file.h"
+#include "app/single_thread_check.h"
 #include "list/entry_line.h"
 #include "sys/crypto.h"
 #include "sys/file_system.h"
@@ -21,7 +22,8 @@ namespace app {
 // the files of ours in it: the password, the list, the recovery record of
 // hides not yet saved, and the lock that keeps a second program out. It
 // reaches the disk and the crypto port only, never a window, so a window may
-// run its calls off its own thread; one call at a time.
+// run its calls off its own thread; one call at a time, which debug builds
+// check (SingleThreadCheck).
 class DataFolder {
 public:
     // workDir: the directory the program started in.
@@ -68,8 +70,14 @@ public:
     // the list now holds. savedText becomes the text the file now holds
     // behind its width. Throws SystemError with the old file whole.
     void saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText);
-    // An empty list is kept as no file.
+    // An empty list is kept as no file: the list file is deleted, and the
+    // recorded hides forgotten. Throws SystemError when it is there and
+    // cannot be deleted, or cannot be told; then nothing is forgotten.
     void saveEmptyList();
+    // Whether saveEmptyList has nothing to do: no list file since the login
+    // or the last save of an empty list, and no hide to forget. Asks nothing
+    // of the disk, which may have gone.
+    bool emptyListSaved() const;
 
     // The list on the disk holds what the record was kept for: the record is
     // emptied of the hides since the save (the saves above do this).
@@ -106,7 +114,10 @@ public:
     Undone undo(const std::vector<std::u16string>& restored);
     // Whether undo has anything to look at with no restored line: hides
     // on record, or a record file not yet in step with them.
-    bool keepsHides() const { return !keptHides_.empty() || !recordInStep_; }
+    bool keepsHides() const {
+        const SingleThreadCheck::Entry entered(oneThread_);
+        return !keptHides_.empty() || !recordInStep_;
+    }
 
 private:
     // False when another program holds the lock. Throws SystemError naming
@@ -115,7 +126,9 @@ private:
     bool takeLock();
     // Before each write into the folder: throws SystemError when the lock no
     // longer keeps others out (its file deleted or replaced meanwhile, where
-    // the folder itself cannot be locked), as another program may be at work.
+    // the folder itself cannot be locked), as another program may be at work,
+    // and naming the folder with the system's reason when the folder is gone
+    // from its path or cannot be reached (its disk pulled out, say).
     void ensureLockHeld();
     void storePassword(std::u16string_view entry, unsigned iterations);
     std::vector<std::u16string> readRecoveryRecord();
@@ -161,6 +174,10 @@ private:
     // Whether the list file holds the undo snapshot: known after a save;
     // nothing when it has to be read to tell.
     std::optional<bool> listFileHoldsSnapshot_;
+    // No list file: none at the login, or this run deleted it for an empty
+    // list, and no save has written one since.
+    bool listFileGone_ = false;
+    SingleThreadCheck oneThread_;
 };
 
 }  // namespace app

@@ -2,9 +2,14 @@
 // commands' routing: command_routing.cpp).
 #include "app/main_window.h"
 
+#include "app/messages.h"
 #include "sys/path.h"
+#include "sys/unicode.h"
 #include "ui/busy_cursor.h"
 #include "ui/keys.h"
+
+#include <exception>
+#include <utility>
 
 namespace app {
 
@@ -56,7 +61,21 @@ void MainWindow::endPrompt() {
 }
 
 void MainWindow::saveOnClose() {
-    saveList();  // a failure leaves the window open, drops still accepted
+    if (sessionEnding()) {
+        // Work in flight (its grace over) holds the data folder, or its
+        // results are not in the list yet: a save now would write what the
+        // work is changing. The recovery record keeps every hide made.
+        if (!dataFolderLent_) saveUnsavedList();
+        return;
+    }
+    try {
+        saveUnsavedList();
+    } catch (const std::exception& failure) {
+        // A save that cannot be made (its disk gone, say) must not keep the
+        // window open for good: the user may close without it.
+        services_.desktop.showError(sys::utf8ToUtf16(failure.what()));
+        if (!services_.desktop.askYesNo(kCloseWithoutSaving)) throw ui::QuietStop();  // open, drops still accepted
+    }
     services_.desktop.setDropAcceptance(*this, false);
 }
 
@@ -67,9 +86,21 @@ void MainWindow::pressButton(ui::Panel& button) { button.setBevels(ui::Bevel::Lo
 void MainWindow::releaseButton(ui::Panel& button) { button.setBevels(ui::Bevel::Space, button.bevelOuter()); }
 
 void MainWindow::runDiskWork(const std::function<void()>& work) {
+    // What the session's end saves must be the last the disk sees of a command.
+    if (sessionEnding()) throw ui::QuietStop();
     const ui::BusyPeriod busy(*this);
     const ui::BusyCursor hourglass(services_.desktop);
     services_.desktop.runOffWindowThread(*this, work);
+}
+
+void MainWindow::runDataFolderWork(const std::function<void()>& work) {
+    const bool outer = std::exchange(dataFolderLent_, true);
+    struct GiveBack {
+        bool& lent;
+        bool value;
+        ~GiveBack() { lent = value; }
+    } giveBack{dataFolderLent_, outer};
+    runDiskWork(work);
 }
 
 void MainWindow::unlock() {

@@ -66,8 +66,10 @@ public:
     void showPrompt();
     // The prompt's time is up: the field takes the password, masked.
     void endPrompt();
-    // The close request: a modified list is saved; a failed save throws and
-    // keeps the window open.
+    // The close request: a modified list is saved. When the save fails, the
+    // error report shows and the user is asked whether to close without
+    // saving; No keeps the window open. At the session's end the save is
+    // made where it safely can be, and nothing is asked.
     void saveOnClose();
     void exitProgram();
     // Every key-down of the window, before its control sees it; setting
@@ -105,6 +107,9 @@ public:
     // Writes a modified list to the list file (or deletes the file for an
     // empty list); throws with the old file whole when the write fails.
     void saveList();
+    // The same, unless nothing is unsaved: an empty list already saved as no
+    // file needs no data folder, which may have left with its disk.
+    void saveUnsavedList();
     // Reads the list file (throwing when it is there but cannot be read
     // whole) and fills the list.
     void loadListFile();
@@ -141,15 +146,23 @@ private:
     // Runs a piece of disk work off the window's thread, in a busy period of
     // the form under the hourglass: the window keeps painting, and the input
     // that arrives meanwhile is thrown away when it ends. The work reaches the
-    // disk only (the data folder, the file system), never the window; what it
-    // throws is thrown here.
+    // disk only (the file system), never the window; what it throws is thrown
+    // here. Once the session is ending no new work starts: the handler stops
+    // quietly (ui::QuietStop).
     void runDiskWork(const std::function<void()>& work);
+    // The same for work that calls the data folder: until it is done and
+    // this returns, the data folder is the work's, and the session's end
+    // (whose grace may run out meanwhile) leaves it alone.
+    void runDataFolderWork(const std::function<void()>& work);
     void lock();
     void unlock();
 
     Services services_;
     AppState state_;
     DataFolder dataFolder_;
+    // Work off the window's thread holds the data folder, or the window has
+    // not yet taken in what that work did (runDataFolderWork).
+    bool dataFolderLent_ = false;
 };
 
 }  // namespace app

@@ -24,4 +24,11 @@ inline const std::u16string kDamagedPasswordFile = u"Файл с паролем 
 inline const std::u16string kWrongPassword = u"Не правильно ввели пароль";
 inline const std::u16string kAlreadyRunning = u"Программа уже запущена из этой папки";
 
+// Closing after the save failed (the error report has shown why); No, the
+// default, keeps the window open.
+inline const std::u16string kCloseWithoutSaving =
+    u"Список не удалось сохранить. Закрыть программу без сохранения?\n\n"
+    u"Скрытое не потеряется: папки и файлы, скрытые до того, как диск с данными стал недоступен, "
+    u"вернутся в список при следующем входе с этим диском.";
+
 }  // namespace app

@@ -63,6 +63,27 @@ struct Outcome {
     explicit operator bool() const { return done; }
 };
 
+// What the holder of a lock finds when it asks whether the lock still keeps
+// others out.
+struct LockCheck {
+    enum class State {
+        Held,
+        // The lock file was deleted or replaced behind its holder's back:
+        // another program may have taken a new one.
+        Replaced,
+        // The folder that holds the lock file is gone from its path or cannot
+        // be reached (a disk pulled out, a share that no longer answers).
+        FolderLost,
+    };
+    State state = State::Held;
+    std::string reason;  // FolderLost: the system's reason, UTF-8
+
+    static LockCheck held() { return {}; }
+    static LockCheck replaced() { return {State::Replaced, {}}; }
+    static LockCheck folderLost(std::string reason) { return {State::FolderLost, std::move(reason)}; }
+    explicit operator bool() const { return state == State::Held; }
+};
+
 // An exclusive lock on a file, held until this object goes; the system lets
 // go of it when the process ends in any way.
 class FileLock {
@@ -70,8 +91,9 @@ public:
     virtual ~FileLock() = default;
     // Whether the lock still keeps others out: a lock file deleted or
     // replaced behind its holder's back may let another program take a new
-    // one. Asked before each write the lock guards.
-    virtual bool stillHeld() = 0;
+    // one, and a folder gone from its path leaves nothing to guard. Asked
+    // before each write the lock guards.
+    virtual LockCheck stillHeld() = 0;
 };
 
 struct LockAttempt {

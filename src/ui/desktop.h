@@ -20,6 +20,9 @@ public:
     virtual void showMessage(const std::u16string& text) = 0;
     // The standard error report: an error box with the failure's text.
     virtual void showError(const std::u16string& text) = 0;
+    // A question box with the buttons Yes and No, No the default (what Enter
+    // and closing the box answer): true for Yes.
+    virtual bool askYesNo(const std::u16string& text) = 0;
 
     // The folder browser: only file-system folders, no new-folder button.
     virtual std::optional<std::u16string> browseForFolder(const std::u16string& title) = 0;

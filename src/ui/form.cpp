@@ -52,16 +52,25 @@ Timer& Form::addTimer(std::string name, int intervalMs) {
 }
 
 bool Form::runEvent(const std::function<void()>& handler) {
+    // Whatever the user did after the session's end was aimed at a program on its way out.
+    if (sessionEnding_) return false;
     std::u16string report;
+    ++handlerDepth_;
     try {
         handler();
+        --handlerDepth_;
         return true;
+    } catch (const QuietStop&) {
+        --handlerDepth_;
+        return false;
     } catch (const std::exception& e) {
         report = sys::utf8ToUtf16(e.what());
     } catch (...) {
         report = u"Непредвиденная ошибка";
     }
-    if (errorReporter_) errorReporter_(report);
+    // The handler has ended: its report is no part of it.
+    --handlerDepth_;
+    if (errorReporter_ && !sessionEnding_) errorReporter_(report);
     return false;
 }
 
@@ -72,6 +81,9 @@ bool Form::requestClose() {
 }
 
 void Form::endSession() {
+    sessionEnding_ = true;
+    if (sessionEnded_) return;
+    sessionEnded_ = true;
     try {
         if (onClose) onClose();
     } catch (...) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,14 @@ struct Change {
     Timer* timer = nullptr;        // for TimerState
     Property property = Property::Visible;
     int index = -1;
+};
+
+// Ends a handler with nothing more to report: the user has been told what
+// there was to tell (a close given up after its question), or the session is
+// ending and no new work starts. Form::runEvent shows no error report for it.
+class QuietStop : public std::exception {
+public:
+    const char* what() const noexcept override { return "stopped quietly"; }
 };
 
 class FormObserver {
@@ -99,7 +108,13 @@ public:
     // Runs one user event. A SystemError (or any other exception) that ends
     // the handler goes to the error reporter, as the standard error report;
     // then the answer is false. Nothing ever unwinds into the front-end.
+    // QuietStop ends the handler unreported. Once the session is ending, no
+    // handler runs at all.
     bool runEvent(const std::function<void()>& handler);
+    // Whether a handler of this form is running now (from runEvent, however
+    // deep): a front-end that gets the session's end meanwhile (from a loop
+    // the handler runs) waits for it to return.
+    bool handlingEvent() const { return handlerDepth_ > 0; }
 
     // Form events a front-end delivers.
     std::function<void()> onShow;   // just before it is first displayed
@@ -114,7 +129,14 @@ public:
     // The desktop session ends (log-off, shutdown): onClose runs as for a
     // close, but the form goes whatever happens there. A failure is not
     // reported: a box would hold the session's end up, with no one to read it.
+    // It runs once: a second call does nothing.
     void endSession();
+    // The session ends while the form is busy or in a handler: the front-end
+    // waits for that work before it calls endSession. From now on no user
+    // event runs, and a handler that would start new work (the app's disk
+    // work) stops quietly instead (QuietStop).
+    void beginSessionEnd() { sessionEnding_ = true; }
+    bool sessionEnding() const { return sessionEnding_; }
     // Front-end entry points for the other form events, each guarded as runEvent.
     // The form shows with the focus on the first control of its tab order
     // that can be seen, unless its show event chose one.
@@ -140,6 +162,9 @@ private:
 
     std::string name_;
     int busyDepth_ = 0;
+    int handlerDepth_ = 0;
+    bool sessionEnding_ = false;
+    bool sessionEnded_ = false;  // endSession has run
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> controls_;
     std::vector<std::unique_ptr<MenuItem>> menuOwned_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "access_control/password_file.h"
 #include "access_control/scrambler.h"
+#include "app/data_paths.h"
 #include "list/entry_line.h"
 #include "storage/list_file_format.h"
 #include "storage/recovery_record.h"
@@ -25,6 +27,7 @@
 #include "support/trivial_crypto.h"
 #include "sys/attributes.h"
 #include "sys/cp1251.h"
+#include "sys/error_text.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
 
@@ -287,6 +290,36 @@ TEST_F(DataFolderTest, AnEmptyListIsNoFileAndForgetsTheRecordToo) {
     EXPECT_FALSE(contentOf(folder.listFilePath()));
     EXPECT_FALSE(recordOnDisk());
     folder.saveEmptyList();  // nothing left to delete: no error
+}
+
+// A list file that cannot be deleted (immutable, on a read-only medium) would
+// load again at the next login: the save fails, naming the file and the
+// reason, and forgets nothing.
+TEST_F(DataFolderTest, AnEmptyListWhoseFileCannotGoIsAFailedSave) {
+    loggedIn();
+    const std::string old = storage::encodeListFile(7, {u"old"}).bytes;
+    putFile(folder.listFilePath(), old);
+    folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder);
+    for (const FaultOperation fault : {FaultOperation::Delete, FaultOperation::Stat}) {
+        files.fail(fault, folder.listFilePath());
+        try {
+            folder.saveEmptyList();
+            ADD_FAILURE() << "no error";
+        } catch (const sys::SystemError& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(sys::utf16ToUtf8(folder.listFilePath())), std::string::npos) << text;
+            EXPECT_NE(text.find(fault == FaultOperation::Delete ? "Отказано в доступе." : "Ошибка ввода-вывода."),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(contentOf(folder.listFilePath()), old);
+        EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/a"), true)});
+        EXPECT_FALSE(folder.emptyListSaved());
+        files.heal(fault, folder.listFilePath());
+    }
+    folder.saveEmptyList();
+    EXPECT_FALSE(contentOf(folder.listFilePath()));
+    EXPECT_FALSE(recordOnDisk());
 }
 
 struct RecordedTargetCase {
@@ -600,12 +633,13 @@ public:
 
     enum class Answer { Taken, NoLocks, Failed };
     Answer answer = Answer::Taken;
-    bool lockStillHeld = true;
+    // What the lock taken answers when asked whether it still holds.
+    sys::LockCheck lockCheck = sys::LockCheck::held();
 
     sys::LockAttempt lockFile(const std::u16string&) override {
         sys::LockAttempt attempt;
         switch (answer) {
-            case Answer::Taken: attempt.lock = std::make_unique<Lock>(lockStillHeld); break;
+            case Answer::Taken: attempt.lock = std::make_unique<Lock>(lockCheck); break;
             case Answer::NoLocks:
                 attempt.noLocks = true;
                 attempt.reason = "Нет доступных блокировок.";
@@ -618,11 +652,11 @@ public:
 private:
     class Lock : public sys::FileLock {
     public:
-        explicit Lock(const bool& held) : held_(held) {}
-        bool stillHeld() override { return held_; }
+        explicit Lock(const sys::LockCheck& check) : check_(check) {}
+        sys::LockCheck stillHeld() override { return check_; }
 
     private:
-        const bool& held_;
+        const sys::LockCheck& check_;
     };
 };
 
@@ -655,25 +689,77 @@ TEST_F(DataFolderLockTest, ALockThatFailsForAnyOtherReasonEndsTheLoginNamingTheF
     EXPECT_FALSE(contentOf(lockedFolder.passwordFilePath()));  // the password was not looked at
 }
 
-TEST_F(DataFolderLockTest, ALockLostMeanwhileStopsEveryWriteIntoTheFolder) {
+struct LostLockCase {
+    const char* name;
+    sys::LockCheck check;
+    // What every refused write reports: the lock file or the data folder, and why.
+    bool namesTheFolder;
+    const char* reason;
+    friend void PrintTo(const LostLockCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LostLockTest : public DataFolderLockTest, public testing::WithParamInterface<LostLockCase> {};
+
+// A lock file replaced behind the program's back, or a data folder that has
+// gone from its path (its disk pulled out) or cannot be reached: no write
+// goes into the folder, and each refusal says which it is.
+TEST_P(LostLockTest, StopsEveryWriteIntoTheFolderSayingWhy) {
+    const LostLockCase& c = GetParam();
     ASSERT_EQ(logInThere().verdict, PasswordVerdict::Accepted);
     const std::optional<std::string> password = contentOf(lockedFolder.passwordFilePath());
-    lockingDisk.lockStillHeld = false;
+    lockingDisk.lockCheck = c.check;
+    const std::string report =
+        c.namesTheFolder
+            ? sys::fileErrorText(sys::FileOperation::OpenFolder, kDataFolder, c.reason)
+            : sys::fileErrorText(sys::FileOperation::WriteFile, app::dataFilePath(kWork, app::kLockFileName), c.reason);
 
+    const auto expectRefused = [&](const std::function<void()>& write) {
+        try {
+            write();
+            ADD_FAILURE() << "no error";
+        } catch (const sys::SystemError& error) {
+            EXPECT_EQ(std::string(error.what()), report);
+        }
+    };
     std::string savedText = "before";
-    try {
-        lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
-        ADD_FAILURE() << "no error";
-    } catch (const sys::SystemError& error) {
-        EXPECT_NE(std::string(error.what()).find("Lock KZ.ini"), std::string::npos) << error.what();
-    }
+    expectRefused([&] { lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText); });
     EXPECT_EQ(savedText, "before");
     EXPECT_FALSE(contentOf(lockedFolder.listFilePath()));
-    EXPECT_THROW(lockedFolder.saveEmptyList(), sys::SystemError);
-    EXPECT_THROW(lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder), sys::SystemError);
+    expectRefused([&] { lockedFolder.saveEmptyList(); });
+    expectRefused([&] { lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder); });
     EXPECT_FALSE(recordOnDisk());
-    EXPECT_THROW(lockedFolder.logIn(u"new", keyDigits, kIterations, true), sys::SystemError);
+    expectRefused([&] { lockedFolder.logIn(u"new", keyDigits, kIterations, true); });
     EXPECT_EQ(contentOf(lockedFolder.passwordFilePath()), password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostLockTest,
+    testing::Values(LostLockCase{"Replaced", sys::LockCheck::replaced(), false, sys::kLockFileReplacedReason},
+                    LostLockCase{"FolderGone", sys::LockCheck::folderLost("Нет такого файла или папки."), true,
+                                 "Нет такого файла или папки."},
+                    LostLockCase{"FolderUnreachable", sys::LockCheck::folderLost("Ошибка ввода-вывода."), true,
+                                 "Ошибка ввода-вывода."}),
+    [](const testing::TestParamInfo<LostLockCase>& param) { return std::string(param.param.name); });
+
+// Once an empty list is saved as no file and nothing was hidden since, there
+// is nothing left to save, and the data folder need not be there for that.
+TEST_F(DataFolderLockTest, AnEmptyListSavedNeedsTheFolderNoMore) {
+    const DataFolder::Login login = logInThere();
+    ASSERT_EQ(login.verdict, PasswordVerdict::Accepted);
+    EXPECT_TRUE(lockedFolder.recoverHides(login.recorded, login.recordedTargets, {}).empty());
+    EXPECT_TRUE(lockedFolder.emptyListSaved()) << "no list file at the login";
+    std::string savedText;
+    lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
+    EXPECT_FALSE(lockedFolder.emptyListSaved());
+    lockedFolder.saveEmptyList();
+    EXPECT_TRUE(lockedFolder.emptyListSaved());
+    lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder);
+    EXPECT_FALSE(lockedFolder.emptyListSaved()) << "a hide to forget";
+    lockedFolder.saveEmptyList();
+    EXPECT_TRUE(lockedFolder.emptyListSaved());
+    // The folder gone: the answer needs no disk.
+    lockingDisk.lockCheck = sys::LockCheck::folderLost("Нет такого файла или папки.");
+    EXPECT_TRUE(lockedFolder.emptyListSaved());
 }
 
 }  // namespace

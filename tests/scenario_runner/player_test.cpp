@@ -134,9 +134,20 @@ TEST_F(RunnerTest, RestartFailsWhenTheCloseCannotSave) {
         "mkdir $ROOT/a\nmkdir $ROOT/b\nmkdir $DATA\nwritelist $LIST 0\n| $ROOT/a{FOLDER}\n| $ROOT/b{FOLDER}\nend\n"
         "start\nwait 3000\ntype s\nkey Enter\nselect 1\nkey Delete\nfail create $LIST\n";
     EXPECT_EQ(play(modifiedList + "restart\n"), "FAIL t.scn:15: expected the window to close, found it still open");
-    EXPECT_EQ(play(modifiedList +
-                   "close\nexpect error\nexpect running true\nheal create $LIST\nrestart\nexpect state locked\n"),
+    EXPECT_EQ(
+        play(modifiedList + "close\nexpect error\nexpect question\nexpect running true\nheal create $LIST\nrestart\n"
+                            "expect state locked\n"),
+        "ok t.scn");
+    // The question after the failed save: answered yes, the window closes unsaved.
+    EXPECT_EQ(play(modifiedList + "answer question yes\nclose\nexpect error\nexpect question\nexpect running false\n"
+                                  "expect listfile 0\n| $ROOT/a{FOLDER}\n| $ROOT/b{FOLDER}\nend\n"),
               "ok t.scn");
+    EXPECT_EQ(play(modifiedList + "answer question no\nrestart\n"),
+              "FAIL t.scn:16: expected the window to close, found it still open");
+    EXPECT_TRUE(
+        play(modifiedList + "close\nexpect error\nexpect message \"x\"\n")
+            .starts_with("FAIL t.scn:17: expected message \"x\", found question \"Список не удалось сохранить."));
+    EXPECT_EQ(play(modifiedList + "answer question maybe\n"), "FAIL t.scn:15: expected yes or no, found \"maybe\"");
 }
 
 TEST_F(RunnerTest, MalformedScenariosFailAtTheirLineBeforeAnythingRuns) {

@@ -207,7 +207,7 @@ private:
         }
         ~Lock() override { locked_->erase(path_); }
         // Held by its path, which a deleted file does not free.
-        bool stillHeld() override { return true; }
+        sys::LockCheck stillHeld() override { return sys::LockCheck::held(); }
 
     private:
         std::shared_ptr<std::set<std::u16string>> locked_;

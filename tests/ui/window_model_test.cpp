@@ -413,4 +413,57 @@ TEST_F(WindowModelTest, InputWhileBusyDoesNothing) {
     EXPECT_EQ(form.list.selectedIndex(), 1);
 }
 
+// A handler that stops quietly (a close given up after its question, work
+// refused at the session's end) shows no report.
+TEST_F(WindowModelTest, AQuietStopEndsTheHandlerUnreported) {
+    bool inside = false;
+    EXPECT_FALSE(form.handlingEvent());
+    EXPECT_FALSE(form.runEvent([&] {
+        inside = form.handlingEvent();
+        throw ui::QuietStop();
+    }));
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(form.handlingEvent());
+    form.onClose = [] { throw ui::QuietStop(); };
+    EXPECT_FALSE(form.requestClose());
+    EXPECT_TRUE(reports.empty());
+}
+
+// Once the session is ending, while the front-end waits for the work in
+// flight, nothing the user does runs, and a handler's failure is not shown;
+// the session's end runs the close handler once, however often it is asked.
+TEST_F(WindowModelTest, OnceTheSessionIsEndingNoEventRunsAndTheCloseRunsOnce) {
+    std::vector<std::string> ran;
+    form.cover.setVisible(false);
+    form.button.onClick = [&] { ran.push_back("button"); };
+    form.open.onClick = [&] { ran.push_back("menu"); };
+    form.timer.onTimer = [&] { ran.push_back("timer"); };
+    form.onShortCut = [&](int, bool&) { ran.push_back("key"); };
+    form.onDropFiles = [&](const ui::DroppedItems&) { ran.push_back("drop"); };
+    int closes = 0;
+    form.onClose = [&] {
+        ++closes;
+        throw std::runtime_error("save failed");
+    };
+
+    EXPECT_FALSE(form.sessionEnding());
+    form.beginSessionEnd();
+    EXPECT_TRUE(form.sessionEnding());
+    form.button.press(ui::MouseButton::Left, false);
+    form.button.release(ui::MouseButton::Left, true);
+    form.open.click();
+    form.timer.setEnabled(true);
+    form.timer.fire();
+    form.keyDown('X');
+    form.dropFiles({u"/a"});
+    EXPECT_FALSE(form.runEvent([] { throw std::runtime_error("late"); }));
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(closes, 0);
+
+    form.endSession();
+    form.endSession();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(reports.empty());
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ std::string describe(const Event& event) {
     switch (event.kind) {
         case EventKind::Message: return "message " + quote(event.text);
         case EventKind::Error: return "error " + quote(event.text);
+        case EventKind::Question: return "question " + quote(event.text);
         case EventKind::Opened: return "opened " + quote(event.text);
         case EventKind::Modal: return "help (modal window " + event.formName + ")";
     }
@@ -46,6 +47,14 @@ void Player::expectMessage(const Step& step) {
     const std::string expected = "message " + quote(text(step.args[2]));
     const Event event = takeEvent(EventKind::Message, expected);
     if (event.text != wide(step.args[2])) failStep("expected " + expected + ", found " + describe(event));
+}
+
+// With a text, the question must be exactly it.
+void Player::expectQuestion(const Step& step) {
+    const bool withText = step.args.size() > 2;
+    const std::string expected = withText ? "question " + quote(text(step.args[2])) : "question";
+    const Event event = takeEvent(EventKind::Question, expected);
+    if (withText && event.text != wide(step.args[2])) failStep("expected " + expected + ", found " + describe(event));
 }
 
 // With a text, the report must contain it (a report may run over several

@@ -125,6 +125,12 @@ void Player::answerFolderStep(const Step& step) {
     program_.desktop().queueFolderAnswer(widePath(step.args[2]));
 }
 
+void Player::answerQuestionStep(const Step& step) {
+    const std::string& answer = step.args[2];
+    if (answer != "yes" && answer != "no") failStep("expected yes or no, found " + quote(answer));
+    program_.desktop().queueQuestionAnswer(answer == "yes");
+}
+
 void Player::answerFilesStep(const Step& step) {
     if (step.args.size() == 3 && step.args[2] == "cancel") {
         program_.desktop().queueFilesAnswer(std::nullopt);

@@ -66,6 +66,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"drop", 1, 1, -1, &Player::dropStep},
         {"answer folder", 2, 1, 1, &Player::answerFolderStep},
         {"answer files", 2, 1, -1, &Player::answerFilesStep},
+        {"answer question", 2, 1, 1, &Player::answerQuestionStep},
         {"expect state", 2, 1, 1, &Player::expectState},
         {"expect lines", 2, 0, 0, &Player::expectLines},
         {"expect selected", 2, 1, 1, &Player::expectSelected},
@@ -81,6 +82,7 @@ const std::vector<Player::Command>& Player::commands() {
         {"expect cursor", 2, 1, 1, &Player::expectCursor},
         {"expect cursor-was", 2, 1, 1, &Player::expectCursorWas},
         {"expect message", 2, 1, 1, &Player::expectMessage},
+        {"expect question", 2, 0, 1, &Player::expectQuestion},
         {"expect error", 2, 0, 1, &Player::expectError},
         {"expect opened", 2, 1, 1, &Player::expectOpened},
         {"expect help", 2, 0, 0, &Player::expectHelp},
@@ -253,6 +255,7 @@ void Player::printEvent(const HeadlessDesktop::Event& event) {
     switch (event.kind) {
         case HeadlessDesktop::EventKind::Message: *log_ << "      message box: "; break;
         case HeadlessDesktop::EventKind::Error: *log_ << "      error report: "; break;
+        case HeadlessDesktop::EventKind::Question: *log_ << "      question: "; break;
         case HeadlessDesktop::EventKind::Opened: *log_ << "      shell opens: "; break;
         case HeadlessDesktop::EventKind::Modal: *log_ << "      modal window " << event.formName << ": "; break;
     }

@@ -117,6 +117,7 @@ private:
     void selectStep(const Step& step);
     void dropStep(const Step& step);
     void answerFolderStep(const Step& step);
+    void answerQuestionStep(const Step& step);
     void answerFilesStep(const Step& step);
 
     // Expectations.
@@ -135,6 +136,7 @@ private:
     void expectCursor(const Step& step);
     void expectCursorWas(const Step& step);
     void expectMessage(const Step& step);
+    void expectQuestion(const Step& step);
     void expectError(const Step& step);
     void expectOpened(const Step& step);
     void expectHelp(const Step& step);

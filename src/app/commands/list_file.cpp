@@ -10,8 +10,8 @@ void MainWindow::saveList() {
     if (!state_.listModified) return;
     if (entryList.count() == 0) {
         // An empty list is kept as no file. The flag stays set, so that every
-        // later save or close repeats the deletion, and undo still returns to
-        // the last list that was written.
+        // later save repeats the deletion, and undo still returns to the last
+        // list that was written.
         dataFolder_.saveEmptyList();
         return;
     }
@@ -19,6 +19,11 @@ void MainWindow::saveList() {
     dataFolder_.saveList(state_.maxItemWidth, entryList.lines(), state_.savedListText);
     state_.savedWidth = state_.maxItemWidth;
     state_.listModified = false;
+}
+
+void MainWindow::saveUnsavedList() {
+    if (state_.listModified && entryList.count() == 0 && dataFolder_.emptyListSaved()) return;
+    saveList();
 }
 
 void MainWindow::loadListFile() {

@@ -25,7 +25,7 @@ void MainWindow::logIn() {
     // While a change of password is pending, the entry becomes the password;
     // a failure to store it throws, and the change stays pending.
     const bool newPassword = state_.passwordChangePending;
-    runDiskWork(
+    runDataFolderWork(
         [&] { login = dataFolder_.logIn(entry, keyDigits, services_.settings.passwordIterations, newPassword); });
 
     if (login.heldElsewhere) {

@@ -13,7 +13,7 @@ void MainWindow::undoChanges() {
     // Should the restored lines' hides not be written down, the undo ends
     // here, with nothing changed.
     DataFolder::Undone undone;
-    if (!restored.empty() || dataFolder_.keepsHides()) runDiskWork([&] { undone = dataFolder_.undo(restored); });
+    if (!restored.empty() || dataFolder_.keepsHides()) runDataFolderWork([&] { undone = dataFolder_.undo(restored); });
 
     const bool restoredLines = !restored.empty();
     std::vector<std::u16string> kept;

@@ -50,14 +50,6 @@ bool sameItem(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Whether the path still names the folder open at fd: not removed, not
-// renamed away, not replaced by another of that name.
-bool pathNamesOpenFolder(const std::string& path, int fd) {
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && sameItem(open, named);
-}
-
 // Whether the name in the open folder still holds the file open at fd: not
 // deleted, not replaced by another file or a link.
 bool nameHoldsOpenItem(int folder, const std::string& name, int fd) {
@@ -88,9 +80,27 @@ public:
           folderLock_(std::move(folderLock)),
           folderPath_(std::move(folderPath)) {}
 
-    bool stillHeld() override {
-        if (folderLock_.valid()) return pathNamesOpenFolder(folderPath_, folderLock_.get());
-        return folder_.valid() && nameHoldsOpenItem(folder_.get(), name_, file_.get());
+    LockCheck stillHeld() override {
+        struct stat named {};
+        if (folderLock_.valid()) {
+            // The path must still name the folder locked: not removed, not
+            // renamed away, not replaced by another of that name. A path that
+            // names nothing, or cannot be read, is a folder lost, not a lock
+            // another program took.
+            if (::stat(folderPath_.c_str(), &named) != 0) return LockCheck::folderLost(errnoText(errno));
+            struct stat open {};
+            if (::fstat(folderLock_.get(), &open) != 0) return LockCheck::folderLost(errnoText(errno));
+            return sameItem(open, named) ? LockCheck::held() : LockCheck::replaced();
+        }
+        if (!folder_.valid()) return LockCheck::replaced();
+        if (::fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error != ENOENT) return LockCheck::folderLost(errnoText(error));
+            // The name is not there: the lock file deleted, unless its folder went with it.
+            if (::stat(folderPath_.c_str(), &named) == 0) return LockCheck::replaced();
+            return LockCheck::folderLost(errnoText(errno));
+        }
+        return nameHoldsOpenItem(folder_.get(), name_, file_.get()) ? LockCheck::held() : LockCheck::replaced();
     }
 
 private:

@@ -121,12 +121,19 @@ DWORD moveIntoPlace(const std::wstring& from, const std::wstring& to, const Win3
 
 // Lets go of the lock when the handle closes. The file is open without
 // FILE_SHARE_DELETE, so while it is held no one can delete, rename or replace
-// it, nor rename the folder that holds it: the path always names it.
+// it, nor rename the folder that holds it: the path always names it. Only
+// the volume can leave (a stick pulled out, a share that stops answering):
+// then the handle no longer reaches the file.
 class LockedFile : public FileLock {
 public:
     explicit LockedFile(UniqueFileHandle file) : file_(std::move(file)) {}
 
-    bool stillHeld() override { return true; }
+    LockCheck stillHeld() override {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!::GetFileInformationByHandle(file_.get(), &information))
+            return LockCheck::folderLost(errorReason(::GetLastError()));
+        return LockCheck::held();
+    }
 
 private:
     UniqueFileHandle file_;

@@ -10,6 +10,14 @@ void HeadlessDesktop::showMessage(const std::u16string& text) { record({EventKin
 
 void HeadlessDesktop::showError(const std::u16string& text) { record({EventKind::Error, text, {}}); }
 
+bool HeadlessDesktop::askYesNo(const std::u16string& text) {
+    record({EventKind::Question, text, {}});
+    if (questionAnswers_.empty()) return false;
+    const bool yes = questionAnswers_.front();
+    questionAnswers_.pop_front();
+    return yes;
+}
+
 std::optional<std::u16string> HeadlessDesktop::browseForFolder(const std::u16string& title) {
     folderBrowserTitles_.push_back(title);
     if (folderAnswers_.empty()) return std::nullopt;

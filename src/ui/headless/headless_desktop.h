@@ -14,15 +14,17 @@ namespace ui::headless {
 // message, error report, modal window and shell open is recorded in order.
 class HeadlessDesktop : public Desktop {
 public:
-    enum class EventKind { Message, Error, Opened, Modal };
+    enum class EventKind { Message, Error, Question, Opened, Modal };
     struct Event {
         EventKind kind;
-        std::u16string text;   // the message, error text, opened target, or the modal form's memo text
+        std::u16string text;   // the message, error text, question, opened target, or the modal form's memo text
         std::string formName;  // for Modal
     };
 
     void showMessage(const std::u16string& text) override;
     void showError(const std::u16string& text) override;
+    // Answers from its queue; with none queued, No, as the box's default.
+    bool askYesNo(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
     std::optional<std::vector<std::u16string>> chooseFiles() override;
     void keepOutOfDialogs(const std::u16string& path) override { keptOutOfDialogs_.push_back(path); }
@@ -48,6 +50,7 @@ public:
     void queueFilesAnswer(std::optional<std::vector<std::u16string>> answer) {
         filesAnswers_.push_back(std::move(answer));
     }
+    void queueQuestionAnswer(bool yes) { questionAnswers_.push_back(yes); }
 
     // Recorded events, oldest first; a test consumes what it has checked.
     std::deque<Event>& events() { return events_; }
@@ -71,6 +74,7 @@ private:
     std::function<void(const Event&)> eventListener_;
     std::deque<std::optional<std::u16string>> folderAnswers_;
     std::deque<std::optional<std::vector<std::u16string>>> filesAnswers_;
+    std::deque<bool> questionAnswers_;
     std::vector<std::u16string> folderBrowserTitles_;
     std::vector<std::u16string> keptOutOfDialogs_;
     std::vector<Cursor> cursorHistory_;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "ui/anchoring.h"
 #include "ui/qt/accessible_window.h"
@@ -255,7 +256,10 @@ void FormWindow::changed(const Change& change) {
         if (form_.busy()) return;
         discardQueuedInput();
         // Once the handler that was busy has returned.
-        if (closeWhenIdle_) QMetaObject::invokeMethod(this, &FormWindow::closeIfIdle, Qt::QueuedConnection);
+        if (sessionEnd_ == SessionEnd::Pending)
+            QMetaObject::invokeMethod(this, &FormWindow::finishSessionEnd, Qt::QueuedConnection);
+        else if (closeWhenIdle_)
+            QMetaObject::invokeMethod(this, &FormWindow::closeIfIdle, Qt::QueuedConnection);
         return;
     }
     if (change.control) changedControl(change);
@@ -291,12 +295,29 @@ void FormWindow::changedControl(const Change& change) {
     }
 }
 
-void FormWindow::endSession() {
-    if (closed_ || endingSession_) return;
-    endingSession_ = true;
-    form_.endSession();
+void FormWindow::endSession(std::function<void()> afterwards) {
+    if (closed_) {
+        if (afterwards) afterwards();
+        return;
+    }
+    if (sessionEnd_ != SessionEnd::None) return;  // under way; it ends the program once done
+    sessionEnd_ = SessionEnd::Pending;
+    afterSessionEnd_ = std::move(afterwards);
     host_.sessionEnded();
+    if (form_.busy() || discardingInput_) {
+        // No new work starts; the end comes when this busy period's handler is done.
+        form_.beginSessionEnd();
+        return;
+    }
+    finishSessionEnd();
+}
+
+void FormWindow::finishSessionEnd() {
+    if (sessionEnd_ != SessionEnd::Pending || form_.busy()) return;
+    sessionEnd_ = SessionEnd::Closing;
+    form_.endSession();
     close();
+    if (std::function<void()> afterwards = std::move(afterSessionEnd_)) afterwards();
 }
 
 namespace {
@@ -315,12 +336,14 @@ public:
 void FormWindow::discardQueuedInput() {
     InputSwallower swallower;
     qApp->installEventFilter(&swallower);  // the filter installed last sees events first
+    const bool outer = std::exchange(discardingInput_, true);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    discardingInput_ = outer;
     qApp->removeEventFilter(&swallower);
 }
 
 void FormWindow::closeIfIdle() {
-    if (!closeWhenIdle_ || form_.busy() || QApplication::activeModalWidget()) return;
+    if (!closeWhenIdle_ || sessionEnd_ != SessionEnd::None || form_.busy() || QApplication::activeModalWidget()) return;
     closeWhenIdle_ = false;
     close();
 }
@@ -333,15 +356,20 @@ bool FormWindow::event(QEvent* event) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
+    // The session's end closes the window itself, once its save has run.
+    if (sessionEnd_ == SessionEnd::Pending) {
+        event->ignore();
+        return;
+    }
     // The close's own work (the save) must not run in the middle of the
     // login: it waits for the busy period's end.
-    if (form_.busy() && !endingSession_) {
+    if (form_.busy() && sessionEnd_ == SessionEnd::None) {
         closeWhenIdle_ = true;
         event->ignore();
         return;
     }
     // At the session's end the form has had its say already.
-    if (!endingSession_ && !form_.requestClose()) {
+    if (sessionEnd_ == SessionEnd::None && !form_.requestClose()) {
         event->ignore();
         return;
     }

@@ -42,9 +42,13 @@ public:
     void open();
     bool hasClosed() const { return closed_; }
     // The desktop session ends: the form's session-end handling runs (its
-    // close, nothing reported) and the window closes whatever it did. Nothing
-    // happens once the window has closed.
-    void endSession();
+    // close, nothing reported) and the window closes whatever it did; then
+    // `afterwards` runs (the program's end). While the form is busy, that
+    // waits until the work in flight is done (the desktop abandons work
+    // stuck past its grace) and its handler has taken the results in: a
+    // save beside the work would write what the work is about to change.
+    // Once the window has closed, only `afterwards` runs.
+    void endSession(std::function<void()> afterwards = {});
     std::function<void()> onClosed;
 
     void setDropAcceptance(bool accept);
@@ -89,6 +93,7 @@ private:
     void changedControl(const Change& change);
     void discardQueuedInput();
     void closeIfIdle();
+    void finishSessionEnd();
 
     Form& form_;
     WindowHost& host_;
@@ -100,7 +105,14 @@ private:
     std::map<const Timer*, QTimer*> timers_;
     ShortcutFilter* shortcuts_ = nullptr;
     bool closed_ = false;
-    bool endingSession_ = false;
+    // The session's end: none, waiting for the busy period to end, or the
+    // window closing for it.
+    enum class SessionEnd { None, Pending, Closing };
+    SessionEnd sessionEnd_ = SessionEnd::None;
+    std::function<void()> afterSessionEnd_;
+    // Queued input is being thrown away at a busy period's end: the handler
+    // that was busy has not taken its results in yet.
+    bool discardingInput_ = false;
     // A close request came while the form was busy: it is acted on once the
     // busy period is over and no modal window blocks this one.
     bool closeWhenIdle_ = false;

@@ -28,20 +28,36 @@ int titleBarWidth(const QString& title, const QFont& font) {
     return metrics.horizontalAdvance(title) + kTitleBarSquares * square;
 }
 
+namespace {
+
+// The box takes the widest of its rows as its width: a row of nothing that
+// is as wide as the title bar needs keeps it from being narrower.
+void keepTitleWhole(QMessageBox& box, QWidget* owner, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins();
+    int width = titleBarWidth(title, QApplication::font("QMdiSubWindowTitleBar")) - margins.left() - margins.right();
+    if (const QScreen* screen = screenFor(owner)) width = std::min(width, screen->availableGeometry().width());
+    grid->addItem(new QSpacerItem(std::max(width, 0), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
+}  // namespace
+
 void showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
-    // The box takes the widest of its rows as its width: a row of nothing
-    // that is as wide as the title bar needs keeps it from being narrower.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const QMargins margins = grid->contentsMargins();
-        int width =
-            titleBarWidth(title, QApplication::font("QMdiSubWindowTitleBar")) - margins.left() - margins.right();
-        if (const QScreen* screen = screenFor(owner)) width = std::min(width, screen->availableGeometry().width());
-        grid->addItem(new QSpacerItem(std::max(width, 0), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    }
+    keepTitleWhole(box, owner, title);
     box.exec();
+}
+
+bool askQuestion(QWidget* owner, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    keepTitleWhole(box, owner, title);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace ui::qt

@@ -16,5 +16,8 @@ int titleBarWidth(const QString& title, const QFont& font);
 // (never as markup), an OK button, and at least as wide as its title needs
 // (up to the screen's width).
 void showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text);
+// A question box of the program's, as wide: the buttons Yes and No, No the
+// default and the answer of Escape and the close box. True for Yes.
+bool askQuestion(QWidget* owner, const QString& title, const QString& text);
 
 }  // namespace ui::qt

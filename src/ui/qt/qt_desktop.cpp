@@ -6,8 +6,10 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 #include "sys/posix/posix_file_system.h"
@@ -70,11 +72,18 @@ QWidget* QtDesktop::dialogOwner() const {
 }
 
 void QtDesktop::showMessage(const std::u16string& text) {
+    if (sessionEnded_) return;
     showMessageBox(dialogOwner(), QMessageBox::NoIcon, messageTitle_, toQString(text));
 }
 
 void QtDesktop::showError(const std::u16string& text) {
+    if (sessionEnded_) return;
     showMessageBox(dialogOwner(), QMessageBox::Critical, messageTitle_, toQString(text));
+}
+
+bool QtDesktop::askYesNo(const std::u16string& text) {
+    if (sessionEnded_) return false;
+    return askQuestion(dialogOwner(), messageTitle_, toQString(text));
 }
 
 void QtDesktop::keepOutOfDialogs(const std::u16string& path) { keptOutOfDialogs_.push_back(toQString(path)); }
@@ -141,27 +150,49 @@ void QtDesktop::showModal(Form& form) {
     if (!window->hasClosed()) loop.exec(QEventLoop::DialogExec);
 }
 
-void QtDesktop::runOffWindowThread(Form&, const std::function<void()>& work) {
+struct QtDesktop::WorkInFlight {
+    Form& form;
+    WorkThread& thread;
+    QEventLoop& loop;
+    bool abandoned = false;
+};
+
+void QtDesktop::runOffWindowThread(Form& form, const std::function<void()>& work) {
     QEventLoop loop;
     UserInputHold hold;
     qApp->installEventFilter(&hold);  // the filter installed last sees events first
     {
         // Should the loop be gone by the time the call arrives, Qt drops the call with it.
         WorkThread thread(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-        QEventLoop* const outer = std::exchange(workLoop_, &loop);
-        if (!thread.done() && !sessionEnded_) loop.exec();
-        workLoop_ = outer;
+        WorkInFlight inFlight{form, thread, loop};
+        WorkInFlight* const outer = std::exchange(inFlight_, &inFlight);
+        if (sessionEnded_) armGrace();
+        if (!thread.done()) loop.exec();
+        inFlight_ = outer;
         qApp->removeEventFilter(&hold);
-        // The session's end has saved what there was to save; a call that
-        // never comes back must not keep the process alive after it.
-        if (sessionEnded_ && !thread.waitFor(kSessionEndGrace)) abandonWork_();
         thread.finish();
     }
 }
 
+void QtDesktop::armGrace() {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(graceEnds_ - std::chrono::steady_clock::now());
+    WorkInFlight* const work = inFlight_;
+    QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), &work->loop, [this, work] {
+        if (work->thread.done() || work->abandoned) return;
+        work->abandoned = true;
+        // The form saves what it can beside the stuck work; then a call that
+        // never comes back must not keep the process alive.
+        work->form.endSession();
+        abandonWork_();
+    });
+}
+
 void QtDesktop::sessionEnded() {
+    if (sessionEnded_) return;
     sessionEnded_ = true;
-    if (workLoop_) workLoop_->quit();
+    graceEnds_ = std::chrono::steady_clock::now() + kSessionEndGrace;
+    if (inFlight_) armGrace();
 }
 
 void QtDesktop::close(Form& form) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,8 +38,11 @@ public:
     std::unique_ptr<FormWindow> createWindow(Form& form, QWidget* owner = nullptr);
     FormWindow* windowOf(const Form& form) const;
 
+    // Once the session has ended no box shows: it would hold the end up,
+    // with no one to read it. A question then answers No.
     void showMessage(const std::u16string& text) override;
     void showError(const std::u16string& text) override;
+    bool askYesNo(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
     std::optional<std::vector<std::u16string>> chooseFiles() override;
     void keepOutOfDialogs(const std::u16string& path) override;
@@ -54,9 +58,11 @@ public:
     void setDropAcceptance(Form& form, bool accept) override;
     // The work runs on a thread of its own while an event loop here keeps
     // the windows painting, with the user's input events and drops taken out
-    // of delivery; a close request waits for the busy period (FormWindow).
-    // Once the session has ended, work that is not done within
-    // kSessionEndGrace is abandoned with the process.
+    // of delivery; a close request waits for the busy period (FormWindow),
+    // and so does the session's end. Work that is not done within
+    // kSessionEndGrace of the session's end is abandoned with the process,
+    // once the form's session end has run (it saves only what it safely can
+    // beside the work).
     void runOffWindowThread(Form& form, const std::function<void()>& work) override;
 
     // What ends the process when work is abandoned; tests put a stand-in here.
@@ -65,6 +71,8 @@ public:
 private:
     void detach(FormWindow& window) override;
     void sessionEnded() override;
+    // The work in flight is abandoned once the grace after the session's end is over.
+    void armGrace();
 
     // The window dialogs belong to: the modal form on top, else the main window.
     QWidget* dialogOwner() const;
@@ -80,7 +88,10 @@ private:
     std::map<const Form*, FormWindow*> windows_;
     Cursor cursor_ = Cursor::Default;
     bool sessionEnded_ = false;
-    QEventLoop* workLoop_ = nullptr;  // the loop that waits for work in flight
+    // The work in flight, while runOffWindowThread waits for it.
+    struct WorkInFlight;
+    WorkInFlight* inFlight_ = nullptr;
+    std::chrono::steady_clock::time_point graceEnds_{};  // once the session has ended
     std::function<void()> abandonWork_ = abandonWorkAndEnd;
 };
 

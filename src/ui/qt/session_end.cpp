@@ -74,9 +74,6 @@ void SessionEndWatcher::signalArrived() {
     sessionEnds();
 }
 
-void SessionEndWatcher::sessionEnds() {
-    window_.endSession();
-    if (endProgram_) endProgram_();
-}
+void SessionEndWatcher::sessionEnds() { window_.endSession(endProgram_); }
 
 }  // namespace ui::qt

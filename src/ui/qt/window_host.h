@@ -10,8 +10,8 @@ class WindowHost {
 public:
     // The window is going: the registry forgets it.
     virtual void detach(FormWindow& window) = 0;
-    // The desktop session has ended and the window has run its close: work
-    // in flight is waited for no longer than a short grace.
+    // The desktop session is ending: no box shows any more, and work in
+    // flight is waited for no longer than a short grace from now.
     virtual void sessionEnded() = 0;
 
 protected:

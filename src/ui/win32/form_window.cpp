@@ -359,6 +359,7 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_CLOSE: onClose(); return 0;
         case kCloseWhenIdle: closeIfIdle(); return 0;
+        case kEndSessionWhenIdle: finishSessionEnding(); return 0;
         case WM_ENABLE:
             if (wParam && closeWhenIdle_) ::PostMessageW(hwnd_, kCloseWhenIdle, 0, 0);
             return 0;
@@ -469,6 +470,8 @@ void FormWindow::moveFocusByTab(bool backward) {
 }
 
 void FormWindow::onClose() {
+    // The session's end ends the window itself.
+    if (sessionEnd_ != SessionEnd::None) return;
     // The close's own work (the save) must not run in the middle of the
     // login: it waits for the busy period's end.
     if (form_.busy()) {
@@ -490,17 +493,37 @@ void FormWindow::closeIfIdle() {
 
 // The session may end as soon as every program has answered, so the save
 // runs now. Its failure holds nothing up: the form reports nothing then.
+// While the form is busy, the save waits for that work (and its handler) to
+// be done: beside it, it would write what the work is about to change. The
+// query is answered at once meanwhile.
 void FormWindow::onSessionEnding() {
-    if (sessionEnding_) return;
-    sessionEnding_ = true;
+    if (sessionEnd_ != SessionEnd::None) return;
+    sessionEnd_ = SessionEnd::Pending;
+    host_.sessionEnded();
+    if (form_.busy() || discardingInput_) {
+        form_.beginSessionEnd();  // no new work starts; kEndSessionWhenIdle comes once it is done
+        return;
+    }
+    finishSessionEnding();
+}
+
+void FormWindow::finishSessionEnding() {
+    if (sessionEnd_ != SessionEnd::Pending || form_.busy()) return;
+    sessionEnd_ = SessionEnd::Saved;
     form_.endSession();
 }
 
 // Whether the session ends or another program called it off, this program
-// has done its close: it ends.
+// has done its close: it ends. The session may end as soon as this returns,
+// so work still in flight is waited for here, no longer than its grace, and
+// the save runs after it (the form saves then only what it safely can).
 void FormWindow::onSessionEnd() {
     onSessionEnding();
-    host_.sessionEnded();
+    if (sessionEnd_ == SessionEnd::Pending) {
+        host_.waitForWorkInFlight();
+        sessionEnd_ = SessionEnd::Saved;
+        form_.endSession();
+    }
     ::DestroyWindow(hwnd_);
 }
 

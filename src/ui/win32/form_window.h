@@ -36,6 +36,9 @@ public:
     static constexpr UINT kCloseWhenIdle = WM_APP + 2;
     // Posted to itself and taken back at once: its stamp is the queue's "now".
     static constexpr UINT kQueueClock = WM_APP + 3;
+    // Posted by the window to itself: the session ended while the form was
+    // busy, and that work is done; the close's save may run now.
+    static constexpr UINT kEndSessionWhenIdle = WM_APP + 4;
     // The id of the window's system timer for the form's timer at this index.
     static constexpr UINT_PTR timerId(std::size_t index) { return index + 1; }
 
@@ -118,6 +121,7 @@ private:
     void onClose();
     void closeIfIdle();
     void onSessionEnding();
+    void finishSessionEnding();
     void onSessionEnd();
     void onDpiChanged(int dpi, const RECT& suggested);
     void onMinMaxInfo(MINMAXINFO& info) const;
@@ -144,7 +148,13 @@ private:
     HWND owner_;
     int dpi_ = 96;
     bool endsProgram_ = false;
-    bool sessionEnding_ = false;
+    // The session's end: none, waiting for the busy period to end, or the
+    // close's save made.
+    enum class SessionEnd { None, Pending, Saved };
+    SessionEnd sessionEnd_ = SessionEnd::None;
+    // Queued input is being thrown away at a busy period's end: the handler
+    // that was busy has not taken its results in yet.
+    bool discardingInput_ = false;
     // A close request came while the form was busy: it is acted on once the
     // busy period is over and no modal window holds this one disabled.
     bool closeWhenIdle_ = false;

@@ -1,6 +1,8 @@
 // Mirroring what the form reports into its windows.
 #include "ui/win32/form_window.h"
 
+#include <utility>
+
 #include "sys/secure_wipe.h"
 #include "sys/win32/wide.h"
 #include "ui/win32/fonts.h"
@@ -39,9 +41,14 @@ void FormWindow::changed(const Change& change) {
     }
     if (change.property == Property::Busy) {
         if (form_.busy()) return;
+        const bool outer = std::exchange(discardingInput_, true);
         discardQueuedInput();
+        discardingInput_ = outer;
         // Once the handler that was busy has returned.
-        if (closeWhenIdle_) ::PostMessageW(hwnd_, kCloseWhenIdle, 0, 0);
+        if (sessionEnd_ == SessionEnd::Pending)
+            ::PostMessageW(hwnd_, kEndSessionWhenIdle, 0, 0);
+        else if (closeWhenIdle_)
+            ::PostMessageW(hwnd_, kCloseWhenIdle, 0, 0);
         return;
     }
     if (ControlView* view = viewFor(change.control)) mirrorControl(*view, change.property, change.index);

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "sys/error_text.h"
 #include "sys/system_error.h"
@@ -109,17 +110,30 @@ bool isUserInput(const MSG& message) {
 
 }  // namespace
 
-void Win32Desktop::runOffWindowThread(Form&, const std::function<void()>& work) {
+void Win32Desktop::runOffWindowThread(Form& form, const std::function<void()>& work) {
     const UniqueEvent done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done) {
         work();  // no event to wait on: the work runs here, as it always could
         return;
     }
     WorkThread thread(work, [event = done.get()] { ::SetEvent(event); });
+    WorkInFlight inFlight{form, thread};
+    WorkInFlight* const outer = std::exchange(inFlight_, &inFlight);
     std::optional<int> quitCode;
-    for (HANDLE event = done.get(); !thread.done() && !sessionEnded_;) {
-        const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    for (HANDLE event = done.get(); !thread.done();) {
+        DWORD timeout = INFINITE;
+        if (sessionEnded_ && !inFlight.abandoned) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(graceEnds_ - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                abandonWorkInFlight();
+                continue;
+            }
+            timeout = static_cast<DWORD>(left.count());
+        }
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &event, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) break;
+        if (woke == WAIT_TIMEOUT) continue;
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
@@ -131,19 +145,45 @@ void Win32Desktop::runOffWindowThread(Form&, const std::function<void()>& work) 
             ::DispatchMessageW(&message);
         }
     }
+    inFlight_ = outer;
     if (quitCode) ::PostQuitMessage(*quitCode);
-    // The session's end has saved what there was to save; a call that never
-    // comes back must not keep the process alive after it.
-    if (sessionEnded_ && !thread.waitFor(kSessionEndGrace)) abandonWork_();
     thread.finish();
 }
 
+void Win32Desktop::sessionEnded() {
+    if (sessionEnded_) return;
+    sessionEnded_ = true;
+    graceEnds_ = std::chrono::steady_clock::now() + kSessionEndGrace;
+}
+
+void Win32Desktop::waitForWorkInFlight() {
+    if (!inFlight_ || inFlight_->abandoned) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(graceEnds_ - std::chrono::steady_clock::now());
+    if (!inFlight_->thread.waitFor(std::max(left, std::chrono::milliseconds(0)))) abandonWorkInFlight();
+}
+
+void Win32Desktop::abandonWorkInFlight() {
+    inFlight_->abandoned = true;
+    // The form saves what it can beside the stuck work; then a call that
+    // never comes back must not keep the process alive.
+    inFlight_->form.endSession();
+    abandonWork_();
+}
+
 void Win32Desktop::showMessage(const std::u16string& text) {
+    if (sessionEnded_) return;
     showMessageBox(activeFormWindow(), text, kMessageCaption, MB_OK);
 }
 
 void Win32Desktop::showError(const std::u16string& text) {
+    if (sessionEnded_) return;
     showMessageBox(activeFormWindow(), text, kMessageCaption, MB_OK | MB_ICONERROR);
+}
+
+bool Win32Desktop::askYesNo(const std::u16string& text) {
+    if (sessionEnded_) return false;
+    return showMessageBox(activeFormWindow(), text, kMessageCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
 }
 
 std::optional<std::u16string> Win32Desktop::browseForFolder(const std::u16string& title) {

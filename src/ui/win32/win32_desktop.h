@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,8 +19,11 @@ namespace ui::win32 {
 // every form window and keeps the registry of those that live.
 class Win32Desktop : public Desktop, private WindowHost {
 public:
+    // Once the session has ended no box shows: it would hold the end up,
+    // with no one to read it. A question then answers No.
     void showMessage(const std::u16string& text) override;
     void showError(const std::u16string& text) override;
+    bool askYesNo(const std::u16string& text) override;
     std::optional<std::u16string> browseForFolder(const std::u16string& title) override;
     std::optional<std::vector<std::u16string>> chooseFiles() override;
     // The system's dialogs leave out what its SYSTEM and HIDDEN attributes hide.
@@ -36,9 +40,10 @@ public:
     // the windows' messages, so that they paint, move and resize and the
     // system never takes the program for hung. Keys, mouse clicks and the
     // menu bar's clicks are dropped meanwhile; a close request waits for the
-    // form's busy period to end (FormWindow). Once the session has ended,
-    // work that is not done within kSessionEndGrace is abandoned with the
-    // process.
+    // form's busy period to end (FormWindow), and so does the session's end.
+    // Work that is not done within kSessionEndGrace of the session's end is
+    // abandoned with the process, once the form's session end has run (it
+    // saves only what it safely can beside the work).
     void runOffWindowThread(Form& form, const std::function<void()>& work) override;
 
     // What ends the process when work is abandoned; tests put a stand-in here.
@@ -62,7 +67,10 @@ public:
 
 private:
     void detach(FormWindow& window) override;
-    void sessionEnded() override { sessionEnded_ = true; }
+    void sessionEnded() override;
+    void waitForWorkInFlight() override;
+    // Past the grace: the form's session end, then the end of the process.
+    void abandonWorkInFlight();
 
     // The main window: owner of the shell's dialogs and launches.
     HWND mainWindow() const;
@@ -77,6 +85,14 @@ private:
     std::vector<FormWindow*> windows_;
     Cursor cursor_ = Cursor::Default;
     bool sessionEnded_ = false;
+    std::chrono::steady_clock::time_point graceEnds_{};  // once the session has ended
+    // The work in flight, while runOffWindowThread waits for it.
+    struct WorkInFlight {
+        Form& form;
+        WorkThread& thread;
+        bool abandoned = false;
+    };
+    WorkInFlight* inFlight_ = nullptr;
     std::function<void()> abandonWork_ = abandonWorkAndEnd;
 };
 

@@ -13,9 +13,13 @@ public:
     virtual Cursor cursor() const = 0;
     // The window is going: the registry forgets it.
     virtual void detach(FormWindow& window) = 0;
-    // The desktop session has ended and the window has run its close: work
-    // in flight is waited for no longer than a short grace.
+    // The desktop session is ending: no box shows any more, and work in
+    // flight is waited for no longer than a short grace from now.
     virtual void sessionEnded() = 0;
+    // Waits for the work in flight, if any, to end, within what is left of
+    // the grace; past it, the form's session end runs and the work is
+    // abandoned with the process.
+    virtual void waitForWorkInFlight() = 0;
 
 protected:
     ~WindowHost() = default;

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "fake_posix_calls.h"
+#include "sys/posix/errno_text.h"
 #include "sys/posix/unique_fd.h"
 #include "sys/system_error.h"
 #include "sys/unicode.h"
@@ -464,7 +465,22 @@ TEST_F(PosixFileSystemTest, ALockWhoseFolderWasReplacedIsNoLongerHeld) {
     ASSERT_TRUE(first.lock) << first.reason;
     fs::rename(native("Vevuzo rovi"), native("moved"));
     makeFolder("Vevuzo rovi");
-    EXPECT_FALSE(first.lock->stillHeld());
+    EXPECT_EQ(first.lock->stillHeld().state, sys::LockCheck::State::Replaced);
+}
+
+// The data folder gone from its path (its disk pulled out, moved away): the
+// lock's holder learns that the folder is lost, with the system's reason,
+// not that another program took the lock.
+TEST_F(PosixFileSystemTest, ALockWhoseFolderIsGoneTellsTheFolderLost) {
+    makeFolder("Vevuzo rovi");
+    sys::LockAttempt first = files.lockFile(at("Vevuzo rovi/Lock KZ.ini"));
+    ASSERT_TRUE(first.lock) << first.reason;
+    fs::rename(native("Vevuzo rovi"), native("moved"));
+    const sys::LockCheck check = first.lock->stillHeld();
+    EXPECT_EQ(check.state, sys::LockCheck::State::FolderLost);
+    EXPECT_EQ(check.reason, sys::posix::errnoText(ENOENT));
+    fs::rename(native("moved"), native("Vevuzo rovi"));
+    EXPECT_TRUE(first.lock->stillHeld());
 }
 
 // Held, the data folder is reached through what was opened: a folder put at
