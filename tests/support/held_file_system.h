@@ -25,8 +25,15 @@ public:
     }
     void letGo() {
         const std::lock_guard<std::mutex> hold(lock_);
-        released_ = true;
+        releasedRound_ = round_;
         changed_.notify_all();
+    }
+    // After letGo: the reads from now on are held again, until the next
+    // letGo; those let go before stay let go.
+    void holdAgain() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++round_;
+        holding_ = 0;
     }
 
     sys::ItemStatus status(std::u16string_view path) override {
@@ -34,7 +41,8 @@ public:
             std::unique_lock<std::mutex> hold(lock_);
             ++holding_;
             changed_.notify_all();
-            changed_.wait_for(hold, std::chrono::seconds(20), [&] { return released_; });
+            const int round = round_;
+            changed_.wait_for(hold, std::chrono::seconds(20), [&] { return releasedRound_ >= round; });
         }
         return ForwardingFileSystem::status(path);
     }
@@ -44,7 +52,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     int holding_ = 0;
-    bool released_ = false;
+    int round_ = 0;
+    int releasedRound_ = -1;
 };
 
 }  // namespace support

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/messages.h"
 #include "list/entry_line.h"
 #include "qt_test_support.h"
 #include "storage/list_file_format.h"
@@ -740,6 +741,37 @@ private Q_SLOTS:
         window().close();
         QVERIFY(window().hasClosed());
         QVERIFY(!window().isVisible());
+    }
+
+    // The data folder gone (its disk pulled out): the close's save fails, the
+    // error report names the folder, and the question whether to close
+    // without saving follows, No its default. No keeps the window; Yes closes.
+    void aCloseWhoseSaveFailsAsksWhetherToCloseUnsaved() {
+        s().skipPrompt();
+        s().logIn(QStringLiteral("secret"));
+        QVERIFY(!form().locked());
+        form().dropFiles({s().makeFolder(QStringLiteral("photos")).toStdU16String()});
+        QVERIFY(form().state().listModified);
+        QVERIFY(QDir(s().workDir().path()).rename(QStringLiteral("Vevuzo rovi"), QStringLiteral("elsewhere")));
+        const QString report = QStringLiteral("Не удалось открыть папку \"%1\".\nНет такого файла или папки.")
+                                   .arg(s().workDir().file(QStringLiteral("Vevuzo rovi")));
+
+        window().close();
+        QVERIFY(!window().hasClosed());
+        QCOMPARE(s().modals().messages().size(), size_t{2});
+        QVERIFY(s().modals().messages()[0].error);
+        QCOMPARE(s().modals().messages()[0].text, report);
+        QVERIFY(s().modals().messages()[1].question);
+        QVERIFY(s().modals().messages()[1].defaultIsNo);
+        QCOMPARE(s().modals().messages()[1].text, ui::qt::toQString(app::kCloseWithoutSaving));
+        QCOMPARE(s().modals().messages()[1].title, QStringLiteral("Deduvuvu"));
+        s().modals().messages().clear();
+
+        s().modals().answerNextQuestion(true);
+        window().close();
+        QVERIFY(window().hasClosed());
+        QCOMPARE(s().modals().messages().size(), size_t{2});
+        s().modals().messages().clear();
     }
 
     void helpWindowIsBuiltFromItsFormShownModallyAndFresh() {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <optional>
 #include <string_view>
@@ -46,8 +47,20 @@ void ModalDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        messages_.push_back({box->icon() == QMessageBox::Critical, box->text(), box->windowTitle(), box->width()});
-        box->button(QMessageBox::Ok)->click();
+        const bool question = box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        messages_.push_back(
+            {box->icon() == QMessageBox::Critical, box->text(), box->windowTitle(), box->width(), question,
+             question && static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No)});
+        if (!question) {
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (answers_.empty()) {
+            box->defaultButton()->click();
+            return;
+        }
+        box->button(answers_.front() ? QMessageBox::Yes : QMessageBox::No)->click();
+        answers_.pop_front();
         return;
     }
     if (modal == handedOver_ || actions_.empty()) return;

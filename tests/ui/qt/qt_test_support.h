@@ -39,7 +39,8 @@ private:
 };
 
 // Answers the modal windows that come up while a test drives the program:
-// message boxes are recorded and closed with their OK button; any other modal
+// message boxes are recorded and closed with their OK button, questions with
+// the next queued answer, or else with their default button; any other modal
 // window goes to the next queued action.
 class ModalDriver {
 public:
@@ -48,10 +49,13 @@ public:
         QString text;
         QString title;
         int width;  // the box's, as shown
+        bool question = false;
+        bool defaultIsNo = false;  // a question's default button is its No
     };
 
     ModalDriver();
     void whenModal(std::function<void(QWidget&)> action) { actions_.push_back(std::move(action)); }
+    void answerNextQuestion(bool yes) { answers_.push_back(yes); }
     std::deque<Message>& messages() { return messages_; }
     bool actionsPending() const { return !actions_.empty(); }
 
@@ -60,6 +64,7 @@ private:
 
     QTimer timer_;
     std::deque<Message> messages_;
+    std::deque<bool> answers_;
     std::deque<std::function<void(QWidget&)>> actions_;
     QPointer<QWidget> handedOver_;
 };

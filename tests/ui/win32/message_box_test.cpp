@@ -113,4 +113,70 @@ INSTANTIATE_TEST_SUITE_P(Texts, MessageBoxOnScreen,
                                                    u"Путь содержит символы, которые нельзя сохранить в списке. " +
                                                        longPath()}));
 
+// Reads the first question box this thread opens, as BoxReader does, and
+// answers it with the button given, or with Enter (0).
+class QuestionReader {
+public:
+    explicit QuestionReader(int answer) {
+        answer_ = answer;
+        found_ = false;
+        timer_ = ::SetTimer(nullptr, 0, 50, tick);
+    }
+    ~QuestionReader() { ::KillTimer(nullptr, timer_); }
+    QuestionReader(const QuestionReader&) = delete;
+    QuestionReader& operator=(const QuestionReader&) = delete;
+
+    static inline bool found_ = false;
+    static inline bool yesAndNo_ = false;
+    static inline int defaultId_ = 0;
+    static inline std::u16string text_;
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        const HWND box = testing_win32::visibleDialogOfThisThread();
+        if (!box || found_) return;
+        found_ = true;
+        yesAndNo_ = ::GetDlgItem(box, IDYES) && ::GetDlgItem(box, IDNO) && !::GetDlgItem(box, IDOK) &&
+                    !::GetDlgItem(box, IDCANCEL);
+        // The default is the push button drawn as such, which also has the
+        // focus: Enter presses it.
+        defaultId_ = 0;
+        for (const int id : {IDYES, IDNO}) {
+            const HWND button = ::GetDlgItem(box, id);
+            const LONG style = ::GetWindowLongW(button, GWL_STYLE);
+            if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && ::GetFocus() == button) defaultId_ = id;
+        }
+        std::wstring text(32768, L'\0');
+        text.resize(static_cast<std::size_t>(::GetDlgItemTextW(box, 0xFFFF, text.data(), 32768)));
+        text_ = sys::win32::fromWide(text);
+        if (answer_) {
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer_, BN_CLICKED), 0);
+            return;
+        }
+        // Enter, as the keyboard gives it to the button with the focus.
+        ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+        ::PostMessageW(::GetFocus(), WM_KEYUP, VK_RETURN, 0xC0000001);
+    }
+
+    static inline int answer_ = 0;
+    UINT_PTR timer_ = 0;
+};
+
+// The question whether to close without saving: Yes and No, No the default,
+// what Enter answers; true only for Yes.
+TEST(QuestionBox, OffersYesAndNoWithNoTheDefault) {
+    ui::win32::Win32Desktop desktop;
+    const std::u16string question = u"Закрыть программу без сохранения?";
+    for (const int answer : {0, IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        const QuestionReader reader(answer);
+        const bool yes = desktop.askYesNo(question);
+        ASSERT_TRUE(QuestionReader::found_);
+        EXPECT_TRUE(QuestionReader::yesAndNo_);
+        EXPECT_EQ(QuestionReader::defaultId_, IDNO);
+        EXPECT_EQ(printable(QuestionReader::text_), printable(question));
+        EXPECT_EQ(yes, answer == IDYES);
+    }
+}
+
 }  // namespace

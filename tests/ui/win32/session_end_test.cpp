@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "sys/cp1251.h"
 #include "support/temp_folder.h"
 #include "sys/win32/bcrypt_crypto.h"
+#include "targets/target_attributes.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/win32_desktop.h"
 #include "win32_test_support.h"
@@ -159,5 +163,109 @@ TEST(SessionEndWithAStuckWorker, TheEndSavesAndAbandonsTheWorker) {
     MSG quit;
     while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
+
+// Undo waits on a slow read, in the middle of bringing the list's items back
+// to what the list file says, when the session ends. The save waits for undo
+// (and is left out while the work holds the data folder: the list file still
+// names what undo hides again). A save beside the work wrote the list without
+// the item's line, then undo hid the item: hidden, on no list, on no record.
+struct UndoSessionEndCase {
+    const char* name;
+    bool query;          // WM_QUERYENDSESSION first, undo let go after it; else the end alone
+    bool letGoAtTheEnd;  // the end alone: undo let go as WM_ENDSESSION arrives, else stuck past the grace
+    friend void PrintTo(const UndoSessionEndCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SessionEndWhileUndoWaits : public ::testing::TestWithParam<UndoSessionEndCase> {};
+
+TEST_P(SessionEndWhileUndoWaits, NoSaveRunsBesideTheWorkAndTheHiddenItemStaysListed) {
+    const UndoSessionEndCase& c = GetParam();
+    support::TempFolder folder;
+    support::FileSystemAt disk{folder.u16()};
+    support::HeldFileSystem held{disk, folder.u16(u"slow")};
+    sys::win32::BCryptCrypto crypto;
+    CountingDesktop desktop;
+    const app::Settings settings = support::quickSettings();
+    app::MainWindow form{app::Services{held, crypto, desktop, settings}};
+    const std::unique_ptr<ui::win32::FormWindow> window = desktop.createWindow(form);
+    window->setEndsProgram(true);
+    window->show();
+    const HWND hwnd = window->hwnd();
+
+    disk.createDirectory(folder.u16(u"slow"));
+    const std::u16string item = folder.u16(u"slow/item");
+    disk.createDirectory(item);
+    ASSERT_TRUE(disk.setAttributes(item, 0x06));
+    disk.createDirectory(folder.u16(u"Vevuzo rovi"));
+    const std::u16string listFile = folder.u16(u"Vevuzo rovi/Vevuzo rovi KZ.ini");
+    const std::u16string hiddenLine = item + list::TagFolderHidden;
+    disk.replaceFile(listFile, storage::encodeListFile(300, {hiddenLine}).bytes);
+    held.letGo();  // the login's pass reads at full speed
+    form.endPrompt();
+    form.passwordField.userEdited(u"secret");
+    form.logIn();
+    ASSERT_FALSE(form.locked());
+    // Shown, and its line deleted: undo is to hide it again.
+    form.entryList.select(0);
+    form.showSelected();
+    form.deleteSelected();
+    ASSERT_FALSE(targets::isHiddenWord(disk.attributes(item)));
+    const std::optional<std::string> listBefore = disk.readFile(listFile, 4096);
+
+    bool abandoned = false;
+    desktop.setWorkAbandonment([&] {
+        abandoned = true;
+        held.letGo();  // a stand-in for the process's end, which takes the worker with it
+    });
+    bool openWhileHeld = false;
+    bool listWhileHeld = false;
+    window->setMessageHook([&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_ENDSESSION && !c.query) {
+            openWhileHeld = ::IsWindow(hwnd);
+            listWhileHeld = disk.readFile(listFile, 4096) == listBefore;
+            if (c.letGoAtTheEnd) held.letGo();
+        }
+        return false;
+    });
+    held.holdAgain();
+    std::atomic<bool> sessionOver = false;
+    std::thread session([&] {
+        if (held.waitUntilHolding(std::chrono::seconds(20))) {
+            if (c.query) {
+                ::SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                openWhileHeld = ::IsWindow(hwnd);
+                listWhileHeld = disk.readFile(listFile, 4096) == listBefore;
+                held.letGo();
+            }
+            ::SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        }
+        sessionOver = true;
+    });
+    form.undoButton.click();
+    ASSERT_TRUE(testing_win32::pumpUntil([&] { return sessionOver.load() && !::IsWindow(hwnd); },
+                                         "the session over and the window gone", nullptr, std::chrono::seconds(20)));
+    session.join();
+
+    EXPECT_TRUE(openWhileHeld) << "the window went while undo was at work";
+    EXPECT_TRUE(listWhileHeld) << "the list file was written while undo was at work";
+    EXPECT_EQ(abandoned, !c.query && !c.letGoAtTheEnd);
+    EXPECT_TRUE(targets::isHiddenWord(disk.attributes(item)));
+    const std::optional<std::string> saved = disk.readFile(listFile, 4096);
+    ASSERT_TRUE(saved) << "a hidden item is on no list";
+    const std::optional<storage::ListFileContent> content = storage::decodeListFile(*saved);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(storage::splitListText(sys::cp1251::decode(content->text)), std::vector<std::u16string>{hiddenLine});
+    EXPECT_TRUE(desktop.errors.empty());
+    MSG quit;
+    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionEndWhileUndoWaits,
+                         ::testing::Values(UndoSessionEndCase{"QueryThenTheEndOnceUndoIsLetGo", true, false},
+                                           UndoSessionEndCase{"TheEndAloneWhileUndoWaits", false, true},
+                                           UndoSessionEndCase{"TheEndAloneWithUndoStuckPastTheGrace", false, false}),
+                         [](const ::testing::TestParamInfo<UndoSessionEndCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
