@@ -43,6 +43,9 @@ void MainWindow::logIn() {
             return;
         case access_control::PasswordVerdict::Damaged:
             services_.desktop.showMessage(kDamagedPasswordFile);
+            // The session ended while the box showed: its save was the last
+            // the disk sees of this run; the next login finds the file damaged again.
+            if (sessionEnding()) return;
             // The next entry becomes the password, once the file is gone.
             dataFolder_.deleteDamagedPassword();
             return;

@@ -162,8 +162,12 @@ void QtDesktop::runOffWindowThread(Form& form, const std::function<void()>& work
     UserInputHold hold;
     qApp->installEventFilter(&hold);  // the filter installed last sees events first
     {
-        // Should the loop be gone by the time the call arrives, Qt drops the call with it.
-        WorkThread thread(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        // Should the loop be gone by the time the call arrives, Qt drops the
+        // call with it. Called by name, the call is made and handed over
+        // inside Qt alone: a slot object made here would be freed by whichever
+        // thread lets go of it last, through counts the thread sanitizer
+        // cannot see.
+        WorkThread thread(work, [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
         WorkInFlight inFlight{form, thread, loop};
         WorkInFlight* const outer = std::exchange(inFlight_, &inFlight);
         if (sessionEnded_) armGrace();
