@@ -210,7 +210,12 @@ TEST_P(SessionEndWhileUndoWaits, NoSaveRunsBesideTheWorkAndTheHiddenItemStaysLis
     form.showSelected();
     form.deleteSelected();
     ASSERT_FALSE(targets::isHiddenWord(disk.attributes(item)));
-    const std::optional<std::string> listBefore = disk.readFile(listFile, 4096);
+    // What the list file holds now; nothing once a save deleted it.
+    const auto listNow = [&]() -> std::optional<std::string> {
+        if (!disk.fileExists(listFile)) return std::nullopt;
+        return disk.readFile(listFile, 4096);
+    };
+    const std::optional<std::string> listBefore = listNow();
 
     bool abandoned = false;
     desktop.setWorkAbandonment([&] {
@@ -222,7 +227,7 @@ TEST_P(SessionEndWhileUndoWaits, NoSaveRunsBesideTheWorkAndTheHiddenItemStaysLis
     window->setMessageHook([&](UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message == WM_ENDSESSION && !c.query) {
             openWhileHeld = ::IsWindow(hwnd);
-            listWhileHeld = disk.readFile(listFile, 4096) == listBefore;
+            listWhileHeld = listNow() == listBefore;
             if (c.letGoAtTheEnd) held.letGo();
         }
         return false;
@@ -234,7 +239,7 @@ TEST_P(SessionEndWhileUndoWaits, NoSaveRunsBesideTheWorkAndTheHiddenItemStaysLis
             if (c.query) {
                 ::SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
                 openWhileHeld = ::IsWindow(hwnd);
-                listWhileHeld = disk.readFile(listFile, 4096) == listBefore;
+                listWhileHeld = listNow() == listBefore;
                 held.letGo();
             }
             ::SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
@@ -250,7 +255,7 @@ TEST_P(SessionEndWhileUndoWaits, NoSaveRunsBesideTheWorkAndTheHiddenItemStaysLis
     EXPECT_TRUE(listWhileHeld) << "the list file was written while undo was at work";
     EXPECT_EQ(abandoned, !c.query && !c.letGoAtTheEnd);
     EXPECT_TRUE(targets::isHiddenWord(disk.attributes(item)));
-    const std::optional<std::string> saved = disk.readFile(listFile, 4096);
+    const std::optional<std::string> saved = listNow();
     ASSERT_TRUE(saved) << "a hidden item is on no list";
     const std::optional<storage::ListFileContent> content = storage::decodeListFile(*saved);
     ASSERT_TRUE(content);
