@@ -1,25 +1,33 @@
 // deduvuvu-model-test [--seed N] [--steps N] [--run N] [--volume-swaps]: plays
 // random sequences of commands, program ends, power cuts and disk faults (and,
-// with --volume-swaps, the targets' volume pulled out and plugged in again)
+// with --volume-swaps, the targets' volumes pulled out and plugged in again)
 // against the program on a small real tree, checking after every step that nothing it hid is lost,
 // that the list file is never torn, and that only the password opens the
 // window. Without --seed a fresh seed is drawn; it is printed either way. A
-// failure is cut down to a short sequence and printed with its seed. A run
-// that reaches too few of the states it is there for fails as well: it would
-// pass whatever the program did. The states come in clumps, so a run that
-// falls short by chance plays on, up to kMostStepsPerAsked times the steps
-// asked for, before it fails.
+// failure is cut down to a short sequence and printed with its seed; the
+// whole run that failed is written as a steps file (step_text.h), to be kept
+// in tests/model/found/. A run that reaches too few of the states it is there
+// for fails as well: it would pass whatever the program did. The states come
+// in clumps, so a run that falls short by chance plays on, up to
+// kMostStepsPerAsked times the steps asked for, before it fails.
+//
+// deduvuvu-model-test --replay FILE: plays the steps of a steps file, one run
+// on a fresh tree, and fails as the random runs do.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "run.h"
 #include "shrink.h"
+#include "step_text.h"
 #include "steps.h"
+#include "support/host.h"
 
 namespace {
 
@@ -28,7 +36,9 @@ struct Options {
     bool seedGiven = false;
     std::size_t steps = 3000;     // in all
     std::size_t runLength = 100;  // steps of one run, each on a fresh tree
-    bool volumeSwaps = false;     // the targets' volume goes away and comes back now and then
+    bool volumeSwaps = false;     // the targets' volumes go away and come back now and then
+    std::string replay;           // a steps file to play instead of random runs
+    std::string failureFile;      // where the run that failed is written
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -40,6 +50,14 @@ bool parse(int argc, char** argv, Options& options) {
         }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
+        if (name == "--replay") {
+            options.replay = value;
+            continue;
+        }
+        if (name == "--failure-file") {
+            options.failureFile = value;
+            continue;
+        }
         char* end = nullptr;
         const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
         if (end == value.c_str() || *end != '\0') return false;
@@ -102,14 +120,67 @@ std::string tooRare(const model::Tally& tally, std::size_t steps, double share) 
     return rare;
 }
 
+// Cuts the failure down to a short sequence and prints it.
+void printShortest(const std::vector<model::Step>& steps, model::Failure failure) {
+    const std::vector<model::Step> shortest = model::shrink(steps, failure);
+    std::cout << "cut down to " << shortest.size() << " steps, failing after the last: " << failure.what << "\n";
+    for (std::size_t i = 0; i < shortest.size(); ++i)
+        std::cout << "  " << i + 1 << ". " << model::formatStep(shortest[i]) << "    (" << model::describe(shortest[i])
+                  << ")\n";
+}
+
+// Writes the whole run that failed, to be kept in tests/model/found/.
+void writeFailedRun(const std::string& file, const std::vector<model::Step>& steps, const model::Failure& failure,
+                    const std::string& origin) {
+    std::ofstream out(support::diskPath(file), std::ios::binary);
+    out << model::formatRun(steps,
+                            {origin, "failed after step " + std::to_string(failure.step + 1) + ": " + failure.what});
+    if (!out) {
+        std::cout << "could not write the run that failed to " << file << std::endl;
+        return;
+    }
+    std::cout << "the run that failed is in " << file
+              << "; to replay it for good, move it to tests/model/found/<what-it-found>.steps and say there what "
+                 "it found"
+              << std::endl;
+}
+
+int replay(const Options& options) {
+    std::ifstream in(support::diskPath(options.replay), std::ios::binary);
+    if (!in) {
+        std::cerr << "cannot read " << options.replay << "\n";
+        return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<model::Step> steps;
+    try {
+        steps = model::parseRun(text);
+    } catch (const model::StepTextError& e) {
+        std::cout << "FAIL " << options.replay << ": " << e.what() << std::endl;
+        return 1;
+    }
+    const std::optional<model::Failure> failure = model::play(steps);
+    if (failure) {
+        std::cout << "FAIL " << options.replay << ", after step " << failure->step + 1 << ": " << failure->what
+                  << std::endl;
+        printShortest(steps, *failure);
+        return 1;
+    }
+    std::cout << "ok: " << steps.size() << " steps of " << options.replay << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: deduvuvu-model-test [--seed N] [--steps N] [--run N] [--volume-swaps]\n";
+        std::cerr << "usage: deduvuvu-model-test [--seed N] [--steps N] [--run N] [--volume-swaps] "
+                     "[--failure-file FILE]\n"
+                     "       deduvuvu-model-test --replay FILE\n";
         return 2;
     }
+    if (!options.replay.empty()) return replay(options);
     if (!options.seedGiven) options.seed = std::random_device{}() * 4294967296ULL + std::random_device{}();
     std::cout << "seed " << options.seed << ": " << options.steps << " steps in runs of " << options.runLength
               << std::endl;
@@ -128,11 +199,13 @@ int main(int argc, char** argv) {
         if (failure) {
             std::cout << "FAIL seed " << options.seed << ", run " << run << ", after step " << failure->step + 1 << ": "
                       << failure->what << std::endl;
-            const std::vector<model::Step> shortest = model::shrink(steps, *failure);
-            std::cout << "cut down to " << shortest.size() << " steps, failing after the last: " << failure->what
-                      << "\n";
-            for (std::size_t i = 0; i < shortest.size(); ++i)
-                std::cout << "  " << i + 1 << ". " << model::describe(shortest[i]) << "\n";
+            const std::string file = options.failureFile.empty() ? "model-failure-" + std::to_string(options.seed) +
+                                                                       "-run-" + std::to_string(run) + ".steps"
+                                                                 : options.failureFile;
+            writeFailedRun(file, steps, *failure,
+                           "run " + std::to_string(run) + " of seed " + std::to_string(options.seed) +
+                               (options.volumeSwaps ? ", with volume swaps" : ""));
+            printShortest(steps, *failure);
             return 1;
         }
         played += length;

@@ -59,22 +59,30 @@ private:
     std::optional<std::string> latest_;
 };
 
+std::u16string volumeFolder(int volume) { return std::u16string(kVolumes[volume].folder); }
+
 std::u16string placePath(const support::TempFolder& root, int place) {
-    if (place < kFolders) return root.u16(u"tree/d" + std::u16string(1, static_cast<char16_t>(u'0' + place)));
-    if (place < kTargets)
-        return root.u16(u"tree/f" + std::u16string(1, static_cast<char16_t>(u'0' + place - kFolders)) + u".txt");
+    if (place < kTargets) {
+        const Target& target = kTargetTable[place];
+        return root.u16(volumeFolder(target.volume) + u"/" + std::u16string(target.name));
+    }
     switch (place) {
         case kListFile: return app::dataFilePath(root.u16(), app::kListFileName);
         case kPasswordFile: return app::dataFilePath(root.u16(), app::kPasswordFileName);
         case kRecoveryFile: return app::dataFilePath(root.u16(), app::kRecoveryFileName);
-        case kHolder: return root.u16(u"tree");
-        default: return app::dataFolderPath(root.u16());
+        case kDataFolder: return app::dataFolderPath(root.u16());
+        default: return root.u16(volumeFolder(place - kFirstVolume));
     }
 }
 
 // Where a target the user moved away waits.
 std::u16string awayPath(const support::TempFolder& root, int target) {
-    return root.u16(u"away/" + std::u16string(1, static_cast<char16_t>(u'0' + target)));
+    return root.u16(u"away/" + sys::utf8ToUtf16(std::string(kTargetTable[target].id)));
+}
+
+// Where a volume that went away waits.
+std::u16string volumeAwayPath(const support::TempFolder& root, int volume) {
+    return root.u16(u"away-volumes/" + volumeFolder(volume));
 }
 
 const std::u16string kEntries[] = {u"alpha", u"beta", u"gamma"};
@@ -88,9 +96,16 @@ bool isHiddenWord(std::optional<sys::AttributeWord> word) {
 }
 
 void makeTree(const support::TempFolder& root, const std::u16string (&paths)[kPlaces]) {
-    for (int i = 0; i < kFolders; ++i) fs::create_directories(support::fsPath(paths[i]));
-    for (int i = kFolders; i < kTargets; ++i) std::ofstream(support::fsPath(paths[i]), std::ios::binary) << "x";
+    for (int volume = 0; volume < kVolumeCount; ++volume)
+        fs::create_directories(support::fsPath(paths[volumePlace(volume)]));
+    for (int target = 0; target < kTargets; ++target) {
+        if (kTargetTable[target].kind == ItemKind::Folder)
+            fs::create_directory(support::fsPath(paths[target]));
+        else
+            std::ofstream(support::fsPath(paths[target]), std::ios::binary) << "x";
+    }
     fs::create_directories(support::fsPath(root.u16(u"away")));
+    fs::create_directories(support::fsPath(root.u16(u"away-volumes")));
 }
 
 std::optional<std::string> readRaw(const std::u16string& path) {
@@ -224,83 +239,105 @@ private:
     // Runs a menu item as a click would, only when the user could reach it.
     bool click(ui::MenuItem& item) { return program_.window().click(item); }
 
-    // True when the power was cut.
+    // The window of the running program, started first when it is not.
+    app::MainWindow& running() {
+        ensureRunning();
+        return form();
+    }
+
+    // True when the power was cut. One case for each action: the compiler
+    // names an action left out.
     bool perform(const Step& step) {
         if (step.writtenBack) disk_.writeBack();
         switch (step.action) {
+            case Action::Login: logIn(step.param); return false;
+            case Action::AddFolder: addFolder(paths_[step.param]); return false;
+            case Action::AddFiles: {
+                std::vector<std::u16string> chosen;
+                for (int target = 0; target < kTargets; ++target)
+                    if (step.param & (1 << target)) chosen.push_back(paths_[target]);
+                addFiles(chosen);
+                return false;
+            }
+            case Action::Drop:
+                running();
+                program_.window().drop({paths_[step.param]});
+                return false;
+            case Action::Select: {
+                app::MainWindow& f = running();
+                if (f.locked() || f.entryList.count() == 0) return false;
+                f.entryList.userSelected(step.param < f.entryList.count() ? step.param : -1);
+                return false;
+            }
+            case Action::Hide: click(running().hideItem); return false;
+            case Action::Show: click(running().showItem); return false;
+            case Action::DeleteLine: click(running().deleteItem); return false;
+            case Action::DeleteAll: click(running().deleteAllItem); return false;
+            case Action::Undo: click(running().undoItem); return false;
+            case Action::Save: click(running().saveItem); return false;
+            case Action::ChangePassword: click(running().changePasswordItem); return false;
+            case Action::CloseAndStart:
+                running();
+                program_.close();
+                ensureRunning();
+                return false;
+            case Action::Kill:
+                running();
+                program_.kill();
+                ensureRunning();
+                return false;
+            case Action::EndSession:
+                running();
+                program_.endSession();
+                ensureRunning();
+                return false;
             case Action::Fail:
             case Action::Heal: setFault(step); return false;
             case Action::HealAll:
                 for (int operation = 0; operation < kOperations; ++operation)
                     for (int place = 0; place < kPlaces; ++place) setFault(Step{Action::Heal, operation, place});
                 return false;
-            case Action::DeleteTarget:
-            case Action::MoveTarget: changeTarget(step); return false;
-            case Action::SwapVolume: swapVolume(); return false;
             case Action::PowerCut: {
                 program_.kill();
                 const bool cut = disk_.cutPower();
                 ensureRunning();
                 return cut;
             }
-            default: break;
+            case Action::DeleteTarget:
+            case Action::MoveTarget: changeTarget(step); return false;
+            case Action::SwapVolume: swapVolume(step.param); return false;
+            case Action::Count: return false;
         }
-        ensureRunning();
-        app::MainWindow& f = form();
-        switch (step.action) {
-            case Action::Login:
-                if (!f.locked()) return false;
-                entry_ = step.param == 0 ? passwords_.current().value_or(kEntries[0]) : kEntries[step.param];
-                f.passwordField.userEdited(entry_);
-                program_.window().click(f.loginButton);
-                return false;
-            case Action::AddFolder:
-                if (!f.addFolderItem.reachable()) return false;
-                program_.desktop().queueFolderAnswer(paths_[step.param]);
-                click(f.addFolderItem);
-                return false;
-            case Action::AddFiles: {
-                if (!f.addFilesItem.reachable()) return false;
-                std::vector<std::u16string> chosen;
-                for (int i = 0; i < kFiles; ++i)
-                    if (step.param & (1 << i)) chosen.push_back(paths_[kFolders + i]);
-                program_.desktop().queueFilesAnswer(chosen);
-                click(f.addFilesItem);
-                return false;
-            }
-            case Action::Drop: program_.window().drop({paths_[step.param]}); return false;
-            case Action::Select:
-                if (f.locked() || f.entryList.count() == 0) return false;
-                f.entryList.userSelected(step.param < f.entryList.count() ? step.param : -1);
-                return false;
-            case Action::Hide: click(f.hideItem); return false;
-            case Action::Show: click(f.showItem); return false;
-            case Action::DeleteLine: click(f.deleteItem); return false;
-            case Action::DeleteAll: click(f.deleteAllItem); return false;
-            case Action::Undo: click(f.undoItem); return false;
-            case Action::Save: click(f.saveItem); return false;
-            case Action::ChangePassword: click(f.changePasswordItem); return false;
-            case Action::CloseAndStart:
-                program_.close();
-                ensureRunning();
-                return false;
-            case Action::Kill:
-                program_.kill();
-                ensureRunning();
-                return false;
-            case Action::EndSession:
-                program_.endSession();
-                ensureRunning();
-                return false;
-            default: return false;
-        }
+        return false;
+    }
+
+    void logIn(int entry) {
+        app::MainWindow& f = running();
+        if (!f.locked()) return;
+        entry_ = entry == 0 ? passwords_.current().value_or(kEntries[0]) : kEntries[entry];
+        f.passwordField.userEdited(entry_);
+        program_.window().click(f.loginButton);
+    }
+
+    void addFolder(const std::u16string& answer) {
+        app::MainWindow& f = running();
+        if (!f.addFolderItem.reachable()) return;
+        program_.desktop().queueFolderAnswer(answer);
+        click(f.addFolderItem);
+    }
+
+    void addFiles(const std::vector<std::u16string>& answer) {
+        app::MainWindow& f = running();
+        if (!f.addFilesItem.reachable()) return;
+        program_.desktop().queueFilesAnswer(answer);
+        click(f.addFilesItem);
     }
 
     // A short write and a refused rename strike inside the replace, where the
     // disk can play them; every other fault before the call reaches the disk.
     void setFault(const Step& step) {
         support::FaultOperation operation{};
-        support::parseFaultOperation(operationName(step.param), operation);
+        support::parseFaultOperation(std::string(kOperationNames[step.param]), operation);
         const bool fail = step.action == Action::Fail;
         if (disk_.failInsideReplace(operation, paths_[step.place], fail)) return;
         if (fail)
@@ -312,7 +349,8 @@ private:
     // The user deletes a target, or moves it away, back, or makes a new one
     // in its place: whatever it becomes, it is no longer what the program hid.
     void changeTarget(const Step& step) {
-        if (!fs::exists(support::fsPath(paths_[kHolder]))) return;  // its volume is away
+        const std::u16string& volume = paths_[volumePlace(kTargetTable[step.param].volume)];
+        if (!fs::exists(support::fsPath(volume))) return;  // its volume is away
         const fs::path place = support::fsPath(paths_[step.param]);
         const fs::path away = support::fsPath(awayPath(root_, step.param));
         if (step.action == Action::DeleteTarget) {
@@ -322,27 +360,28 @@ private:
             fs::rename(place, away);
         } else if (fs::exists(away)) {
             fs::rename(away, place);
-        } else if (step.param < kFolders) {
+        } else if (kTargetTable[step.param].kind == ItemKind::Folder) {
             fs::create_directory(place);
         } else {
             std::ofstream(place, std::ios::binary) << "y";
         }
         owned_.erase(step.param);
         broughtBack_.erase(paths_[step.param]);
-        disk_.keepChangesIn(paths_[kHolder]);
+        disk_.keepChangesIn(volume);
         disk_.keepChangesIn(root_.u16(u"away"));
     }
 
     // The whole tree moves away from its place and back, as a volume that is
     // pulled out and plugged in again: names, words and desktop lists as they were.
-    void swapVolume() {
-        const fs::path here = support::fsPath(paths_[kHolder]);
-        const fs::path away = support::fsPath(root_.u16(u"volume-away"));
+    void swapVolume(int volume) {
+        const fs::path here = support::fsPath(paths_[volumePlace(volume)]);
+        const fs::path away = support::fsPath(volumeAwayPath(root_, volume));
         if (fs::exists(here))
             fs::rename(here, away);
         else
             fs::rename(away, here);
         disk_.keepChangesIn(root_.u16());
+        disk_.keepChangesIn(root_.u16(u"away-volumes"));
     }
 
     void forget(const std::u16string& path) {

@@ -1,63 +1,80 @@
 #include "steps.h"
 
-#include <array>
 #include <vector>
 
 namespace model {
 namespace {
 
-struct Weighted {
-    Action action;
-    int weight;
-};
-
-// Logins and the list commands most, so that most runs spend their time
-// unlocked; faults often enough that most commands meet one now and then.
-constexpr std::array<Weighted, 21> kWeights = {{
-    {Action::Login, 10},        {Action::AddFolder, 6}, {Action::AddFiles, 4},   {Action::Drop, 5},
-    {Action::Select, 8},        {Action::Hide, 12},     {Action::Show, 5},       {Action::DeleteLine, 3},
-    {Action::DeleteAll, 1},     {Action::Undo, 5},      {Action::Save, 5},       {Action::ChangePassword, 1},
-    {Action::CloseAndStart, 3}, {Action::Kill, 4},      {Action::EndSession, 2}, {Action::Fail, 8},
-    {Action::Heal, 4},          {Action::HealAll, 2},   {Action::PowerCut, 3},   {Action::DeleteTarget, 1},
-    {Action::MoveTarget, 2},
-}};
-
-const char* const kOperationNames[kOperations] = {"setattr", "mkdir", "create", "delete",
-                                                  "write",   "read",  "stat",   "rename"};
 enum Operation { kSetattr, kMkdir, kCreate, kDelete, kWrite, kRead, kStat, kRename };
 
 // The faults that can touch each place: a fault the program never meets there
 // would only dilute the runs.
 std::vector<int> operationsAt(int place) {
     if (place < kTargets) return {kSetattr, kStat};
+    if (place >= kFirstVolume) return {kStat};
     switch (place) {
         case kListFile:
-        case kRecoveryFile: return {kCreate, kWrite, kRename, kDelete, kRead, kStat};
+        case kRecoveryFile:
         case kPasswordFile: return {kCreate, kWrite, kRename, kDelete, kRead, kStat};
-        case kHolder: return {kStat};
         default: return {kMkdir, kSetattr, kStat};
     }
 }
 
-std::string placeName(int place) {
-    if (place < kFolders) return "folder d" + std::to_string(place);
-    if (place < kTargets) return "file f" + std::to_string(place - kFolders);
-    switch (place) {
-        case kListFile: return "list file";
-        case kPasswordFile: return "password file";
-        case kRecoveryFile: return "recovery file";
-        case kHolder: return "the targets' folder";
-        default: return "data folder";
-    }
+std::vector<int> targetsOfKind(ItemKind kind) {
+    std::vector<int> targets;
+    for (int target = 0; target < kTargets; ++target)
+        if (kTargetTable[target].kind == kind) targets.push_back(target);
+    return targets;
 }
+
+class Draw {
+public:
+    explicit Draw(std::mt19937_64& random) : random_(random) {}
+
+    int any() { return any_(random_); }
+    template <typename T>
+    T oneOf(const std::vector<T>& choices) {
+        return choices[static_cast<std::size_t>(any()) % choices.size()];
+    }
+
+    // Fills in what the step's action takes.
+    void argument(Step& step) {
+        switch (rowOf(step.action).argument) {
+            case Argument::None: return;
+            case Argument::Entry:
+                step.param = std::uniform_int_distribution<int>(0, 9)(random_) < 8 ? 0 : 1 + any() % 2;
+                return;
+            case Argument::Folder: step.param = oneOf(targetsOfKind(ItemKind::Folder)); return;
+            case Argument::Files: {
+                const std::vector<int> files = targetsOfKind(ItemKind::File);
+                const int chosen = 1 + any() % ((1 << files.size()) - 1);
+                step.param = 0;
+                for (std::size_t i = 0; i < files.size(); ++i)
+                    if (chosen & (1 << i)) step.param |= 1 << files[i];
+                return;
+            }
+            case Argument::Target: step.param = any() % kTargets; return;
+            case Argument::Line: step.param = any() % (kTargets + 2); return;
+            case Argument::Fault:
+                step.place = any() % kPlaces;
+                step.param = oneOf(operationsAt(step.place));
+                return;
+            case Argument::Volume: step.param = any() % kVolumeCount; return;
+        }
+    }
+
+private:
+    std::mt19937_64& random_;
+    std::uniform_int_distribution<int> any_{0, 1 << 20};
+};
 
 }  // namespace
 
 std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool withVolumeSwaps) {
     int total = 0;
-    for (const Weighted& w : kWeights) total += w.weight;
+    for (const ActionRow& row : kActionTable) total += row.weight;
     std::uniform_int_distribution<int> pick(0, total - 1);
-    std::uniform_int_distribution<int> any(0, 1 << 20);
+    Draw draw(random);
     std::vector<Step> steps;
     steps.reserve(count);
     std::uniform_int_distribution<int> swapChance(0, 24);
@@ -69,45 +86,27 @@ std::vector<Step> randomSteps(std::mt19937_64& random, std::size_t count, bool w
     while (steps.size() < count) {
         // A draw of its own, so that the other steps keep their odds.
         if (withVolumeSwaps && swapChance(random) == 0) {
-            steps.push_back(Step{Action::SwapVolume, 0, 0});
+            Step swap{Action::SwapVolume, 0, 0};
+            if (kVolumeCount > 1) draw.argument(swap);
+            steps.push_back(swap);
             continue;
         }
         int roll = pick(random);
-        Action action = kWeights.front().action;
-        for (const Weighted& w : kWeights) {
-            if (roll < w.weight) {
-                action = w.action;
+        Action action = kActionTable[0].action;
+        for (const ActionRow& row : kActionTable) {
+            if (roll < row.weight) {
+                action = row.action;
                 break;
             }
-            roll -= w.weight;
+            roll -= row.weight;
         }
         Step step{action, 0, 0};
-        switch (action) {
-            case Action::Login:
-                step.param = std::uniform_int_distribution<int>(0, 9)(random) < 8 ? 0 : 1 + any(random) % 2;
-                break;
-            case Action::AddFolder: step.param = any(random) % kFolders; break;
-            case Action::AddFiles: step.param = 1 + any(random) % ((1 << kFiles) - 1); break;
-            case Action::Drop:
-            case Action::DeleteTarget:
-            case Action::MoveTarget: step.param = any(random) % kTargets; break;
-            case Action::Select: step.param = any(random) % (kTargets + 2); break;
-            case Action::Fail:
-            case Action::Heal: {
-                step.place = any(random) % kPlaces;
-                const std::vector<int> operations = operationsAt(step.place);
-                step.param = operations[static_cast<std::size_t>(any(random)) % operations.size()];
-                break;
-            }
-            default: break;
-        }
+        draw.argument(step);
         steps.push_back(step);
     }
     for (Step& step : steps) step.writtenBack = writeBackChance(diskClock) == 0;
     return steps;
 }
-
-const char* operationName(int operation) { return kOperationNames[operation]; }
 
 namespace {
 
@@ -119,8 +118,8 @@ std::string describeAction(const Step& step) {
         case Action::AddFolder: return "add " + placeName(step.param) + " through the folder browser";
         case Action::AddFiles: {
             std::string text = "add through the file dialog:";
-            for (int i = 0; i < kFiles; ++i)
-                if (step.param & (1 << i)) text += " " + placeName(kFolders + i);
+            for (int target = 0; target < kTargets; ++target)
+                if (step.param & (1 << target)) text += " " + placeName(target);
             return text;
         }
         case Action::Drop: return "drop " + placeName(step.param);
@@ -135,14 +134,15 @@ std::string describeAction(const Step& step) {
         case Action::CloseAndStart: return "close, and start again once closed";
         case Action::Kill: return "kill, and start again";
         case Action::EndSession: return "end the session, and start again";
-        case Action::Fail: return std::string("fail ") + kOperationNames[step.param] + " " + placeName(step.place);
-        case Action::Heal: return std::string("heal ") + kOperationNames[step.param] + " " + placeName(step.place);
+        case Action::Fail: return "fail " + std::string(kOperationNames[step.param]) + " " + placeName(step.place);
+        case Action::Heal: return "heal " + std::string(kOperationNames[step.param]) + " " + placeName(step.place);
         case Action::HealAll: return "heal every fault";
         case Action::PowerCut: return "cut the power, and start again";
         case Action::DeleteTarget: return "delete " + placeName(step.param) + " outside the program";
         case Action::MoveTarget:
             return "move " + placeName(step.param) + " away, back, or make it anew, outside the program";
-        case Action::SwapVolume: return "the targets' volume goes away, or comes back";
+        case Action::SwapVolume: return placeName(volumePlace(step.param)) + " goes away, or comes back";
+        case Action::Count: break;
     }
     return "?";
 }
