@@ -218,7 +218,11 @@ int main(int argc, char** argv) {
               << " checks found a hidden target on the recovery record alone,\n  " << tally.hidesRecovered
               << " hides recovered from the record, " << tally.linesDropped << " lines the pass left out, "
               << tally.failedSaves << " saves failed, " << tally.undos << " undos changed the list, " << tally.powerCuts
-              << " power cuts" << std::endl;
+              << " power cuts,\n  " << tally.readOnlyCleared << " read-only targets hidden, READONLY cleared, "
+              << tally.unstorableRefused << " adds refused a path the list cannot hold, " << tally.separatorLinesActedOn
+              << " hides and shows through a line ending in a separator,\n  " << tally.linesKeptWhileAway
+              << " lines a login kept while their volume was away, " << tally.legacyRewritten
+              << " legacy password files rewritten as a hash" << std::endl;
     if (played > options.steps)
         std::cout << "  " << played - options.steps << " steps more than asked, to reach every state often enough"
                   << std::endl;

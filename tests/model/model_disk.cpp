@@ -3,7 +3,10 @@
 #include "support/file_system_at.h"
 #include "sys/unicode.h"
 #ifndef _WIN32
+#include <fcntl.h>
+
 #include "support/power_cut_calls.h"
+#include "sys/posix/unique_fd.h"
 #endif
 
 namespace model {
@@ -22,6 +25,11 @@ bool ModelDisk::cutPower() {
 }
 
 void ModelDisk::keepChangesIn(const std::u16string& folder) { parts_->calls.flushFolderPath(sys::utf16ToUtf8(folder)); }
+
+void ModelDisk::keepItem(const std::u16string& path) {
+    const sys::posix::UniqueFd item(::open(sys::utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (item.valid()) parts_->calls.flushFile(item.get());
+}
 
 void ModelDisk::writeBack() { parts_->calls.settle(); }
 
@@ -45,6 +53,8 @@ struct ModelDisk::Parts {
 bool ModelDisk::cutPower() { return false; }
 
 void ModelDisk::keepChangesIn(const std::u16string&) {}
+
+void ModelDisk::keepItem(const std::u16string&) {}
 
 void ModelDisk::writeBack() {}
 

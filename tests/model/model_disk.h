@@ -24,6 +24,9 @@ public:
     bool cutPower();
     // A change the user made outside the program in the folder lasts.
     void keepChangesIn(const std::u16string& folder);
+    // The item's bytes and words, as another program left them, last (a
+    // file's name lasts once its folder's changes are kept).
+    void keepItem(const std::u16string& path);
     // Every change so far lasts, flushed or not: time enough passed for the
     // file system to write everything back.
     void writeBack();

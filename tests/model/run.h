@@ -36,15 +36,20 @@ std::optional<Failure> play(const std::vector<Step>& steps);
 
 // What the runs got up to, to show that they reach the interesting states.
 struct Tally {
-    std::size_t stepsUnlocked = 0;       // steps that ended with the window unlocked
-    std::size_t targetsHidden = 0;       // times a target turned hidden
-    std::size_t hiddenOnRecordOnly = 0;  // checks where a hidden target was named by the recovery record alone
-    std::size_t refusedLogins = 0;       // logins that left the window locked
-    std::size_t hidesRecovered = 0;      // lines a login brought back from the recovery record
-    std::size_t linesDropped = 0;        // lines of the list file a login's pass left out
-    std::size_t failedSaves = 0;         // saves that left the list modified
-    std::size_t undos = 0;               // undos that changed the list
-    std::size_t powerCuts = 0;           // power cuts the disk could play
+    std::size_t stepsUnlocked = 0;          // steps that ended with the window unlocked
+    std::size_t targetsHidden = 0;          // times a target turned hidden
+    std::size_t hiddenOnRecordOnly = 0;     // checks where a hidden target was named by the recovery record alone
+    std::size_t refusedLogins = 0;          // logins that left the window locked
+    std::size_t hidesRecovered = 0;         // lines a login brought back from the recovery record
+    std::size_t linesDropped = 0;           // lines of the list file a login's pass left out
+    std::size_t failedSaves = 0;            // saves that left the list modified
+    std::size_t undos = 0;                  // undos that changed the list
+    std::size_t powerCuts = 0;              // power cuts the disk could play
+    std::size_t readOnlyCleared = 0;        // read-only targets that turned hidden, READONLY cleared
+    std::size_t unstorableRefused = 0;      // adds that refused a path the list cannot hold
+    std::size_t separatorLinesActedOn = 0;  // hides and shows through a line ending in a separator
+    std::size_t linesKeptWhileAway = 0;     // lines a login kept while their volume was away
+    std::size_t legacyRewritten = 0;        // legacy password files a login rewrote as a hash
 };
 std::optional<Failure> play(const std::vector<Step>& steps, Tally& tally);
 

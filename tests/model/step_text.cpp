@@ -49,7 +49,8 @@ std::string formatStep(const Step& step) {
         case Argument::None: break;
         case Argument::Entry: add(kEntryWords[step.param]); break;
         case Argument::Folder:
-        case Argument::Target: add(placeId(step.param)); break;
+        case Argument::Target:
+        case Argument::StorableTarget: add(placeId(step.param)); break;
         case Argument::Files:
             for (int target = 0; target < kTargets; ++target)
                 if (step.param & (1 << target)) add(placeId(target));
@@ -91,11 +92,13 @@ Step parseStep(std::string_view line) {
             break;
         }
         case Argument::Folder:
-        case Argument::Target: {
+        case Argument::Target:
+        case Argument::StorableTarget: {
             expect(1);
             step.param = placeIn(line, given[0], 0, kTargets);
-            const bool folder = kTargetTable[step.param].kind == ItemKind::Folder;
-            if (row->argument == Argument::Folder && !folder) refuse(line, "not a folder");
+            const Target& target = kTargetTable[step.param];
+            if (row->argument == Argument::Folder && target.kind != ItemKind::Folder) refuse(line, "not a folder");
+            if (row->argument == Argument::StorableTarget && !target.storable) refuse(line, "cannot be listed");
             break;
         }
         case Argument::Files:

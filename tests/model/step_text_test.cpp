@@ -53,6 +53,9 @@ TEST(StepText, ReadsEachKindOfArgument) {
         {"fail rename recovery-file", {Action::Fail, 7, kRecoveryFile}},
         {"heal stat tree", {Action::Heal, 6, volumePlace(0)}},
         {"swap-volume tree", {Action::SwapVolume, 0, 0}},
+        {"swap-volume stick", {Action::SwapVolume, 1, 0}},
+        {"make-read-only f3", {Action::MakeReadOnly, *placeOfId("f3"), 0}},
+        {"drop f-unstorable", {Action::Drop, *placeOfId("f-unstorable"), 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(parseStep(c.line), c.step) << c.line;
 }
@@ -60,7 +63,7 @@ TEST(StepText, ReadsEachKindOfArgument) {
 TEST(StepText, RefusesWhatNamesNothing) {
     for (const char* line : {"", "written-back", "jump", "hide now", "login", "login friend", "add-folder f0",
                              "add-files d0", "add-files", "drop d9", "select -1", "select x", "fail stat",
-                             "fail bend d0", "swap-volume d0"})
+                             "fail bend d0", "swap-volume d0", "make-read-only d-unstorable"})
         EXPECT_THROW(parseStep(line), StepTextError) << line;
 }
 

@@ -20,11 +20,23 @@ std::vector<int> operationsAt(int place) {
     }
 }
 
-std::vector<int> targetsOfKind(ItemKind kind) {
+std::vector<int> targetsWhere(bool (*wanted)(const Target&)) {
     std::vector<int> targets;
     for (int target = 0; target < kTargets; ++target)
-        if (kTargetTable[target].kind == kind) targets.push_back(target);
+        if (wanted(kTargetTable[target])) targets.push_back(target);
     return targets;
+}
+
+bool isFolder(const Target& target) { return target.kind == ItemKind::Folder; }
+bool isFile(const Target& target) { return target.kind == ItemKind::File; }
+bool isStorable(const Target& target) { return target.storable; }
+
+// The places a fault can be set at: those some operation of the program reaches.
+std::vector<int> faultPlaces() {
+    std::vector<int> places;
+    for (int place = 0; place < kPlaces; ++place)
+        if (place >= kTargets || kTargetTable[place].storable) places.push_back(place);
+    return places;
 }
 
 class Draw {
@@ -44,9 +56,13 @@ public:
             case Argument::Entry:
                 step.param = std::uniform_int_distribution<int>(0, 9)(random_) < 8 ? 0 : 1 + any() % 2;
                 return;
-            case Argument::Folder: step.param = oneOf(targetsOfKind(ItemKind::Folder)); return;
+            case Argument::Folder: step.param = oneOf(targetsWhere(isFolder)); return;
             case Argument::Files: {
-                const std::vector<int> files = targetsOfKind(ItemKind::File);
+                // A dialog chooses in one folder: that of a file drawn, then some of the files there.
+                const int volume = kTargetTable[oneOf(targetsWhere(isFile))].volume;
+                std::vector<int> files;
+                for (const int file : targetsWhere(isFile))
+                    if (kTargetTable[file].volume == volume) files.push_back(file);
                 const int chosen = 1 + any() % ((1 << files.size()) - 1);
                 step.param = 0;
                 for (std::size_t i = 0; i < files.size(); ++i)
@@ -54,9 +70,10 @@ public:
                 return;
             }
             case Argument::Target: step.param = any() % kTargets; return;
+            case Argument::StorableTarget: step.param = oneOf(targetsWhere(isStorable)); return;
             case Argument::Line: step.param = any() % (kTargets + 2); return;
             case Argument::Fault:
-                step.place = any() % kPlaces;
+                step.place = oneOf(faultPlaces());
                 step.param = oneOf(operationsAt(step.place));
                 return;
             case Argument::Volume: step.param = any() % kVolumeCount; return;
@@ -142,6 +159,15 @@ std::string describeAction(const Step& step) {
         case Action::MoveTarget:
             return "move " + placeName(step.param) + " away, back, or make it anew, outside the program";
         case Action::SwapVolume: return placeName(volumePlace(step.param)) + " goes away, or comes back";
+        case Action::AddFolderWithSeparator:
+            return "add " + placeName(step.param) + " through the folder browser, a separator at its end";
+        case Action::DropWithSeparator: return "drop " + placeName(step.param) + ", a separator at its end";
+        case Action::MakeReadOnly: return "make " + placeName(step.param) + " read-only outside the program";
+        case Action::LegacyPasswordFile:
+            return "close, an older version sets " +
+                   (step.param == 0 ? std::string("the password in force")
+                                    : "wrong entry " + std::to_string(step.param)) +
+                   " in its password file, start again";
         case Action::Count: break;
     }
     return "?";

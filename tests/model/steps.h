@@ -32,23 +32,28 @@ enum class Action {
     Fail,
     Heal,
     HealAll,
-    PowerCut,      // then start again
-    DeleteTarget,  // the user deletes it outside the program
-    MoveTarget,    // the user moves it away, back, or makes a new one
-    SwapVolume,    // the volume goes away (a stick pulled out), or comes back as it left
-    Count,         // not an action: the number of them
+    PowerCut,                // then start again
+    DeleteTarget,            // the user deletes it outside the program
+    MoveTarget,              // the user moves it away, back, or makes a new one
+    SwapVolume,              // the volume goes away (a stick pulled out), or comes back as it left
+    AddFolderWithSeparator,  // the folder browser answers the folder's path ending in a separator
+    DropWithSeparator,       // a folder is dropped, its path ending in a separator
+    MakeReadOnly,            // the user sets READONLY on the target outside the program
+    LegacyPasswordFile,      // the program closes, an older version sets its password file, the program starts again
+    Count,                   // not an action: the number of them
 };
 
 // What a step's param (and place) say, and how its text spells them.
 enum class Argument {
     None,
-    Entry,   // param: 0 the password in force (or the first entry), 1 and 2 other entries
-    Folder,  // param: a folder target, any of them
-    Files,   // param: the targets chosen, a bit each (bit i: target i)
-    Target,  // param: any target
-    Line,    // param: a line of the list; one past the last, none
-    Fault,   // param: the operation (kOperationNames); place: where
-    Volume,  // param: which volume (kVolumes)
+    Entry,           // param: 0 the password in force (or the first entry), 1 and 2 other entries
+    Folder,          // param: a folder target, any of them
+    Files,           // param: the targets chosen, a bit each (bit i: target i)
+    Target,          // param: any target
+    StorableTarget,  // param: a target whose path the list file can hold
+    Line,            // param: a line of the list; one past the last, none
+    Fault,           // param: the operation (kOperationNames); place: where
+    Volume,          // param: which volume (kVolumes)
 };
 
 // One row for each action, in the order of the enum: its name in the steps'
@@ -85,9 +90,13 @@ inline constexpr ActionRow kActionTable[] = {
     {Action::Heal, "heal", 4, Argument::Fault},
     {Action::HealAll, "heal-all", 2, Argument::None},
     {Action::PowerCut, "power-cut", 3, Argument::None},
-    {Action::DeleteTarget, "delete-target", 1, Argument::Target},
-    {Action::MoveTarget, "move-target", 2, Argument::Target},
+    {Action::DeleteTarget, "delete-target", 1, Argument::StorableTarget},
+    {Action::MoveTarget, "move-target", 2, Argument::StorableTarget},
     {Action::SwapVolume, "swap-volume", 0, Argument::Volume},
+    {Action::AddFolderWithSeparator, "add-folder-with-separator", 2, Argument::Folder},
+    {Action::DropWithSeparator, "drop-with-separator", 2, Argument::Folder},
+    {Action::MakeReadOnly, "make-read-only", 2, Argument::StorableTarget},
+    {Action::LegacyPasswordFile, "legacy-password-file", 1, Argument::Entry},
 };
 
 constexpr bool everyActionHasItsRow() {

@@ -13,6 +13,7 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,14 @@ std::optional<sys::AttributeWord> storedWord(const std::u16string& path) {
     return word;
 }
 
+void storeWord(const std::u16string& path, sys::AttributeWord word) {
+    const std::string name = named(path);
+    char text[16];
+    const int size = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(word));
+    if (::lsetxattr(name.c_str(), "user.DOSATTRIB", text, static_cast<std::size_t>(size), 0) != 0)
+        throw UnreadableState("the model cannot store the word of " + name + ": " + std::strerror(errno));
+}
+
 std::optional<bool> listedForDesktop(const std::u16string& path) {
     const std::filesystem::path item = support::fsPath(path);
     std::ifstream in(item.parent_path() / ".hidden", std::ios::binary);
@@ -90,6 +99,12 @@ std::optional<sys::AttributeWord> storedWord(const std::u16string& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     throw UnreadableState("the model cannot read the word of " + support::fsPath(path).string() + ": error " +
                           std::to_string(error));
+}
+
+void storeWord(const std::u16string& path, sys::AttributeWord word) {
+    if (!::SetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()), word & ~FILE_ATTRIBUTE_DIRECTORY))
+        throw UnreadableState("the model cannot store the word of " + support::fsPath(path).string() + ": error " +
+                              std::to_string(::GetLastError()));
 }
 
 std::optional<bool> listedForDesktop(const std::u16string&) { return std::nullopt; }

@@ -25,6 +25,10 @@ public:
 // stored; on Windows the system's own word. Nothing when no item is there.
 std::optional<sys::AttributeWord> storedWord(const std::u16string& path);
 
+// Stores the word as another program would, in the same form: what the user
+// changes outside the program (READONLY set with attrib, say).
+void storeWord(const std::u16string& path, sys::AttributeWord word);
+
 // Whether the `.hidden` list of the item's folder names it (a line of the
 // name exactly, each line ended by LF); nothing where the desktop keeps no
 // such lists (Windows).

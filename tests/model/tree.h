@@ -23,6 +23,7 @@ struct Volume {
 
 inline constexpr Volume kVolumes[] = {
     {"tree", u"tree"},
+    {"stick", u"stick"},
 };
 inline constexpr int kVolumeCount = static_cast<int>(std::size(kVolumes));
 
@@ -31,12 +32,22 @@ struct Target {
     std::u16string_view name;  // in its volume's folder
     ItemKind kind;
     int volume;
+    // Whether the list file can hold its path: false for a name with a
+    // character Windows-1251 lacks, which every add must refuse.
+    bool storable = true;
 };
 
 inline constexpr Target kTargetTable[] = {
-    {"d0", u"d0", ItemKind::Folder, 0},     {"d1", u"d1", ItemKind::Folder, 0},
-    {"d2", u"d2", ItemKind::Folder, 0},     {"f0", u"f0.txt", ItemKind::File, 0},
-    {"f1", u"f1.txt", ItemKind::File, 0},   {"f2", u"f2.txt", ItemKind::File, 0},
+    {"d0", u"d0", ItemKind::Folder, 0},
+    {"d1", u"d1", ItemKind::Folder, 0},
+    {"d2", u"d2", ItemKind::Folder, 0},
+    {"f0", u"f0.txt", ItemKind::File, 0},
+    {"f1", u"f1.txt", ItemKind::File, 0},
+    {"f2", u"f2.txt", ItemKind::File, 0},
+    {"d3", u"d3", ItemKind::Folder, 1},
+    {"f3", u"f3.txt", ItemKind::File, 1},
+    {"d-unstorable", u"d\u00FC", ItemKind::Folder, 0, false},    // "dü"
+    {"f-unstorable", u"f\u4E2D.txt", ItemKind::File, 0, false},  // "f中.txt"
 };
 inline constexpr int kTargets = static_cast<int>(std::size(kTargetTable));
 
