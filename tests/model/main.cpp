@@ -85,6 +85,7 @@ struct Floor {
     const char* what;
     std::size_t model::Tally::*count;
     double perThousand;
+    bool onlyWithVolumeSwaps = false;
 };
 constexpr Floor kFloors[] = {
     {"times a target turned hidden", &model::Tally::targetsHidden, 1.2},
@@ -95,6 +96,16 @@ constexpr Floor kFloors[] = {
 #ifndef _WIN32
     {"power cuts", &model::Tally::powerCuts, 3},
 #endif
+    // 60,000 steps reached, per thousand, 2 read-only targets hidden, 15
+    // adds refused for a path the list cannot hold, 2.9 hides and shows
+    // through a line ending in a separator, 5.8 legacy password files
+    // rewritten, and with volume swaps 6.8 lines kept while their volume was
+    // away (Windows, 30,000 steps: 0.7, 14, 2.7, 6.1 and 7.8).
+    {"read-only targets hidden", &model::Tally::readOnlyCleared, 0.06},
+    {"adds refused for a path the list cannot hold", &model::Tally::unstorableRefused, 1.5},
+    {"hides and shows through a line ending in a separator", &model::Tally::separatorLinesActedOn, 0.25},
+    {"legacy password files rewritten", &model::Tally::legacyRewritten, 0.5},
+    {"lines kept while their volume was away", &model::Tally::linesKeptWhileAway, 0.7, true},
 };
 
 // A run short of a floor after the steps asked for plays further runs of
@@ -103,15 +114,18 @@ constexpr Floor kFloors[] = {
 // hardly be reached at all.
 constexpr std::size_t kMostStepsPerAsked = 5;
 
-// With volume swaps the targets' volume is away about half of the steps, and
-// nothing can be hidden on it meanwhile.
+// With volume swaps each volume is away about half of the steps, and nothing
+// can be hidden on it meanwhile (nor can a line be kept while away when it is home).
 constexpr double kShareWithVolumeHome = 0.5;
 
 // The states too rarely reached, named; empty when each was reached often
-// enough. share: the part of the steps that can reach them at all.
-std::string tooRare(const model::Tally& tally, std::size_t steps, double share) {
+// enough.
+std::string tooRare(const model::Tally& tally, std::size_t steps, bool volumeSwaps) {
+    // The part of the steps that can reach the states at all.
+    const double share = volumeSwaps ? kShareWithVolumeHome : 1.0;
     std::string rare;
     for (const Floor& floor : kFloors) {
+        if (floor.onlyWithVolumeSwaps && !volumeSwaps) continue;
         const double least = share * floor.perThousand * static_cast<double>(steps) / 1000.0;
         if (static_cast<double>(tally.*floor.count) < least)
             rare += std::string(rare.empty() ? "" : ", ") + floor.what + " (" + std::to_string(tally.*floor.count) +
@@ -189,10 +203,9 @@ int main(int argc, char** argv) {
     const auto began = std::chrono::steady_clock::now();
     std::size_t played = 0;
     model::Tally tally;
-    const double share = options.volumeSwaps ? kShareWithVolumeHome : 1.0;
     const std::size_t mostSteps = options.steps * kMostStepsPerAsked;
     for (std::size_t run = 0; played < mostSteps; ++run) {
-        if (played >= options.steps && tooRare(tally, options.steps, share).empty()) break;
+        if (played >= options.steps && tooRare(tally, options.steps, options.volumeSwaps).empty()) break;
         const std::size_t length = std::min(options.runLength, mostSteps - played);
         const std::vector<model::Step> steps = model::randomSteps(random, length, options.volumeSwaps);
         std::optional<model::Failure> failure = model::play(steps, tally);
@@ -226,7 +239,7 @@ int main(int argc, char** argv) {
     if (played > options.steps)
         std::cout << "  " << played - options.steps << " steps more than asked, to reach every state often enough"
                   << std::endl;
-    if (const std::string rare = tooRare(tally, options.steps, share); !rare.empty()) {
+    if (const std::string rare = tooRare(tally, options.steps, options.volumeSwaps); !rare.empty()) {
         std::cout << "FAIL seed " << options.seed << ": too few runs reached " << rare << std::endl;
         return 1;
     }

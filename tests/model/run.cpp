@@ -449,10 +449,11 @@ private:
         if (!fs::exists(support::fsPath(volume))) return;  // its volume is away
         const fs::path place = support::fsPath(paths_[step.param]);
         const fs::path away = support::fsPath(awayPath(root_, step.param));
+        // Removed as a user would, who first clears READONLY where the system asks for it (Windows).
         if (step.action == Action::DeleteTarget) {
-            fs::remove_all(place);
+            support::removeTree(sys::utf16ToUtf8(paths_[step.param]));
         } else if (fs::exists(place)) {
-            fs::remove_all(away);
+            support::removeTree(sys::utf16ToUtf8(awayPath(root_, step.param)));
             fs::rename(place, away);
         } else if (fs::exists(away)) {
             fs::rename(away, place);

@@ -95,7 +95,7 @@ inline constexpr ActionRow kActionTable[] = {
     {Action::SwapVolume, "swap-volume", 0, Argument::Volume},
     {Action::AddFolderWithSeparator, "add-folder-with-separator", 2, Argument::Folder},
     {Action::DropWithSeparator, "drop-with-separator", 2, Argument::Folder},
-    {Action::MakeReadOnly, "make-read-only", 2, Argument::StorableTarget},
+    {Action::MakeReadOnly, "make-read-only", 3, Argument::StorableTarget},
     {Action::LegacyPasswordFile, "legacy-password-file", 1, Argument::Entry},
 };
 
