@@ -165,7 +165,7 @@ std::optional<std::string> World::checkOffered(const std::vector<std::u16string>
     if (unstorable) ++tally_.unstorableRefused;
     if (!judged) return std::nullopt;
     const std::size_t added = linesAfter.size() - std::min(linesAfter.size(), linesBefore.size());
-    // A dialog that chose nothing there still counts on a list with lines; an empty list stays as it was.
+    // The lines before stay as they were, and one follows for each item that is there.
     if (added != listed.size() || !std::equal(linesBefore.begin(), linesBefore.end(), linesAfter.begin()))
         return "an add of " + std::to_string(listed.size()) + " item(s) that are there added " + std::to_string(added) +
                " line(s), or changed the lines before";
@@ -246,6 +246,8 @@ std::optional<std::string> World::checkListFile(const std::vector<std::u16string
     return std::nullopt;
 }
 
+// Every target the program hid that still reads hidden, whose line the user
+// did not delete, is named by the live list, the list file or the record.
 std::optional<std::string> World::checkHiddenTargetsListed(const Named& named, const Words& words) {
     for (int target : owned_) {
         const std::u16string& path = paths_[target];
