@@ -2,14 +2,18 @@
 #include <filesystem>
 
 #include "list/entry_line.h"
-#include "list/storable_path.h"
 #include "password_forms.h"
 #include "stored_state.h"
 #include "world.h"
 
 namespace model {
 namespace {
+
 namespace fs = std::filesystem;
+
+// The program's message after an add that refused a path, as the user reads it.
+const std::u16string kUnstorablePathMessage = u"Путь содержит символы, которые нельзя сохранить в списке";
+
 }  // namespace
 
 World::Words World::targetWords() const {
@@ -158,7 +162,7 @@ std::optional<std::string> World::checkOffered(const std::vector<std::u16string>
         if (faultAt(target)) judged = false;  // its presence may not be told
         if (presentAsItsKind(target)) listed.push_back(target);
     }
-    const auto refusals = std::count(messages.begin(), messages.end(), list::kUnstorablePathMessage);
+    const auto refusals = std::count(messages.begin(), messages.end(), kUnstorablePathMessage);
     if (refusals != (unstorable ? 1 : 0))
         return std::to_string(refusals) + " messages that the path cannot be stored followed an add of " +
                (unstorable ? "a path" : "no path") + " the list cannot hold";
