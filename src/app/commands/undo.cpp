@@ -1,6 +1,9 @@
 // Undo: back to the list as last loaded or saved, and its targets back to the
 // states its lines record.
 #include "app/main_window.h"
+
+#include <algorithm>
+
 #include "storage/list_file_format.h"
 
 namespace app {
@@ -16,13 +19,19 @@ void MainWindow::undoChanges() {
     if (!restored.empty() || dataFolder_.keepsHides()) runDataFolderWork([&] { undone = dataFolder_.undo(restored); });
 
     const bool restoredLines = !restored.empty();
-    std::vector<std::u16string> kept;
-    kept.reserve(restored.size() + undone.relisted.size());
-    for (std::size_t i = 0; i < restored.size(); ++i)
-        if (i >= undone.outcomes.size() || undone.outcomes[i] == targets::LineOutcome::Keep)
-            kept.push_back(std::move(restored[i]));
-    const bool lost = kept.size() < restored.size();
-    entryList.setLines(std::move(kept));
+    const std::size_t restoredCount = restored.size();
+    // Most undos keep every restored line: then the lines go in as they are.
+    if (std::find(undone.outcomes.begin(), undone.outcomes.end(), targets::LineOutcome::Remove) !=
+        undone.outcomes.end()) {
+        std::vector<std::u16string> kept;
+        kept.reserve(restored.size() + undone.relisted.size());
+        for (std::size_t i = 0; i < restored.size(); ++i)
+            if (i >= undone.outcomes.size() || undone.outcomes[i] == targets::LineOutcome::Keep)
+                kept.push_back(std::move(restored[i]));
+        restored = std::move(kept);
+    }
+    const bool lost = restored.size() < restoredCount;
+    entryList.setLines(std::move(restored));
     if (restoredLines) {
         state_.maxItemWidth = state_.savedWidth;
         setExtentForWidth(state_.savedWidth);
