@@ -28,8 +28,8 @@ void StatAndGetxattrFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The same reads with the pass's own number of threads, started inside the
-// timed loop as the pass starts them: the least a pass over the list can
+// The same reads with the pass's own number of threads, from the same pool
+// of waiting threads, handed out as the pass's are: the least a pass over the list can
 // cost on this machine, and the floor that the login and undo are held to.
 void ParallelStatAndGetxattrFloor(benchmark::State& state) {
     const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
