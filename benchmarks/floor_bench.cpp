@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "list_sizes.h"
 #include "list_tree.h"
 #include "sys/bounded_workers.h"
 #include "targets/reconcile_pass.h"
@@ -45,10 +46,11 @@ void ParallelStatAndGetxattrFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The list file's bytes written to a file and flushed to the disk.
+// The list file's bytes written to a new file beside the list file and
+// flushed to the disk: the least a save can cost.
 void WriteAndFsyncFloor(benchmark::State& state) {
     const ListTree& tree = ListTree::forSize(static_cast<std::size_t>(state.range(0)));
-    const std::string path = (tree.root() / "floor.bin").string();
+    const std::string path = (tree.dataFolder() / "floor.bin").string();
     const std::string& bytes = tree.listFile();
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -81,6 +83,6 @@ BENCHMARK(ParallelStatAndGetxattrFloor)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(WriteAndFsyncFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteAndFsyncFloor)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace bench

@@ -74,7 +74,7 @@ ListTree::ListTree(std::size_t entries) : root_(makeTemporaryFolder()) {
     const std::string text = storage::encodeListText(lines_);
     listFile_ = storage::encodeListFile(static_cast<std::int32_t>(widest * kPixelsPerCodeUnit), text);
 
-    const std::filesystem::path dataFolder = root_ / "Vevuzo rovi";
+    const std::filesystem::path dataFolder = this->dataFolder();
     std::filesystem::create_directory(dataFolder);
     hide(dataFolder.string());
     std::ofstream(root_ / ".hidden", std::ios::binary) << "Vevuzo rovi\n";

@@ -23,6 +23,8 @@ public:
     ListTree& operator=(const ListTree&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    // The program's data folder, which holds the list file.
+    std::filesystem::path dataFolder() const { return root_ / "Vevuzo rovi"; }
     // The working folder the program starts in; the data folder lies inside.
     std::u16string workDir() const;
     const std::vector<std::string>& targets() const { return targets_; }  // UTF-8 paths

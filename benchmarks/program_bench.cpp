@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "list_sizes.h"
 #include "list_tree.h"
 #include "storage/list_file_format.h"
 #include "support/file_system_at.h"
@@ -200,8 +201,8 @@ BENCHMARK(LoginLoadAndReconcile)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(be
 BENCHMARK(MemoryAfterLogin)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(LoadListFileOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReconcilePassOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Save)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SaveEncodingOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Save)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveEncodingOnly)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DeleteOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HideOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HideFirstSinceSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

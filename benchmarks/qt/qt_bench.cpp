@@ -3,22 +3,25 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/data_paths.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "list/entry_line.h"
-#include "sys/posix/openssl_crypto.h"
-#include "sys/posix/posix_file_system.h"
+#include "support/memory_file_system.h"
+#include "support/trivial_crypto.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_desktop.h"
 
 namespace {
+
+// The one line whose target is there: hide and show act on it.
+const std::u16string kTargetPath = u"/work/Документы/цель";
 
 std::vector<std::u16string> entryLines(std::size_t count) {
     std::vector<std::u16string> lines;
@@ -31,33 +34,44 @@ std::vector<std::u16string> entryLines(std::size_t count) {
     return lines;
 }
 
-// The main window on screen with a list of `count` lines, unlocked.
+// The main window on screen with a list of `count` lines, unlocked, the
+// middle one naming a folder that is there. The disk is one in memory, which
+// answers at once: what is measured is the program's and the window's work.
 class ShownProgram {
 public:
     explicit ShownProgram(std::size_t count) {
-        QDir::setCurrent(workDir_.path());
+        files_.addFolder(app::dataFolderPath(files_.currentDirectory()));
+        files_.addFolder(kTargetPath);
         form_ = std::make_unique<app::MainWindow>(app::Services{files_, crypto_, desktop_, app::buildSettings()});
         window_ = desktop_.createWindow(*form_);
         window_->open();
         form_->promptTimer.setEnabled(false);
         form_->passwordBar.setVisible(false);
-        form_->entryList.setLines(entryLines(count));
+        std::vector<std::u16string> lines = entryLines(count);
+        if (!lines.empty()) lines[count / 2] = list::buildEntryLine(kTargetPath, list::EntryKind::Folder, false);
+        form_->entryList.setLines(std::move(lines));
         form_->measureWidestLine();
         settle();
     }
     app::MainWindow& form() { return *form_; }
-    static void settle() { QCoreApplication::processEvents(); }
+    ui::ListBox& list() { return form_->entryList; }
+    int middle() const { return form_->entryList.count() / 2; }
+    // Everything the change set off, done: a view lays itself out on a timer
+    // and paints on an update request, each posted by the one before, so a
+    // round of events may leave the next one pending.
+    static void settle() {
+        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    }
 
 private:
-    QTemporaryDir workDir_;
-    sys::posix::PosixFileSystem files_;
-    sys::posix::OpenSslCrypto crypto_;
+    support::MemoryFileSystem files_;
+    support::TrivialCrypto crypto_;
     ui::qt::QtDesktop desktop_;
     std::unique_ptr<app::MainWindow> form_;
     std::unique_ptr<ui::qt::FormWindow> window_;
 };
 
-// Every line measured on the canvas, as after a delete or a reconcile.
+// Every line measured on the canvas, as when the widest line is first asked for.
 void CanvasMeasureAllLines(benchmark::State& state) {
     const std::vector<std::u16string> lines = entryLines(static_cast<std::size_t>(state.range(0)));
     ui::qt::CanvasMeasurer measure;
@@ -78,16 +92,16 @@ void LoadLinesIntoView(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Delete: one line out of the middle, the widest width found again, the view
-// brought up to date. The line goes back untimed.
+// Delete: the line after the middle one out, the widest width found again,
+// the view brought up to date. The line goes back untimed.
 void DeleteCommand(benchmark::State& state) {
     ShownProgram program(static_cast<std::size_t>(state.range(0)));
-    ui::ListBox& list = program.form().entryList;
-    const int middle = list.count() / 2;
+    ui::ListBox& list = program.list();
+    const int next = program.middle() + 1;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::u16string line = list.line(middle);
-        list.select(middle);
+        const std::u16string line = list.line(next);
+        list.select(next);
         ShownProgram::settle();
         state.ResumeTiming();
         program.form().deleteSelected();
@@ -99,25 +113,59 @@ void DeleteCommand(benchmark::State& state) {
     }
 }
 
-// Hide or show: one line replaced in place and the view redrawn.
-void ReplaceOneLine(benchmark::State& state) {
+// Hide, then show untimed: the target's word written, the line retagged in
+// place and its width checked against the widest, the view redrawn.
+void HideCommand(benchmark::State& state) {
     ShownProgram program(static_cast<std::size_t>(state.range(0)));
-    ui::ListBox& list = program.form().entryList;
-    const int middle = list.count() / 2;
-    const std::u16string shown = list.line(middle);
-    const std::u16string hidden = list::buildEntryLine(list::entryPath(shown), list::EntryKind::Folder, true);
-    bool flip = false;
+    program.list().select(program.middle());
+    ShownProgram::settle();
     for (auto _ : state) {
-        list.replace(middle, (flip = !flip) ? hidden : shown);
-        program.form().widenForLine(list.line(middle));
+        program.form().hideSelected();
         ShownProgram::settle();
+        state.PauseTiming();
+        program.form().showSelected();
+        ShownProgram::settle();
+        state.ResumeTiming();
+    }
+    if (list::isRecordedHidden(program.list().line(program.middle()))) state.SkipWithError("show did not take");
+}
+
+// Show, after an untimed hide.
+void ShowCommand(benchmark::State& state) {
+    ShownProgram program(static_cast<std::size_t>(state.range(0)));
+    program.list().select(program.middle());
+    ShownProgram::settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.form().hideSelected();
+        ShownProgram::settle();
+        state.ResumeTiming();
+        program.form().showSelected();
+        ShownProgram::settle();
+    }
+    if (list::isRecordedHidden(program.list().line(program.middle()))) state.SkipWithError("show did not take");
+}
+
+// The user picks a line a quarter of the list away from the selected one:
+// the selection moves and the view scrolls to it.
+void SelectCommand(benchmark::State& state) {
+    ShownProgram program(static_cast<std::size_t>(state.range(0)));
+    ui::ListBox& list = program.list();
+    const int lines[] = {program.middle(), program.middle() + list.count() / 4};
+    int next = 0;
+    for (auto _ : state) {
+        list.userSelected(lines[next]);
+        ShownProgram::settle();
+        next = 1 - next;
     }
 }
 
-BENCHMARK(CanvasMeasureAllLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadLinesIntoView)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(DeleteCommand)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReplaceOneLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasMeasureAllLines)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLinesIntoView)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HideCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
