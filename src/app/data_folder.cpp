@@ -196,14 +196,17 @@ std::optional<std::string> DataFolder::readList() {
 
 void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText) {
     const SingleThreadCheck::Entry entered(oneThread_);
-    storage::EncodedListFile file = storage::encodeListFile(width, lines);
+    std::string& bytes = spareListBytes_;
+    storage::encodeListFileInto(width, lines, bytes);
     ensureLockHeld();
     // A replace that fails at its last step may leave the new file in place.
     listFileGone_ = false;
-    // Throws with the old file whole; then nothing here claims the save happened.
-    files_.replaceFile(listFile_, file.bytes);
-    file.bytes.erase(0, storage::kListHeaderSize);
-    savedText = std::move(file.bytes);
+    // Throws with the old file whole; then nothing here claims the save
+    // happened, and the snapshot stays the old one.
+    files_.replaceFile(listFile_, bytes);
+    bytes.erase(0, storage::kListHeaderSize);
+    // The old snapshot's storage is the next save's to encode into.
+    savedText.swap(bytes);
     listFileHoldsSnapshot_ = true;
     forgetSavedHides();
 }

@@ -178,6 +178,10 @@ private:
     // list, and no save has written one since.
     bool listFileGone_ = false;
     SingleThreadCheck oneThread_;
+    // The storage of the snapshot before the last save's: the next save
+    // encodes into it, so that a long list is not encoded into fresh memory
+    // each time.
+    std::string spareListBytes_;
 };
 
 }  // namespace app

@@ -37,6 +37,10 @@ struct EncodedListFile {
 // The whole file for the lines: what encodeListFile gives for their
 // encodeListText, encoded in one pass straight into the file's bytes.
 EncodedListFile encodeListFile(std::int32_t width, const std::vector<std::u16string>& lines);
+// The same into `bytes`, whose storage it reuses: a long list written again
+// and again is encoded into memory it touched before. Returns whether every
+// character had a byte of its own (EncodedListFile::exact).
+bool encodeListFileInto(std::int32_t width, const std::vector<std::u16string>& lines, std::string& bytes);
 
 struct ListFileContent {
     std::int32_t width = 0;

@@ -137,6 +137,29 @@ std::size_t encodeSome(std::u16string_view text, std::size_t& i, char* out, std:
 
 }  // namespace
 
+std::size_t encodeInto(std::u16string_view text, char* out, bool& exact) {
+    const EncodeTable& table = encodeTable();
+    const char16_t* units = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    std::size_t n = 0;
+    while (size - i >= kRun) {
+        if ((kHasPlainRuns && narrowPlainRun(units + i, out + n)) || encodeTableRun(table, units + i, out + n)) {
+            i += kRun;
+            n += kRun;
+            continue;
+        }
+        const std::size_t end = i + kRun;
+        while (i < end) out[n++] = encodeCharacter(table, text, i, exact);
+    }
+    // The last units: while every unit so far had a byte of its own, each
+    // byte stands where its unit stands, and a plain run that ends with the
+    // text writes the bytes before them again, the same.
+    if (i < size && n == i && size >= kRun && narrowPlainRun(units + size - kRun, out + size - kRun)) return size;
+    while (i < size) out[n++] = encodeCharacter(table, text, i, exact);
+    return n;
+}
+
 bool appendEncoded(std::u16string_view text, std::string& out) {
     // Through a small buffer on the stack: the output is written once, never
     // zero-filled first.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ std::string encode(std::u16string_view text);
 // Appends what encode gives to out. False when some character had no byte of
 // its own and became '?': only then does decoding not give the text back.
 bool appendEncoded(std::u16string_view text, std::string& out);
+// Writes what encode gives to out, which has room for text.size() bytes (no
+// character takes more than a byte), and returns how many it wrote. Sets
+// `exact` to false when some character had no byte of its own, and leaves it
+// alone otherwise.
+std::size_t encodeInto(std::u16string_view text, char* out, bool& exact);
 // The byte of the one character at text[i] ('?' for one the code page lacks;
 // a surrogate pair is one character), advancing i past it: for a secret that
 // must pass through no buffer but the caller's own.

@@ -282,6 +282,32 @@ TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/a"), true)});
 }
 
+TEST_F(DataFolderTest, EachSaveLeavesItsOwnTextAsTheSnapshotAndTheFileWhateverCameBefore) {
+    // Saves in a row reuse the storage of the snapshot before: longer lists,
+    // shorter ones, one that fails in between.
+    loggedIn();
+    const std::vector<Lines> saves = {
+        {folderLine(nativePath(u"/a"), true), folderLine(nativePath(u"/Документы/длинная папка"), false)},
+        {folderLine(nativePath(u"/b"), false)},
+        {folderLine(nativePath(u"/c"), true), folderLine(nativePath(u"/d"), true),
+         folderLine(nativePath(u"/e"), false)},
+        {folderLine(nativePath(u"/f"), false)},
+    };
+    std::string savedText;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const storage::EncodedListFile expected = storage::encodeListFile(static_cast<std::int32_t>(10 * i), saves[i]);
+        folder.saveList(static_cast<std::int32_t>(10 * i), saves[i], savedText);
+        EXPECT_EQ(contentOf(folder.listFilePath()), expected.bytes) << "save " << i;
+        EXPECT_EQ(savedText, expected.bytes.substr(storage::kListHeaderSize)) << "save " << i;
+
+        files.fail(FaultOperation::Write, folder.listFilePath());
+        EXPECT_THROW(folder.saveList(1, {folderLine(nativePath(u"/never"), true)}, savedText), sys::SystemError);
+        files.heal(FaultOperation::Write, folder.listFilePath());
+        EXPECT_EQ(contentOf(folder.listFilePath()), expected.bytes) << "after a failed save " << i;
+        EXPECT_EQ(savedText, expected.bytes.substr(storage::kListHeaderSize)) << "after a failed save " << i;
+    }
+}
+
 TEST_F(DataFolderTest, AnEmptyListIsNoFileAndForgetsTheRecordToo) {
     loggedIn();
     putFile(folder.listFilePath(), storage::encodeListFile(7, {u"old"}).bytes);

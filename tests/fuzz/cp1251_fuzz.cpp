@@ -6,6 +6,7 @@
 // The input's first byte picks how the rest becomes text: raw UTF-16 units,
 // bytes decoded from Windows-1251 (every character storable), or units around
 // the Cyrillic block, where the fast path draws its lines.
+#include <memory>
 #include <string>
 
 #include "fuzz_check.h"
@@ -48,6 +49,15 @@ void checkText(std::u16string_view text) {
     FUZZ_CHECK((sys::cp1251::decode(fast) == text) == exact);
     // Decoding then encoding gives back any bytes whatever.
     FUZZ_CHECK(sys::cp1251::encode(sys::cp1251::decode(fast)) == fast);
+
+    // Straight into room for a byte a unit, never past it: a heap block of
+    // exactly that size, so that AddressSanitizer sees any byte beyond.
+    const auto room = std::make_unique<char[]>(text.size());
+    bool intoExact = true;
+    const std::size_t written = sys::cp1251::encodeInto(text, room.get(), intoExact);
+    FUZZ_CHECK(written <= text.size());
+    FUZZ_CHECK(std::string_view(room.get(), written) == fast);
+    FUZZ_CHECK(intoExact == exact);
 }
 
 }  // namespace

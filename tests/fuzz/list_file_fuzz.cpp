@@ -97,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const storage::EncodedListFile again = storage::encodeListFile(file->width, lines);
     FUZZ_CHECK(again.exact);
     FUZZ_CHECK(storage::encodeListFile(file->width, storage::encodeListText(lines)) == again.bytes);
+    // Into storage a save before left behind, longer or shorter: the same bytes.
+    for (std::string reused : {std::string(bytes), std::string(bytes.substr(0, size / 3))}) {
+        FUZZ_CHECK(storage::encodeListFileInto(file->width, lines, reused));
+        FUZZ_CHECK(reused == again.bytes);
+    }
     if (writtenForm(withoutNuls))
         FUZZ_CHECK(again.bytes == std::string(bytes.substr(0, storage::kListHeaderSize)) + withoutNuls);
 

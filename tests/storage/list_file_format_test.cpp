@@ -128,6 +128,23 @@ TEST(EncodeListFile, FromTheLinesIsTheHeaderThenTheirText) {
     }
 }
 
+TEST(EncodeListFile, IntoStorageUsedBeforeGivesTheSameBytes) {
+    // Lines written again into what a save before left: longer, shorter, none.
+    const std::vector<std::u16string> lists[] = {
+        {u"/home/Иван/Документы  ПАПКА СКРЫТА", u"/x/😀/y", u"a"},
+        {std::u16string(3000, u'ж')},
+        {u"b"},
+        {},
+        {u"/data/日本", u""},
+    };
+    std::string bytes = "left over from before";
+    for (const std::vector<std::u16string>& lines : lists) {
+        const EncodedListFile fresh = encodeListFile(-9, lines);
+        EXPECT_EQ(encodeListFileInto(-9, lines, bytes), fresh.exact) << lines.size() << " lines";
+        EXPECT_EQ(bytes, fresh.bytes) << lines.size() << " lines";
+    }
+}
+
 TEST(EncodeListFile, TellsWhenACharacterBecameAQuestionMark) {
     const EncodedListFile file = encodeListFile(5, {u"/ok", u"/data/日本", u"/ok?"});
     EXPECT_EQ(file.bytes, std::string("\x05\x00\x00\x00", 4) + "/ok\r\n/data/??\r\n/ok?\r\n");

@@ -81,8 +81,10 @@ std::string referenceEncode(std::u16string_view text, bool& exact) {
     return out;
 }
 
-// Whether appendEncoded (after bytes already there) and encode agree with the
-// plain encoder on the text, bytes and exactness both.
+// Whether appendEncoded (after bytes already there), encode and encodeInto
+// (into room for one byte a unit, with something there already and a guard
+// byte behind) agree with the plain encoder on the text, bytes and
+// exactness both.
 testing::AssertionResult encodesLikeReference(const std::u16string& text) {
     bool expectedExact = true;
     const std::string expected = referenceEncode(text, expectedExact);
@@ -92,6 +94,14 @@ testing::AssertionResult encodesLikeReference(const std::u16string& text) {
         return testing::AssertionFailure() << "appendEncoded gave " << testing::PrintToString(out);
     if (exact != expectedExact) return testing::AssertionFailure() << "exact is " << exact;
     if (encode(text) != expected) return testing::AssertionFailure() << "encode differs";
+
+    std::string room(text.size() + 1, '#');
+    bool intoExact = true;
+    const std::size_t written = sys::cp1251::encodeInto(text, room.data(), intoExact);
+    if (room.substr(0, written) != expected)
+        return testing::AssertionFailure() << "encodeInto gave " << testing::PrintToString(room.substr(0, written));
+    if (room.back() != '#') return testing::AssertionFailure() << "encodeInto wrote past its room";
+    if (intoExact != expectedExact) return testing::AssertionFailure() << "encodeInto's exact is " << intoExact;
     return testing::AssertionSuccess();
 }
 
