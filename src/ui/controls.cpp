@@ -171,18 +171,42 @@ void Edit::setFontSizePoints(int points) {
     notify(Property::FontSize);
 }
 
+void ListBox::setMeasurer(Measurer measurer) {
+    measurer_ = std::move(measurer);
+    widthsCounted_ = false;
+}
+
+void ListBox::setCanvasFontSizePoints(int points) {
+    if (points != canvasFontSizePoints_) widthsCounted_ = false;
+    canvasFontSizePoints_ = points;
+}
+
 int ListBox::textWidth(const std::u16string& text) const {
     if (!measurer_) throw std::logic_error("list box has no text measurer");
     return measurer_(text, canvasFontSizePoints_);
 }
 
+int ListBox::widestLineWidth() {
+    if (!widthsCounted_) {
+        LineWidthCounts counted;
+        for (const std::u16string& line : lines_) counted.add(textWidth(line));
+        widths_ = std::move(counted);
+        widthsCounted_ = true;
+    }
+    return widths_.widest();
+}
+
 void ListBox::append(std::u16string line) {
+    // Measured before anything changes: should the measure fail, the list
+    // and its counts stay as they were.
+    if (widthsCounted_) widths_.add(textWidth(line));
     lines_.push_back(std::move(line));
     notify(Property::LineInserted, count() - 1);
 }
 
 void ListBox::remove(int index) {
     if (index < 0 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
+    if (widthsCounted_) widthsCounted_ = widths_.remove(textWidth(lines_[static_cast<std::size_t>(index)]));
     lines_.erase(lines_.begin() + index);
     if (selectedIndex_ == index)
         selectedIndex_ = -1;
@@ -193,7 +217,13 @@ void ListBox::remove(int index) {
 
 void ListBox::replace(int index, std::u16string line) {
     if (index < 0 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
-    lines_[static_cast<std::size_t>(index)] = std::move(line);
+    std::u16string& replaced = lines_[static_cast<std::size_t>(index)];
+    if (widthsCounted_) {
+        const int added = textWidth(line);
+        widthsCounted_ = widths_.remove(textWidth(replaced));
+        widths_.add(added);
+    }
+    replaced = std::move(line);
     notify(Property::LineReplaced, index);
 }
 
@@ -217,6 +247,9 @@ void releaseLines(std::vector<std::u16string>& lines) {
 }  // namespace
 
 void ListBox::setLines(std::vector<std::u16string> lines) {
+    // The new lines are measured when their widest is first asked for.
+    widths_.clear();
+    widthsCounted_ = lines.empty() && measurer_;
     lines_.swap(lines);
     selectedIndex_ = -1;
     notify(Property::LinesReset);

@@ -5,6 +5,7 @@
 
 #include "ui/design_types.h"
 #include "ui/form.h"
+#include "ui/line_widths.h"
 
 namespace ui {
 
@@ -148,11 +149,17 @@ public:
 
     // Pixel width of a text on the list box's canvas at its canvas font size.
     using Measurer = std::function<int(const std::u16string& text, int pointSize)>;
-    void setMeasurer(Measurer measurer) { measurer_ = std::move(measurer); }
+    void setMeasurer(Measurer measurer);
     int textWidth(const std::u16string& text) const;
 
     int canvasFontSizePoints() const { return canvasFontSizePoints_; }
-    void setCanvasFontSizePoints(int points) { canvasFontSizePoints_ = points; }
+    void setCanvasFontSizePoints(int points);
+
+    // The width of the widest line, what measuring every line gives (0 for
+    // none). The first call measures every line; from then on each edit
+    // measures the lines it adds or takes away, until the lines are replaced
+    // whole or the measure changes.
+    int widestLineWidth();
 
     const std::vector<std::u16string>& lines() const { return lines_; }
     int count() const { return static_cast<int>(lines_.size()); }
@@ -185,6 +192,8 @@ private:
     int horizontalExtent_ = 0;
     int canvasFontSizePoints_ = 0;
     Measurer measurer_;
+    LineWidthCounts widths_;
+    bool widthsCounted_ = false;  // widths_ stands for lines_
 };
 
 class Memo : public Control {

@@ -33,9 +33,9 @@ void MainWindow::widenForLine(const std::u16string& line) {
 }
 
 void MainWindow::measureWidestLine() {
-    state_.maxItemWidth = 0;
-    for (const std::u16string& line : entryList.lines())
-        state_.maxItemWidth = std::max(state_.maxItemWidth, entryList.textWidth(line));
+    // The list box keeps its lines' widths counted: every line is measured
+    // the first time only, not at every delete.
+    state_.maxItemWidth = entryList.widestLineWidth();
     setExtentForWidth(state_.maxItemWidth);
 }
 

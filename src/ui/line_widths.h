@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace ui {
+
+// How many lines of a list have each width, so that the widest of them is
+// known after any edit without measuring every line again. Widths of 0 and
+// below are not kept: the widest of a list is never narrower than 0.
+class LineWidthCounts {
+public:
+    void add(int width);
+    // False when no line of that width was counted: the counts no longer
+    // stand for the list, and the caller counts afresh.
+    [[nodiscard]] bool remove(int width);
+    void clear();
+    // The widest width counted, 0 for none.
+    int widest() const { return widest_; }
+
+private:
+    // Below this width a line is counted in a table, above it in a map: a
+    // freak line millions of pixels wide costs no table of millions.
+    static constexpr int kTableWidths = 1 << 16;
+
+    int widestCounted() const;
+
+    std::vector<std::uint32_t> table_;   // by width, up to the widest counted there
+    std::map<int, std::size_t> beyond_;  // widths of kTableWidths and more
+    int widest_ = 0;
+};
+
+}  // namespace ui
