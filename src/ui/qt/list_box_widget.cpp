@@ -53,7 +53,7 @@ void ListLinesModel::setRowSize(int width, int height) {
 }
 
 ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
-    : QListView(parent), listBox_(listBox), lines_(new ListLinesModel(this)) {
+    : UniformRowsView(parent), listBox_(listBox), lines_(new ListLinesModel(this)) {
     setObjectName(QString::fromStdString(listBox.name()));
     setFont(designedFont(listBox.font));
     QPalette colours = palette();
@@ -61,12 +61,12 @@ ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
     if (!listBox.font.systemTextColour) colours.setColor(QPalette::Text, toQColor(listBox.font.colour));
     setPalette(colours);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAcceptDrops(false);
     lines_->setRowSize(listBox.horizontalExtent(), QFontMetrics(font()).height());
+    setRowSize({listBox.horizontalExtent(), QFontMetrics(font()).height()});
     setModel(lines_);
     lines_->resetLines(listBox.lines());
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userChangedSelection(); });
@@ -106,7 +106,7 @@ void ListBoxWidget::refreshSelection() {
 
 void ListBoxWidget::refreshHorizontalExtent() {
     lines_->setRowSize(listBox_.horizontalExtent(), QFontMetrics(font()).height());
-    doItemsLayout();
+    setRowSize({listBox_.horizontalExtent(), QFontMetrics(font()).height()});
 }
 
 QRect ListBoxWidget::focusMarkArea() const {
@@ -117,7 +117,7 @@ QRect ListBoxWidget::focusMarkArea() const {
 }
 
 void ListBoxWidget::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
+    UniformRowsView::paintEvent(event);
     if (!hasFocus()) return;
     const QModelIndex current = currentIndex();
     const bool onSelectedLine = current.isValid() && selectionModel()->isSelected(current);
@@ -127,12 +127,12 @@ void ListBoxWidget::paintEvent(QPaintEvent* event) {
 
 // The mark comes and goes with the focus, which repaints only the current line.
 void ListBoxWidget::focusInEvent(QFocusEvent* event) {
-    QListView::focusInEvent(event);
+    UniformRowsView::focusInEvent(event);
     viewport()->update();
 }
 
 void ListBoxWidget::focusOutEvent(QFocusEvent* event) {
-    QListView::focusOutEvent(event);
+    UniformRowsView::focusOutEvent(event);
     viewport()->update();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStringList>
 
 #include "ui/controls.h"
+#include "ui/qt/uniform_rows_view.h"
 
 namespace ui::qt {
 
@@ -31,8 +31,10 @@ private:
 };
 
 // A single-selection list box that mirrors its model and reports the lines
-// the user picks and double-clicks.
-class ListBoxWidget : public QListView {
+// the user picks and double-clicks. Its rows are one line high and as wide
+// as the horizontal extent, so that a change to one line costs the same
+// however long the list.
+class ListBoxWidget : public UniformRowsView {
 public:
     ListBoxWidget(ListBox& listBox, QWidget* parent);
 
