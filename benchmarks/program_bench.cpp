@@ -113,13 +113,15 @@ void Save(benchmark::State& state) {
 }
 
 // The save's own work without the disk: the lines encoded into the file's
-// bytes, which then stay as the undo snapshot.
+// bytes, which then stay as the undo snapshot, into storage that the save
+// before used, as the save does.
 void SaveEncodingOnly(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
     const std::vector<std::u16string>& lines = session.form().entryList.lines();
+    std::string bytes;
     for (auto _ : state) {
-        const storage::EncodedListFile file = storage::encodeListFile(session.form().state().maxItemWidth, lines);
-        benchmark::DoNotOptimize(file.bytes.data());
+        storage::encodeListFileInto(session.form().state().maxItemWidth, lines, bytes);
+        benchmark::DoNotOptimize(bytes.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -37,15 +37,9 @@ bool appendListText(const std::vector<std::u16string>& lines, std::string& out) 
     return exact;
 }
 
-void writeHeader(std::int32_t width, char* out) {
-    const auto word = static_cast<std::uint32_t>(width);
-    for (std::size_t i = 0; i < kListHeaderSize; ++i) out[i] = static_cast<char>((word >> (8 * i)) & 0xFF);
-}
-
 void appendHeader(std::int32_t width, std::string& out) {
-    char header[kListHeaderSize];
-    writeHeader(width, header);
-    out.append(header, kListHeaderSize);
+    const auto word = static_cast<std::uint32_t>(width);
+    for (std::size_t i = 0; i < kListHeaderSize; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
@@ -69,24 +63,6 @@ EncodedListFile encodeListFile(std::int32_t width, const std::vector<std::u16str
     EncodedListFile file;
     file.exact = encodeListFileInto(width, lines, file.bytes);
     return file;
-}
-
-bool encodeListFileInto(std::int32_t width, const std::vector<std::u16string>& lines, std::string& bytes) {
-    // Sized for the most the lines can take, then cut to what they took; the
-    // storage is filled where the old bytes end only. The blocks leave no
-    // mark in the file: the text goes in whole.
-    bytes.resize(kListHeaderSize + encodedSize(lines));
-    char* const out = bytes.data();
-    writeHeader(width, out);
-    std::size_t at = kListHeaderSize;
-    bool exact = true;
-    for (const std::u16string& line : lines) {
-        at += sys::cp1251::encodeInto(line, out + at, exact);
-        out[at++] = '\r';
-        out[at++] = '\n';
-    }
-    bytes.resize(at);
-    return exact;
 }
 
 std::optional<ListFileContent> decodeListFile(std::string_view bytes) {

@@ -145,6 +145,23 @@ TEST(EncodeListFile, IntoStorageUsedBeforeGivesTheSameBytes) {
     }
 }
 
+TEST(EncodeListFile, ALongListEncodedSideBySideGivesTheBytesOfOneAfterAnother) {
+    // Long enough to be cut into pieces; characters that take two units and
+    // leave one byte in some of them, at their starts and ends, so that the
+    // pieces after must close up.
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 100'000; ++i) lines.push_back(u"/home/Иван/папка " + std::u16string(i % 7, u'ж'));
+    for (const std::size_t at : {0ul, 1ul, 16'383ul, 16'384ul, 50'000ul, 99'999ul})
+        lines[at] = u"😀/" + lines[at] + u"😁";
+    std::string bytes;
+    EXPECT_FALSE(encodeListFileInto(3, lines, bytes));
+    EXPECT_EQ(bytes, encodeListFile(3, encodeListText(lines)));
+    lines[50'000] = u"";
+    lines[0] = u"/a";
+    EXPECT_FALSE(encodeListFileInto(3, lines, bytes));
+    EXPECT_EQ(bytes, encodeListFile(3, encodeListText(lines)));
+}
+
 TEST(EncodeListFile, TellsWhenACharacterBecameAQuestionMark) {
     const EncodedListFile file = encodeListFile(5, {u"/ok", u"/data/日本", u"/ok?"});
     EXPECT_EQ(file.bytes, std::string("\x05\x00\x00\x00", 4) + "/ok\r\n/data/??\r\n/ok?\r\n");
