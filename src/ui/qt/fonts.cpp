@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <cmath>
 
 #include "ui/qt/qt_text.h"
 
@@ -38,7 +39,40 @@ QFont canvasFont(int pointSize) {
 namespace ui::qt {
 
 CanvasMeasurer::Canvas::Canvas(int points)
-    : pointSize(points), metrics(canvasFont(points)), basicPlane(0x10000, -1.0) {}
+    : pointSize(points), metrics(canvasFont(points)), basicPlane(0x10000, -1.0), basicSixtyFourths(0x10000, -1) {}
+
+std::int32_t CanvasMeasurer::Canvas::sixtyFourths(char16_t unit) {
+    std::int32_t& known = basicSixtyFourths[unit];
+    if (known >= 0) return known;
+    const qreal measured = advance(unit, std::u16string_view(&unit, 1)) * 64;
+    if (measured < 0 || measured > 1 << 24 || measured != std::floor(measured)) {
+        inSixtyFourths = false;
+        return 0;
+    }
+    known = static_cast<std::int32_t>(measured);
+    return known;
+}
+
+// The same sum as the advances added one by one: every partial sum of whole
+// 64ths is exact in a double as in an integer, whatever the order.
+int CanvasMeasurer::measureInSixtyFourths(const std::u16string& text) {
+    Canvas& canvas = *canvas_;
+    const std::int32_t* const known = canvas.basicSixtyFourths.data();
+    std::int64_t basic = 0;
+    qreal others = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool surrogate = (unit & 0xF800) == 0xD800;
+        if (surrogate && QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
+            others += canvas.advance(QChar::surrogateToUcs4(unit, text[i + 1]), std::u16string_view(&text[i], 2));
+            ++i;
+            continue;
+        }
+        const std::int32_t advance = known[unit];
+        basic += advance >= 0 ? advance : canvas.sixtyFourths(unit);
+    }
+    return qRound(static_cast<qreal>(basic) / 64 + others);
+}
 
 qreal CanvasMeasurer::Canvas::advance(char32_t codePoint, std::u16string_view units) {
     if (units.size() == 1) {
@@ -55,6 +89,10 @@ qreal CanvasMeasurer::Canvas::advance(char32_t codePoint, std::u16string_view un
 
 int CanvasMeasurer::operator()(const std::u16string& text, int pointSize) {
     if (!canvas_ || canvas_->pointSize != pointSize) canvas_ = std::make_shared<Canvas>(pointSize);
+    if (canvas_->inSixtyFourths) {
+        const int width = measureInSixtyFourths(text);
+        if (canvas_->inSixtyFourths) return width;
+    }
     qreal width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QFontMetricsF>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,12 +33,20 @@ private:
     struct Canvas {
         explicit Canvas(int points);
         qreal advance(char32_t codePoint, std::u16string_view units);
+        // The basic plane's advance in 64ths of a pixel, the unit in which
+        // fonts give advances: whole numbers, which add up exactly and fast.
+        std::int32_t sixtyFourths(char16_t unit);
 
         int pointSize;
         QFontMetricsF metrics;
-        std::vector<qreal> basicPlane;  // by UTF-16 unit; negative: not measured yet
+        std::vector<qreal> basicPlane;                // by UTF-16 unit; negative: not measured yet
+        std::vector<std::int32_t> basicSixtyFourths;  // the same in 64ths; negative: not measured yet
+        // False once some advance was no whole number of 64ths: then the
+        // advances are added as they are.
+        bool inSixtyFourths = true;
         std::unordered_map<char32_t, qreal> otherPlanes;
     };
+    int measureInSixtyFourths(const std::u16string& text);
     std::shared_ptr<Canvas> canvas_;
 };
 
