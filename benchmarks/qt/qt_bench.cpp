@@ -113,6 +113,24 @@ void DeleteCommand(benchmark::State& state) {
     }
 }
 
+// The first delete after the lines were loaded, as at a login: the list
+// file's width stands for them, so this one measures every line once.
+void FirstDeleteAfterLoad(benchmark::State& state) {
+    ShownProgram program(static_cast<std::size_t>(state.range(0)));
+    ui::ListBox& list = program.list();
+    const std::vector<std::u16string> lines = list.lines();
+    const int next = program.middle() + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.setLines(lines);
+        list.select(next);
+        ShownProgram::settle();
+        state.ResumeTiming();
+        program.form().deleteSelected();
+        ShownProgram::settle();
+    }
+}
+
 // Hide, then show untimed: the target's word written, the line retagged in
 // place and its width checked against the widest, the view redrawn.
 void HideCommand(benchmark::State& state) {
@@ -163,6 +181,7 @@ void SelectCommand(benchmark::State& state) {
 BENCHMARK(CanvasMeasureAllLines)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLinesIntoView)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstDeleteAfterLoad)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HideCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
