@@ -77,12 +77,7 @@ void WriteAndFsyncFloor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StatAndGetxattrFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ParallelStatAndGetxattrFloor)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(ParallelStatAndGetxattrFloor)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteAndFsyncFloor)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace bench

@@ -199,10 +199,10 @@ void UndoAfterDeleteAll(benchmark::State& state) {
 
 BENCHMARK(UndoAfterDeleteOne)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UndoAfterDeleteAll)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoginLoadAndReconcile)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MemoryAfterLogin)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(LoginLoadAndReconcile)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MemoryAfterLogin)->Apply(longListSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(LoadListFileOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReconcilePassOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReconcilePassOnly)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Save)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SaveEncodingOnly)->Apply(everyListSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DeleteOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
