@@ -133,6 +133,14 @@ public:
     void showHelp();
     void openSite();
 
+    // Runs a piece of disk work off the window's thread, in a busy period of
+    // the form under the hourglass: the window keeps painting, and the input
+    // that arrives meanwhile is thrown away when it ends. The work reaches the
+    // disk only (the file system), never the window; what it throws is thrown
+    // here. Once the session is ending no new work starts: the handler stops
+    // quietly (ui::QuietStop).
+    void runDiskWork(const std::function<void()>& work);
+
     DataFolder& dataFolder() { return dataFolder_; }
 
 private:
@@ -143,17 +151,13 @@ private:
     // The menus that work in this state enabled, the others disabled.
     void enableMenusFor(bool locked);
     bool isOwnProgram(const std::u16string& path) const;
-    // Runs a piece of disk work off the window's thread, in a busy period of
-    // the form under the hourglass: the window keeps painting, and the input
-    // that arrives meanwhile is thrown away when it ends. The work reaches the
-    // disk only (the file system), never the window; what it throws is thrown
-    // here. Once the session is ending no new work starts: the handler stops
-    // quietly (ui::QuietStop).
-    void runDiskWork(const std::function<void()>& work);
-    // The same for work that calls the data folder: until it is done and
+    // As runDiskWork, for work that calls the data folder: until it is done and
     // this returns, the data folder is the work's, and the session's end
     // (whose grace may run out meanwhile) leaves it alone.
     void runDataFolderWork(const std::function<void()>& work);
+    // A save's data folder work: as runDataFolderWork, except for the save
+    // the session's end makes, which runs on the window's thread.
+    void runSaveWork(const std::function<void()>& work);
     void lock();
     void unlock();
 

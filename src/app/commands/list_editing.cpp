@@ -24,7 +24,9 @@ void MainWindow::addFolder() {
         services_.desktop.showMessage(list::kUnstorablePathMessage);
         return;
     }
-    if (!services_.files.directoryExists(*chosen)) {
+    bool exists = false;
+    runDiskWork([&] { exists = services_.files.directoryExists(*chosen); });
+    if (!exists) {
         services_.desktop.showMessage(kNoSuchFolderFullStop);
         return;
     }
@@ -43,14 +45,19 @@ void MainWindow::addFiles() {
     std::optional<std::vector<std::u16string>> chosen = services_.desktop.chooseFiles();
     if (!chosen) return;
     bool refused = false;
-    std::vector<std::u16string> found;
+    std::vector<std::u16string> storable;
     for (std::u16string& path : *chosen) {
-        if (!list::isStorablePath(path)) {
+        if (list::isStorablePath(path))
+            storable.push_back(std::move(path));
+        else
             refused = true;
-            continue;
-        }
-        if (services_.files.fileExists(path)) found.push_back(std::move(path));
     }
+    std::vector<std::u16string> found;
+    if (!storable.empty())
+        runDiskWork([&] {
+            for (std::u16string& path : storable)
+                if (services_.files.fileExists(path)) found.push_back(std::move(path));
+        });
     addFiles(found);
     if (refused) services_.desktop.showMessage(list::kUnstorablePathMessage);
 }
@@ -83,12 +90,18 @@ void MainWindow::dropItems(const ui::DroppedItems& drop) {
         return;
     }
     // A folder is never taken for a file: it is tested first.
-    if (services_.files.directoryExists(path)) {
+    bool folder = false;
+    bool file = false;
+    runDiskWork([&] {
+        folder = services_.files.directoryExists(path);
+        file = !folder && services_.files.fileExists(path);
+    });
+    if (folder) {
         addFolder(path);
         return;
     }
     // The program itself dropped on its window is no change at all.
-    if (services_.files.fileExists(path) && !isOwnProgram(path)) addFiles({path});
+    if (file && !isOwnProgram(path)) addFiles({path});
 }
 
 void MainWindow::deleteSelected() {

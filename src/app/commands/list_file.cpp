@@ -12,13 +12,24 @@ void MainWindow::saveList() {
         // An empty list is kept as no file. The flag stays set, so that every
         // later save repeats the deletion, and undo still returns to the last
         // list that was written.
-        dataFolder_.saveEmptyList();
+        runSaveWork([&] { dataFolder_.saveEmptyList(); });
         return;
     }
     // Throws with the old file whole; then nothing here claims the save happened.
-    dataFolder_.saveList(state_.maxItemWidth, entryList.lines(), state_.savedListText);
+    std::string savedText;
+    runSaveWork([&] { dataFolder_.saveList(state_.maxItemWidth, entryList.lines(), savedText); });
+    state_.savedListText = std::move(savedText);
     state_.savedWidth = state_.maxItemWidth;
     state_.listModified = false;
+}
+
+void MainWindow::runSaveWork(const std::function<void()>& work) {
+    // The session's end saves here and now: no new work starts once it began,
+    // and this save is the last the disk sees of the run.
+    if (sessionEnding())
+        work();
+    else
+        runDataFolderWork(work);
 }
 
 void MainWindow::saveUnsavedList() {

@@ -32,7 +32,9 @@ void openWithRule(MainWindow& form, const OpenRule& rule) {
     if (index < 0) return;
     const std::u16string path = list::entryPath(form.entryList.line(index));
     Services& services = form.services();
-    if (!isAcceptable(services.files, rule.accepts, path)) {
+    bool acceptable = false;
+    form.runDiskWork([&] { acceptable = isAcceptable(services.files, rule.accepts, path); });
+    if (!acceptable) {
         services.desktop.showMessage(rule.refusal);
         return;
     }
