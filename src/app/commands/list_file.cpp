@@ -38,7 +38,9 @@ void MainWindow::saveUnsavedList() {
 }
 
 void MainWindow::loadListFile() {
-    if (std::optional<std::string> bytes = dataFolder_.readList()) loadList(std::move(*bytes));
+    std::optional<std::string> bytes;
+    runDataFolderWork([&] { bytes = dataFolder_.readList(); });
+    if (bytes) loadList(std::move(*bytes));
 }
 
 void MainWindow::loadList(std::string bytes) {

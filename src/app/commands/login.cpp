@@ -47,7 +47,7 @@ void MainWindow::logIn() {
             // the disk sees of this run; the next login finds the file damaged again.
             if (sessionEnding()) return;
             // The next entry becomes the password, once the file is gone.
-            dataFolder_.deleteDamagedPassword();
+            runDataFolderWork([&] { dataFolder_.deleteDamagedPassword(); });
             return;
         case access_control::PasswordVerdict::Wrong: services_.desktop.showMessage(kWrongPassword); return;
     }
