@@ -32,15 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_win32::pumpPending;
-
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + testing_win32::kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using testing_win32::waitUntil;
 
 class BusyHideShowTest : public ::testing::Test {
 protected:

@@ -120,14 +120,7 @@ TEST_F(BusyLoginTest, WindowLivesOnWhileTheLoginWaitsAndActsOnNoInput) {
     });
     const DWORD windowThread = ::GetCurrentThreadId();
     const std::wstring elsewhere = folder.path().wstring() + L"\\elsewhere";
-    auto waitUntil = [](const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + testing_win32::kPatience;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
-    };
+    using testing_win32::waitUntil;
     std::thread user([&] {
         held = files.waitUntilHolding(20s);
         if (held) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -128,6 +129,17 @@ inline void pumpFor(std::chrono::milliseconds duration, ui::win32::Win32Desktop*
 // Long enough for a loaded machine and a Wine session that is still
 // starting; a condition that holds returns at once.
 inline constexpr std::chrono::milliseconds kPatience{20000};
+
+// Waits, without handling messages, until the condition holds, for at most
+// `patience`: for a thread beside the window's, whose loop is busy.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience = kPatience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 // Handles messages as the program's loop does until the condition holds, for
 // at most `patience`. A failure says what was waited for.
