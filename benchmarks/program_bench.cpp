@@ -117,7 +117,7 @@ void Save(benchmark::State& state) {
 // before used, as the save does.
 void SaveEncodingOnly(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    const std::vector<std::u16string>& lines = session.form().entryList.lines();
+    const sys::LineStore& lines = session.form().entryList.lines();
     std::string bytes;
     for (auto _ : state) {
         storage::encodeListFileInto(session.form().state().maxItemWidth, lines, bytes);
@@ -129,7 +129,7 @@ void SaveEncodingOnly(benchmark::State& state) {
 // One line deleted from the middle; the widest line is measured again.
 void DeleteOne(benchmark::State& state) {
     LoggedIn session(ListTree::forSize(entriesOf(state)));
-    const std::vector<std::u16string> lines = session.form().entryList.lines();
+    const sys::LineStore lines = session.form().entryList.lines();
     const int middle = session.form().entryList.count() / 2;
     for (auto _ : state) {
         session.form().entryList.select(middle);

@@ -100,7 +100,7 @@ void DeleteCommand(benchmark::State& state) {
     const int next = program.middle() + 1;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::u16string line = list.line(next);
+        const std::u16string line(list.line(next));
         list.select(next);
         ShownProgram::settle();
         state.ResumeTiming();
@@ -118,7 +118,7 @@ void DeleteCommand(benchmark::State& state) {
 void FirstDeleteAfterLoad(benchmark::State& state) {
     ShownProgram program(static_cast<std::size_t>(state.range(0)));
     ui::ListBox& list = program.list();
-    const std::vector<std::u16string> lines = list.lines();
+    const sys::LineStore lines = list.lines();
     const int next = program.middle() + 1;
     for (auto _ : state) {
         state.PauseTiming();

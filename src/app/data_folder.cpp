@@ -67,10 +67,10 @@ struct PathHash {
 using PathSet = std::unordered_set<std::u16string, PathHash, std::equal_to<>>;
 
 // The paths that the lines name, to tell a recorded hide that has a line.
-PathSet pathsOnLines(const std::vector<std::u16string>& lines) {
+PathSet pathsOnLines(const sys::LineStore& lines) {
     PathSet paths;
     paths.reserve(lines.size());
-    for (const std::u16string& line : lines) paths.insert(list::entryPath(line));
+    for (const std::u16string_view line : lines) paths.emplace(list::entryPath(line));
     return paths;
 }
 
@@ -194,21 +194,22 @@ std::optional<std::string> DataFolder::readList() {
     return readWhole(files_, listFile_, storage::kMaxListFileBytes);
 }
 
-void DataFolder::saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText) {
+sys::LineStore DataFolder::saveList(std::int32_t width, const sys::LineStore& lines) {
     const SingleThreadCheck::Entry entered(oneThread_);
+    // The last save's storage is this one's to encode into: a long list
+    // written again and again is encoded into memory it touched before.
     std::string& bytes = spareListBytes_;
-    storage::encodeListFileInto(width, lines, bytes);
+    const bool exact = storage::encodeListFileInto(width, lines, bytes);
     ensureLockHeld();
     // A replace that fails at its last step may leave the new file in place.
     listFileGone_ = false;
     // Throws with the old file whole; then nothing here claims the save
     // happened, and the snapshot stays the old one.
     files_.replaceFile(listFile_, bytes);
-    bytes.erase(0, storage::kListHeaderSize);
-    // The old snapshot's storage is the next save's to encode into.
-    savedText.swap(bytes);
     listFileHoldsSnapshot_ = true;
     forgetSavedHides();
+    if (exact) return lines;
+    return storage::decodeListLines(std::string_view(bytes).substr(storage::kListHeaderSize));
 }
 
 void DataFolder::saveEmptyList() {
@@ -268,7 +269,7 @@ std::vector<std::u16string> DataFolder::readRecoveryRecord() {
 
 std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16string>& recorded,
                                                      const std::vector<targets::RecordedTarget>& recordedTargets,
-                                                     const std::vector<std::u16string>& lines) {
+                                                     const sys::LineStore& lines) {
     const SingleThreadCheck::Entry entered(oneThread_);
     keptHides_.clear();
     // What is settled stays in the file until the next save rewrites it.
@@ -293,7 +294,7 @@ std::vector<std::u16string> DataFolder::recoverHides(const std::vector<std::u16s
     return recovered;
 }
 
-bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
+bool DataFolder::listFileHolds(const sys::LineStore& lines) {
     if (!listFileHoldsSnapshot_) {
         std::optional<std::string> bytes;
         try {
@@ -309,7 +310,7 @@ bool DataFolder::listFileHolds(const std::vector<std::u16string>& lines) {
     return *listFileHoldsSnapshot_;
 }
 
-DataFolder::Undone DataFolder::undo(const std::vector<std::u16string>& restored) {
+DataFolder::Undone DataFolder::undo(const sys::LineStore& restored) {
     const SingleThreadCheck::Entry entered(oneThread_);
     std::deque<std::u16string> noConversion;
     const std::vector<targets::RecordedEntry> restoredEntries =
@@ -352,7 +353,7 @@ DataFolder::Undone DataFolder::undo(const std::vector<std::u16string>& restored)
 // list file no longer holds them (an empty list was saved since), the record
 // must, before any of them is hidden.
 bool DataFolder::writeDownRestoredHides(const std::vector<targets::RecordedEntry>& entries,
-                                        const std::vector<std::u16string>& restored) {
+                                        const sys::LineStore& restored) {
     std::vector<const targets::RecordedEntry*> hides;
     for (const targets::RecordedEntry& entry : entries)
         if (entry.hidden && namesATarget(entry)) hides.push_back(&entry);
@@ -378,7 +379,7 @@ bool DataFolder::writeDownRestoredHides(const std::vector<targets::RecordedEntry
 // that no restored line names, and that still reads hidden, is shown (into
 // shown) as it is undone too; an earlier run's is listed again (into
 // relisted). What stays on record is kept.
-void DataFolder::settleKeptHides(const std::vector<std::u16string>& restored, bool restoredOnListFile,
+void DataFolder::settleKeptHides(const sys::LineStore& restored, bool restoredOnListFile,
                                  std::vector<std::u16string>& relisted, std::vector<std::u16string>& shown) {
     // The entries view lines of their own: the kept lines move on below.
     std::vector<std::u16string> keptLines;

@@ -67,9 +67,11 @@ public:
     // error, no regular file, or more than the size bound.
     std::optional<std::string> readList();
     // Writes the list behind its width and forgets the recorded hides, which
-    // the list now holds. savedText becomes the text the file now holds
-    // behind its width. Throws SystemError with the old file whole.
-    void saveList(std::int32_t width, const std::vector<std::u16string>& lines, std::string& savedText);
+    // the list now holds. Returns the lines the file now holds, as a load
+    // would read them: the lines themselves, sharing their text, unless some
+    // character had no byte of its own or a line held a break or a NUL.
+    // Throws SystemError with the old file whole.
+    sys::LineStore saveList(std::int32_t width, const sys::LineStore& lines);
     // An empty list is kept as no file: the list file is deleted, and the
     // recorded hides forgotten. Throws SystemError when it is there and
     // cannot be deleted, or cannot be told; then nothing is forgotten.
@@ -90,7 +92,7 @@ public:
     // stay on record until the list is saved.
     std::vector<std::u16string> recoverHides(const std::vector<std::u16string>& recorded,
                                              const std::vector<targets::RecordedTarget>& recordedTargets,
-                                             const std::vector<std::u16string>& lines);
+                                             const sys::LineStore& lines);
     // What undo did on the disk.
     struct Undone {
         // For each restored line: kept, or gone with its target (as the pass decides).
@@ -111,7 +113,7 @@ public:
     // SystemError, with nothing changed, when they cannot be. The record
     // lets go of the hides that undo settles only once the shows have been
     // made to last: a power cut then leaves each hidden target on record.
-    Undone undo(const std::vector<std::u16string>& restored);
+    Undone undo(const sys::LineStore& restored);
     // Whether undo has anything to look at with no restored line: hides
     // on record, or a record file not yet in step with them.
     bool keepsHides() const {
@@ -134,13 +136,12 @@ private:
     std::vector<std::u16string> readRecoveryRecord();
     // Whether the list file holds exactly these lines, as the undo snapshot
     // came from it or went to it.
-    bool listFileHolds(const std::vector<std::u16string>& lines);
+    bool listFileHolds(const sys::LineStore& lines);
     // True when the restored lines' hides are kept on record, as the list
     // file does not hold them.
-    bool writeDownRestoredHides(const std::vector<targets::RecordedEntry>& entries,
-                                const std::vector<std::u16string>& restored);
-    void settleKeptHides(const std::vector<std::u16string>& restored, bool restoredOnListFile,
-                         std::vector<std::u16string>& relisted, std::vector<std::u16string>& shown);
+    bool writeDownRestoredHides(const std::vector<targets::RecordedEntry>& entries, const sys::LineStore& restored);
+    void settleKeptHides(const sys::LineStore& restored, bool restoredOnListFile, std::vector<std::u16string>& relisted,
+                         std::vector<std::u16string>& shown);
     // Writes the record's lines, or deletes the file when there are none;
     // throws SystemError when the write fails.
     void writeRecoveryRecord();

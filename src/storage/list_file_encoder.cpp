@@ -7,6 +7,10 @@
 #include "sys/bounded_workers.h"
 #include "sys/cp1251.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace storage {
 namespace {
 
@@ -27,7 +31,7 @@ struct Piece {
 
 // The lines in `count` runs of about as many lines, each placed after the
 // most the runs before it can take; `most` becomes the most all of them take.
-std::vector<Piece> piecesOf(const std::vector<std::u16string>& lines, std::size_t count, std::size_t& most) {
+std::vector<Piece> piecesOf(const sys::LineStore& lines, std::size_t count, std::size_t& most) {
     std::vector<Piece> pieces(count);
     std::size_t at = kListHeaderSize;
     for (std::size_t p = 0; p < count; ++p) {
@@ -41,7 +45,27 @@ std::vector<Piece> piecesOf(const std::vector<std::u16string>& lines, std::size_
     return pieces;
 }
 
-void encodePiece(const std::vector<std::u16string>& lines, char* out, Piece& piece) {
+// How many bytes are 0x0D or below: the controls among which are NUL, CR and LF.
+std::size_t lowControlBytes(const char* bytes, std::size_t size) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i highest = _mm_set1_epi8(0x0D);
+    for (; size - i >= 16; i += 16) {
+        const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(run, highest), run));
+        count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(low)));
+    }
+#endif
+    for (; i < size; ++i) count += static_cast<unsigned char>(bytes[i]) <= 0x0D ? 1 : 0;
+    return count;
+}
+
+bool holdsABreakOrANul(std::u16string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char16_t c) { return c == u'\0' || c == u'\r' || c == u'\n'; });
+}
+
+void encodePiece(const sys::LineStore& lines, char* out, Piece& piece) {
     std::size_t at = piece.at;
     for (std::size_t i = piece.firstLine; i < piece.endLine; ++i) {
         at += sys::cp1251::encodeInto(lines[i], out + at, piece.exact);
@@ -49,11 +73,18 @@ void encodePiece(const std::vector<std::u16string>& lines, char* out, Piece& pie
         out[at++] = '\n';
     }
     piece.written = at - piece.at;
+    // Read back, a line with a NUL, a CR or an LF in it is not that line.
+    // Each line's own break is two such bytes; a path holds none of them,
+    // so more are rare, and only then are the lines looked at one by one.
+    const std::size_t breaks = 2 * (piece.endLine - piece.firstLine);
+    if (piece.exact && lowControlBytes(out + piece.at, piece.written) != breaks)
+        for (std::size_t i = piece.firstLine; i < piece.endLine && piece.exact; ++i)
+            if (holdsABreakOrANul(lines[i])) piece.exact = false;
 }
 
 }  // namespace
 
-bool encodeListFileInto(std::int32_t width, const std::vector<std::u16string>& lines, std::string& bytes) {
+bool encodeListFileInto(std::int32_t width, const sys::LineStore& lines, std::string& bytes) {
     // Asked once: the system reads a file to answer.
     static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t count = std::clamp<std::size_t>(lines.size() / kLinesPerPiece, 1, cores);

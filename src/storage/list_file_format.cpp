@@ -1,6 +1,8 @@
 #include "storage/list_file_format.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "storage/line_breaks.h"
@@ -59,7 +61,7 @@ std::string encodeListFile(std::int32_t width, std::string_view text) {
     return bytes;
 }
 
-EncodedListFile encodeListFile(std::int32_t width, const std::vector<std::u16string>& lines) {
+EncodedListFile encodeListFile(std::int32_t width, const sys::LineStore& lines) {
     EncodedListFile file;
     file.exact = encodeListFileInto(width, lines, file.bytes);
     return file;
@@ -83,8 +85,7 @@ std::u16string decodeListText(std::string_view text) {
 
 namespace {
 
-// A text this long is decoded in pieces side by side: most of its time goes
-// to the memory of the new lines, which each core gets on its own.
+// A text this long is decoded in pieces side by side.
 constexpr std::size_t kBytesPerPiece = std::size_t{128} << 10;
 
 // The text cut into up to `count` pieces, each cut just after an LF, which
@@ -101,33 +102,38 @@ std::vector<std::string_view> piecesAtLineEnds(std::string_view text, std::size_
     return pieces;
 }
 
-// The lines of a text that holds no NUL.
-std::vector<std::u16string> decodeListLinesWithoutNuls(std::string_view text) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+// The lines of a text that holds no NUL. Every byte is one unit, so the
+// whole text is decoded as it stands, breaks and all, and each line is the
+// span of its bytes.
+sys::LineStore decodeListLinesWithoutNuls(std::string_view text) {
+    // Asked once: the system reads a file to answer.
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<std::string_view> pieces =
         piecesAtLineEnds(text, std::clamp<std::size_t>(text.size() / kBytesPerPiece, 1, cores));
-    // Each piece's lines are counted, then decoded straight into their places.
-    std::vector<std::size_t> firstLine(pieces.size() + 1, 0);
-    sys::runBounded(pieces.size(), pieces.size(), [&](std::size_t piece) {
-        std::size_t count = 0;
-        forEachLine(pieces[piece], [&](std::size_t, std::size_t) { ++count; });
-        firstLine[piece + 1] = count;
-    });
-    for (std::size_t piece = 0; piece < pieces.size(); ++piece) firstLine[piece + 1] += firstLine[piece];
-    std::vector<std::u16string> lines(firstLine.back());
+    auto units = std::make_unique_for_overwrite<char16_t[]>(text.size());
+    std::vector<std::vector<sys::LineStore::Span>> pieceSpans(pieces.size());
     sys::runBounded(pieces.size(), pieces.size(), [&](std::size_t piece) {
         const std::string_view bytes = pieces[piece];
-        std::size_t at = firstLine[piece];
+        const auto offset = static_cast<std::size_t>(bytes.data() - text.data());
+        sys::cp1251::decodeInto(bytes, units.get() + offset);
+        std::vector<sys::LineStore::Span>& spans = pieceSpans[piece];
+        spans.reserve(bytes.size() / 64 + 1);
         forEachLine(bytes, [&](std::size_t start, std::size_t end) {
-            lines[at++] = sys::cp1251::decode(bytes.substr(start, end - start));
+            spans.push_back({static_cast<std::uint32_t>(offset + start), static_cast<std::uint32_t>(end - start)});
         });
     });
-    return lines;
+    std::size_t count = 0;
+    for (const auto& spans : pieceSpans) count += spans.size();
+    std::vector<sys::LineStore::Span> spans;
+    spans.reserve(count);
+    for (const auto& piece : pieceSpans) spans.insert(spans.end(), piece.begin(), piece.end());
+    return sys::LineStore(std::move(units), text.size(), std::move(spans));
 }
 
 }  // namespace
 
-std::vector<std::u16string> decodeListLines(std::string_view text) {
+sys::LineStore decodeListLines(std::string_view text) {
+    if (text.size() > kMaxListFileBytes) throw std::length_error("list too long");
     if (text.find('\0') == std::string_view::npos) return decodeListLinesWithoutNuls(text);
     // Only a damaged file holds a NUL: its text is copied once without them,
     // so that a NUL between CR and LF leaves one break, as in the whole text.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/line_store.h"
+
 // The list file's bytes: a signed 32-bit little-endian width, then the list
 // text in Windows-1251, every line followed by CR LF. The text passes between
 // file and memory in blocks of a fixed size; the blocks leave no mark in the
@@ -29,18 +31,19 @@ std::string encodeListFile(std::int32_t width, std::string_view text);
 
 struct EncodedListFile {
     std::string bytes;
-    // Every character had a byte of its own, so the text reads back as exactly
-    // the lines; otherwise some became '?'.
+    // The text reads back as exactly the lines: every character had a byte
+    // of its own (otherwise some became '?'), and no line holds a NUL, a CR
+    // or an LF.
     bool exact = true;
 };
 
 // The whole file for the lines: what encodeListFile gives for their
 // encodeListText, encoded in one pass straight into the file's bytes.
-EncodedListFile encodeListFile(std::int32_t width, const std::vector<std::u16string>& lines);
+EncodedListFile encodeListFile(std::int32_t width, const sys::LineStore& lines);
 // The same into `bytes`, whose storage it reuses: a long list written again
-// and again is encoded into memory it touched before. Returns whether every
-// character had a byte of its own (EncodedListFile::exact).
-bool encodeListFileInto(std::int32_t width, const std::vector<std::u16string>& lines, std::string& bytes);
+// and again is encoded into memory it touched before. Returns whether the
+// text reads back as exactly the lines (EncodedListFile::exact).
+bool encodeListFileInto(std::int32_t width, const sys::LineStore& lines, std::string& bytes);
 
 struct ListFileContent {
     std::int32_t width = 0;
@@ -55,8 +58,8 @@ std::optional<ListFileContent> decodeListFile(std::string_view bytes);
 std::u16string decodeListText(std::string_view text);
 
 // The lines that splitListText finds in decodeListText's text, decoded
-// straight from the bytes, line by line: the login's way, which builds no
-// whole text beside the lines.
-std::vector<std::u16string> decodeListLines(std::string_view text);
+// straight from the bytes into one store: the login's way, which makes no
+// string a line.
+sys::LineStore decodeListLines(std::string_view text);
 
 }  // namespace storage

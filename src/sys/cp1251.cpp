@@ -185,13 +185,37 @@ char encodeNext(std::u16string_view text, std::size_t& i) {
     return encodeCharacter(encodeTable(), text, i, exact);
 }
 
+void decodeInto(std::string_view bytes, char16_t* out) {
+    const std::size_t size = bytes.size();
+    const char* const in = bytes.data();
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen ASCII bytes at a time: nearly all of a path.
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= kRun) {
+        const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(run) != 0) {
+            for (const std::size_t end = i + kRun; i < end; ++i) {
+                const auto b = static_cast<unsigned char>(in[i]);
+                out[i] = b < 0x80 ? static_cast<char16_t>(b) : kHighHalf[b - 0x80];
+            }
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(run, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + kRun / 2), _mm_unpackhi_epi8(run, zero));
+        i += kRun;
+    }
+#endif
+    for (; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        out[i] = b < 0x80 ? static_cast<char16_t>(b) : kHighHalf[b - 0x80];
+    }
+}
+
 std::u16string decode(std::string_view bytes) {
     std::u16string out;
     out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = b < 0x80 ? static_cast<char16_t>(b) : kHighHalf[b - 0x80];
-    }
+    decodeInto(bytes, out.data());
     return out;
 }
 

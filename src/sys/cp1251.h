@@ -21,6 +21,8 @@ std::size_t encodeInto(std::u16string_view text, char* out, bool& exact);
 // must pass through no buffer but the caller's own.
 char encodeNext(std::u16string_view text, std::size_t& i);
 std::u16string decode(std::string_view bytes);
+// Writes what decode gives to out, which has room for bytes.size() units.
+void decodeInto(std::string_view bytes, char16_t* out);
 // True when the text comes back unchanged from encode and decode.
 bool roundTrips(std::u16string_view text);
 

@@ -278,7 +278,7 @@ std::uint64_t sameTargetKey(std::u16string_view path) {
     return hash;
 }
 
-std::vector<RecordedEntry> readRecordedEntries(const std::vector<std::u16string>& lines, bool asListFileBytes,
+std::vector<RecordedEntry> readRecordedEntries(const sys::LineStore& lines, bool asListFileBytes,
                                                std::deque<std::u16string>& converted) {
     std::vector<RecordedEntry> entries(lines.size());
     std::vector<char> toConvert(asListFileBytes ? lines.size() : 0, 0);

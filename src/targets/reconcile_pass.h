@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sys/file_system.h"
+#include "sys/line_store.h"
 #include "targets/reconcile.h"
 
 // The disk's side of the passes over a whole list, run by the login and by
@@ -29,7 +30,7 @@ std::uint64_t sameTargetKey(std::u16string_view path);
 // when the lines are read as the list file's bytes), the lines read side by
 // side: the entries view the lines, and the paths that the conversion
 // changes, kept in `converted`; both must outlive them.
-std::vector<RecordedEntry> readRecordedEntries(const std::vector<std::u16string>& lines, bool asListFileBytes,
+std::vector<RecordedEntry> readRecordedEntries(const sys::LineStore& lines, bool asListFileBytes,
                                                std::deque<std::u16string>& converted);
 
 // reconcileTarget for every entry, their outcomes in the entries' order.

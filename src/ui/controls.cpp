@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "sys/bounded_workers.h"
 #include "sys/secure_wipe.h"
 
 namespace ui {
@@ -181,7 +180,7 @@ void ListBox::setCanvasFontSizePoints(int points) {
     canvasFontSizePoints_ = points;
 }
 
-int ListBox::textWidth(const std::u16string& text) const {
+int ListBox::textWidth(std::u16string_view text) const {
     if (!measurer_) throw std::logic_error("list box has no text measurer");
     return measurer_(text, canvasFontSizePoints_);
 }
@@ -189,25 +188,25 @@ int ListBox::textWidth(const std::u16string& text) const {
 int ListBox::widestLineWidth() {
     if (!widthsCounted_) {
         LineWidthCounts counted;
-        for (const std::u16string& line : lines_) counted.add(textWidth(line));
+        for (const std::u16string_view line : lines_) counted.add(textWidth(line));
         widths_ = std::move(counted);
         widthsCounted_ = true;
     }
     return widths_.widest();
 }
 
-void ListBox::append(std::u16string line) {
+void ListBox::append(std::u16string_view line) {
     // Measured before anything changes: should the measure fail, the list
     // and its counts stay as they were.
     if (widthsCounted_) widths_.add(textWidth(line));
-    lines_.push_back(std::move(line));
+    lines_.push_back(line);
     notify(Property::LineInserted, count() - 1);
 }
 
 void ListBox::remove(int index) {
     if (index < 0 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
     if (widthsCounted_) widthsCounted_ = widths_.remove(textWidth(lines_[static_cast<std::size_t>(index)]));
-    lines_.erase(lines_.begin() + index);
+    lines_.erase(static_cast<std::size_t>(index));
     if (selectedIndex_ == index)
         selectedIndex_ = -1;
     else if (selectedIndex_ > index)
@@ -215,45 +214,27 @@ void ListBox::remove(int index) {
     notify(Property::LineRemoved, index);
 }
 
-void ListBox::replace(int index, std::u16string line) {
+void ListBox::replace(int index, std::u16string_view line) {
     if (index < 0 || index >= count()) throw std::out_of_range("Индекс списка вне границ");
-    std::u16string& replaced = lines_[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
     if (widthsCounted_) {
         const int added = textWidth(line);
-        widthsCounted_ = widths_.remove(textWidth(replaced));
+        widthsCounted_ = widths_.remove(textWidth(lines_[at]));
         widths_.add(added);
     }
-    replaced = std::move(line);
+    lines_.replace(at, line);
     notify(Property::LineReplaced, index);
 }
 
 void ListBox::clear() { setLines({}); }
 
-namespace {
-
-// A long list's lines lie all over the heap: freed one after another on the
-// window's thread they cost a cache miss each, milliseconds at 100,000
-// lines; the pool's threads free them side by side.
-void releaseLines(std::vector<std::u16string>& lines) {
-    constexpr std::size_t kLinesPerThread = 2048;
-    if (lines.size() < 2 * kLinesPerThread) return;
-    const std::size_t parts = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
-    sys::runBounded(parts, parts, [&](std::size_t part) {
-        const std::size_t end = std::min(lines.size(), (part + 1) * kLinesPerThread);
-        for (std::size_t line = part * kLinesPerThread; line < end; ++line) std::u16string().swap(lines[line]);
-    });
-}
-
-}  // namespace
-
-void ListBox::setLines(std::vector<std::u16string> lines) {
+void ListBox::setLines(sys::LineStore lines) {
     // The new lines are measured when their widest is first asked for.
     widths_.clear();
     widthsCounted_ = lines.empty() && measurer_;
-    lines_.swap(lines);
+    lines_ = std::move(lines);
     selectedIndex_ = -1;
     notify(Property::LinesReset);
-    releaseLines(lines);
 }
 
 void ListBox::select(int index) {

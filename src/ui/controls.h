@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "sys/line_store.h"
 #include "ui/design_types.h"
 #include "ui/form.h"
 #include "ui/line_widths.h"
@@ -148,9 +150,9 @@ public:
         : Control(form, ControlKind::ListBox, std::move(name), parent) {}
 
     // Pixel width of a text on the list box's canvas at its canvas font size.
-    using Measurer = std::function<int(const std::u16string& text, int pointSize)>;
+    using Measurer = std::function<int(std::u16string_view text, int pointSize)>;
     void setMeasurer(Measurer measurer);
-    int textWidth(const std::u16string& text) const;
+    int textWidth(std::u16string_view text) const;
 
     int canvasFontSizePoints() const { return canvasFontSizePoints_; }
     void setCanvasFontSizePoints(int points);
@@ -161,14 +163,14 @@ public:
     // whole or the measure changes.
     int widestLineWidth();
 
-    const std::vector<std::u16string>& lines() const { return lines_; }
+    const sys::LineStore& lines() const { return lines_; }
     int count() const { return static_cast<int>(lines_.size()); }
-    const std::u16string& line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
-    void append(std::u16string line);
+    std::u16string_view line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+    void append(std::u16string_view line);
     void remove(int index);
-    void replace(int index, std::u16string line);  // keeps the selection
+    void replace(int index, std::u16string_view line);  // keeps the selection
     void clear();
-    void setLines(std::vector<std::u16string> lines);  // clears the selection
+    void setLines(sys::LineStore lines);  // clears the selection
 
     int selectedIndex() const { return selectedIndex_; }  // -1: none
     void select(int index);                               // -1 clears; out of range throws
@@ -187,7 +189,7 @@ public:
     void userDoubleClicked(int index);
 
 private:
-    std::vector<std::u16string> lines_;
+    sys::LineStore lines_;
     int selectedIndex_ = -1;
     int horizontalExtent_ = 0;
     int canvasFontSizePoints_ = 0;

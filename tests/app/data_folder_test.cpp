@@ -246,10 +246,9 @@ TEST_F(DataFolderTest, AHideIsWrittenDownOnceAndTheNextSaveForgetsIt) {
     folder.recordHide(b, list::EntryKind::File);
     EXPECT_EQ(recordOnDisk(), (Lines{folderLine(a, true), b + list::TagFileHidden}));
 
-    std::string savedText;
-    folder.saveList(70, {folderLine(a, true)}, savedText);
+    const sys::LineStore saved = folder.saveList(70, {folderLine(a, true)});
     EXPECT_EQ(contentOf(folder.listFilePath()), storage::encodeListFile(70, {folderLine(a, true)}).bytes);
-    EXPECT_EQ(savedText, sys::cp1251::encode(folderLine(a, true) + u"\r\n"));
+    EXPECT_EQ(saved, Lines{folderLine(a, true)});
     EXPECT_FALSE(recordOnDisk());
 }
 
@@ -275,15 +274,13 @@ TEST_F(DataFolderTest, AFailedSaveKeepsTheOldListTheSnapshotAndTheRecord) {
     putFile(folder.listFilePath(), old);
     folder.recordHide(nativePath(u"/a"), list::EntryKind::Folder);
     files.fail(FaultOperation::Write, folder.listFilePath());
-    std::string savedText = "old\r\n";
-    EXPECT_THROW(folder.saveList(70, {folderLine(nativePath(u"/a"), true)}, savedText), sys::SystemError);
+    EXPECT_THROW(folder.saveList(70, {folderLine(nativePath(u"/a"), true)}), sys::SystemError);
     EXPECT_EQ(contentOf(folder.listFilePath()), old);
-    EXPECT_EQ(savedText, "old\r\n");
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(nativePath(u"/a"), true)});
 }
 
-TEST_F(DataFolderTest, EachSaveLeavesItsOwnTextAsTheSnapshotAndTheFileWhateverCameBefore) {
-    // Saves in a row reuse the storage of the snapshot before: longer lists,
+TEST_F(DataFolderTest, EachSaveLeavesItsOwnLinesAsTheSnapshotAndTheFileWhateverCameBefore) {
+    // Saves in a row reuse the storage of the save before: longer lists,
     // shorter ones, one that fails in between.
     loggedIn();
     const std::vector<Lines> saves = {
@@ -293,18 +290,15 @@ TEST_F(DataFolderTest, EachSaveLeavesItsOwnTextAsTheSnapshotAndTheFileWhateverCa
          folderLine(nativePath(u"/e"), false)},
         {folderLine(nativePath(u"/f"), false)},
     };
-    std::string savedText;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const storage::EncodedListFile expected = storage::encodeListFile(static_cast<std::int32_t>(10 * i), saves[i]);
-        folder.saveList(static_cast<std::int32_t>(10 * i), saves[i], savedText);
+        EXPECT_EQ(folder.saveList(static_cast<std::int32_t>(10 * i), saves[i]), saves[i]) << "save " << i;
         EXPECT_EQ(contentOf(folder.listFilePath()), expected.bytes) << "save " << i;
-        EXPECT_EQ(savedText, expected.bytes.substr(storage::kListHeaderSize)) << "save " << i;
 
         files.fail(FaultOperation::Write, folder.listFilePath());
-        EXPECT_THROW(folder.saveList(1, {folderLine(nativePath(u"/never"), true)}, savedText), sys::SystemError);
+        EXPECT_THROW(folder.saveList(1, {folderLine(nativePath(u"/never"), true)}), sys::SystemError);
         files.heal(FaultOperation::Write, folder.listFilePath());
         EXPECT_EQ(contentOf(folder.listFilePath()), expected.bytes) << "after a failed save " << i;
-        EXPECT_EQ(savedText, expected.bytes.substr(storage::kListHeaderSize)) << "after a failed save " << i;
     }
 }
 
@@ -389,10 +383,9 @@ TEST_P(RecoverHidesTest, BringsBackTheLineOfAHiddenTargetThatNoLineNames) {
         unsettled ? Lines{folderLine(path, true), folderLine(another, true)} : Lines{folderLine(another, true)};
     EXPECT_EQ(recordOnDisk(), afterAnotherHide);
 
-    std::string savedText;
     Lines saved = lines;
     saved.insert(saved.end(), recovered.begin(), recovered.end());
-    folder.saveList(100, saved, savedText);
+    folder.saveList(100, saved);
     EXPECT_EQ(recordOnDisk(), c.keptAfterASave ? std::optional<Lines>(Lines{folderLine(path, true)}) : std::nullopt);
 }
 
@@ -417,8 +410,7 @@ TEST_F(DataFolderTest, UndoShowsARecordedHideThatNoRestoredLineNames) {
     folder.recordHide(unlisted, list::EntryKind::Folder);
     folder.recordHide(listed, list::EntryKind::Folder);
     // The snapshot undo returns to, as the list file holds it.
-    std::string savedText;
-    folder.saveList(0, {folderLine(listed, true)}, savedText);
+    folder.saveList(0, {folderLine(listed, true)});
     folder.recordHide(unlisted, list::EntryKind::Folder);
     folder.recordHide(listed, list::EntryKind::Folder);
 
@@ -459,8 +451,7 @@ TEST_F(DataFolderTest, UndoListsAgainAnEarlierRunsHideAndNeverShowsIt) {
     EXPECT_EQ(disk.attributes(earlier), sys::kAttributeDirectory | kHiddenWord);
     // Both stay on record: one until a save writes its line, the other until its volume is back.
     EXPECT_EQ(recordOnDisk(), recorded);
-    std::string savedText;
-    folder.saveList(0, {folderLine(earlier, true)}, savedText);
+    folder.saveList(0, {folderLine(earlier, true)});
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(away, true)});
 
     // Back with the stick, and with no line: listed again, still not shown.
@@ -511,8 +502,7 @@ TEST_F(DataFolderTest, UndoKeepsTheRestoredLinesOfAVolumeAwayAndOfAnItemOfTheOth
     disk.addFolder(nativePath(u"/emptied"));
     disk.addFile(nowAFile, sys::kAttributeArchive);
     const Lines restored = {folderLine(onStick, true), folderLine(emptied, true), folderLine(nowAFile, true)};
-    std::string savedText;
-    folder.saveList(0, restored, savedText);
+    folder.saveList(0, restored);
 
     const DataFolder::Undone undone = folder.undo(restored);
     EXPECT_EQ(undone.outcomes,
@@ -529,8 +519,7 @@ TEST_F(DataFolderTest, UndoMakesTheShowsLastBeforeTheRecordLetsGoOfTheHidesTheyS
     loggedIn();
     const std::u16string photos = nativePath(u"/photos");
     disk.addFolder(photos);
-    std::string savedText;
-    folder.saveList(0, {folderLine(photos, false)}, savedText);
+    folder.saveList(0, {folderLine(photos, false)});
     folder.saveEmptyList();
     folder.recordHide(photos, list::EntryKind::Folder);
     disk.setAttributes(photos, kHiddenWord);
@@ -572,8 +561,7 @@ TEST_F(DataFolderTest, UndoWritesOnlyTheTargetsThatDoNotReadAsTheirLinesRecord) 
         disk.addFolder(path, c == u'e' ? sys::kAttributeDirectory : kHiddenWord);
         saved.push_back(folderLine(path, c != u'e'));
     }
-    std::string savedText;
-    folder.saveList(0, saved, savedText);
+    folder.saveList(0, saved);
     disk.forgetWrites();
     folder.undo(saved);
     EXPECT_TRUE(disk.writes().empty());
@@ -599,8 +587,7 @@ TEST_F(DataFolderTest, UndoWritesDownTheRestoredHidesThatNoListFileHolds) {
     const std::u16string photos = nativePath(u"/photos");
     disk.addFolder(photos, kHiddenWord);
     const Lines saved = {folderLine(photos, true), folderLine(nativePath(u"/shown"), false)};
-    std::string savedText;
-    folder.saveList(0, saved, savedText);
+    folder.saveList(0, saved);
     EXPECT_EQ(folder.undo(saved).relisted, Lines{});
     EXPECT_FALSE(recordOnDisk());  // the list file holds them
 
@@ -612,7 +599,7 @@ TEST_F(DataFolderTest, UndoWritesDownTheRestoredHidesThatNoListFileHolds) {
     EXPECT_EQ(folder.undo(saved).relisted, Lines{});
     EXPECT_EQ(recordOnDisk(), Lines{folderLine(photos, true)});
     // A save that writes them lets go of them.
-    folder.saveList(0, saved, savedText);
+    folder.saveList(0, saved);
     EXPECT_FALSE(recordOnDisk());
 }
 
@@ -697,8 +684,7 @@ protected:
 TEST_F(DataFolderLockTest, WhereTheFileSystemKeepsNoLocksTheLoginGoesOnWithout) {
     lockingDisk.answer = LockAnsweringDisk::Answer::NoLocks;
     EXPECT_EQ(logInThere().verdict, PasswordVerdict::Accepted);
-    std::string savedText;
-    lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
+    lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)});
     EXPECT_TRUE(contentOf(lockedFolder.listFilePath()));
 }
 
@@ -747,9 +733,7 @@ TEST_P(LostLockTest, StopsEveryWriteIntoTheFolderSayingWhy) {
             EXPECT_EQ(std::string(error.what()), report);
         }
     };
-    std::string savedText = "before";
-    expectRefused([&] { lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText); });
-    EXPECT_EQ(savedText, "before");
+    expectRefused([&] { lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}); });
     EXPECT_FALSE(contentOf(lockedFolder.listFilePath()));
     expectRefused([&] { lockedFolder.saveEmptyList(); });
     expectRefused([&] { lockedFolder.recordHide(nativePath(u"/work/d"), list::EntryKind::Folder); });
@@ -774,8 +758,7 @@ TEST_F(DataFolderLockTest, AnEmptyListSavedNeedsTheFolderNoMore) {
     ASSERT_EQ(login.verdict, PasswordVerdict::Accepted);
     EXPECT_TRUE(lockedFolder.recoverHides(login.recorded, login.recordedTargets, {}).empty());
     EXPECT_TRUE(lockedFolder.emptyListSaved()) << "no list file at the login";
-    std::string savedText;
-    lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)}, savedText);
+    lockedFolder.saveList(0, {folderLine(nativePath(u"/work/d"), false)});
     EXPECT_FALSE(lockedFolder.emptyListSaved());
     lockedFolder.saveEmptyList();
     EXPECT_TRUE(lockedFolder.emptyListSaved());

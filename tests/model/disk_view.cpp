@@ -80,7 +80,7 @@ std::optional<std::vector<std::u16string>> decodedLines(const std::string& bytes
 
 std::vector<std::u16string> liveLines(support::HeadlessProgram& program) {
     if (!program.running() || program.form().locked()) return {};
-    return program.form().entryList.lines();
+    return program.form().entryList.lines().toStrings();
 }
 
 bool isSeparator(char16_t c) {

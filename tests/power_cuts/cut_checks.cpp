@@ -43,7 +43,7 @@ std::optional<std::vector<std::u16string>> readLines(const DataFile& file, std::
                            " bytes that are not whole lines ending in CR LF");
         return std::nullopt;
     }
-    std::vector<std::u16string> lines = storage::decodeListLines(text);
+    std::vector<std::u16string> lines = storage::decodeListLines(text).toStrings();
     for (const std::u16string& line : lines) {
         if (list::entryKind(line) != list::EntryKind::Neither) continue;
         problems.push_back(file.label + " holds a line with no status tag: " + sys::utf16ToUtf8(line));

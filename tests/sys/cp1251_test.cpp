@@ -149,6 +149,26 @@ TEST(Cp1251, CharactersAtEverySeamOfTheEncoder) {
     }
 }
 
+TEST(Cp1251, DecodesEveryByteAtEverySeamOfItsRuns) {
+    // The decoder takes ASCII sixteen bytes at a time: each byte value at
+    // each place around those runs, in texts of every length up to 48.
+    for (std::size_t length = 1; length <= 48; ++length) {
+        for (int value = 0; value < 256; ++value) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string bytes(length, 'a');
+                bytes[at] = static_cast<char>(value);
+                const std::u16string text = decode(bytes);
+                ASSERT_EQ(text.size(), length);
+                const char16_t expected =
+                    value < 0x80 ? static_cast<char16_t>(value) : decode(std::string(1, static_cast<char>(value)))[0];
+                ASSERT_EQ(text[at], expected) << "byte " << value << " at " << at << " of " << length;
+                ASSERT_EQ(std::u16string(text).erase(at, 1), std::u16string(length - 1, u'a'))
+                    << "byte " << value << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(Cp1251, Byte0x98SurvivesEveryPath) {
     // No character of the code page has 0x98; it stands for U+0098 both ways.
     EXPECT_EQ(decode("\x98"), u"\u0098");

@@ -15,7 +15,7 @@ namespace {
 
 // Wide letters and narrow ones, and a few lines of widths out of the common
 // run: one far beyond any screen, one of no width, one measured below zero.
-int measure(const std::u16string& text, int pointSize) {
+int measure(std::u16string_view text, int pointSize) {
     if (text == u"huge") return 5'000'000;
     if (text == u"below") return -40;
     int width = 0;
@@ -26,7 +26,7 @@ int measure(const std::u16string& text, int pointSize) {
 // What measuring every line gives: the widest, and 0 for none.
 int measuredAfresh(const ui::ListBox& list) {
     int widest = 0;
-    for (const std::u16string& line : list.lines()) widest = std::max(widest, list.textWidth(line));
+    for (const std::u16string_view line : list.lines()) widest = std::max(widest, list.textWidth(line));
     return widest;
 }
 
@@ -58,7 +58,7 @@ Edit pointSize(int points) {
 }
 Edit measureBy(int extra) {
     return [extra](ui::ListBox& list) {
-        list.setMeasurer([extra](const std::u16string& text, int points) { return measure(text, points) + extra; });
+        list.setMeasurer([extra](std::u16string_view text, int points) { return measure(text, points) + extra; });
     };
 }
 

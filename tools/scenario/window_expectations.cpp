@@ -35,7 +35,7 @@ void Player::expectState(const Step& step) {
 
 void Player::expectLines(const Step& step) {
     std::vector<std::string> found;
-    for (const std::u16string& line : form().entryList.lines()) found.push_back(sys::utf16ToUtf8(line));
+    for (const std::u16string_view line : form().entryList.lines()) found.push_back(sys::utf16ToUtf8(line));
     const std::vector<std::string> expected = expandedBlock(step);
     if (expected != found) failStep("expected " + describeLines(expected) + "; found " + describeLines(found));
 }

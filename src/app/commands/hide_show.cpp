@@ -20,7 +20,7 @@ struct SelectedLine {
 std::optional<SelectedLine> selectedTaggedLine(MainWindow& form) {
     const int index = form.requireSelectedLine();
     if (index < 0) return std::nullopt;
-    const std::u16string& line = form.entryList.line(index);
+    const std::u16string_view line = form.entryList.line(index);
     const list::EntryKind kind = list::entryKind(line);
     if (kind == list::EntryKind::Neither) return std::nullopt;
     return SelectedLine{index, kind, list::entryPath(line)};

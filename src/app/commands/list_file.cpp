@@ -16,9 +16,9 @@ void MainWindow::saveList() {
         return;
     }
     // Throws with the old file whole; then nothing here claims the save happened.
-    std::string savedText;
-    runSaveWork([&] { dataFolder_.saveList(state_.maxItemWidth, entryList.lines(), savedText); });
-    state_.savedListText = std::move(savedText);
+    sys::LineStore saved;
+    runSaveWork([&] { saved = dataFolder_.saveList(state_.maxItemWidth, entryList.lines()); });
+    state_.savedList = std::move(saved);
     state_.savedWidth = state_.maxItemWidth;
     state_.listModified = false;
 }
@@ -48,16 +48,15 @@ void MainWindow::loadList(std::string bytes) {
     if (!file) return;
 
     state_.savedWidth = file->width;
-    std::vector<std::u16string> lines = storage::decodeListLines(file->text);
+    sys::LineStore lines = storage::decodeListLines(file->text);
     const bool empty = lines.empty();
+    // The snapshot is the lines as loaded: it shares their text.
+    state_.savedList = lines;
     entryList.setLines(std::move(lines));
     if (!empty) entryList.select(0);
     // The stored width stands for the lines; they are not measured again.
     state_.maxItemWidth = empty ? 0 : state_.savedWidth;
     setExtentForWidth(state_.maxItemWidth);
-    // The text is the snapshot as it stands in the file: kept, not decoded twice.
-    bytes.erase(0, storage::kListHeaderSize);
-    state_.savedListText = std::move(bytes);
 }
 
 void MainWindow::loadList(DataFolder::Login& login) {

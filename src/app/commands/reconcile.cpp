@@ -8,7 +8,7 @@ namespace app {
 
 void MainWindow::reconcileEntries(ReconcileVariant variant) {
     if (entryList.count() == 0) return;
-    const std::vector<std::u16string>& lines = entryList.lines();
+    const sys::LineStore& lines = entryList.lines();
     // The disk is waited for off the window's thread; the list box changes
     // here, once every line's outcome is known. The entries view the lines,
     // which stay as they are until then.
@@ -24,12 +24,9 @@ void MainWindow::reconcileEntries(ReconcileVariant variant) {
         if (outcome == targets::LineOutcome::Remove) ++lostCount;
     if (lostCount > 0) {
         // The kept lines go back at once: removing lines one at a time from a
-        // long list would move every later line each time.
-        std::vector<std::u16string> kept;
-        kept.reserve(lines.size() - lostCount);
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (outcomes[i] == targets::LineOutcome::Keep) kept.push_back(lines[i]);
-        entryList.setLines(std::move(kept));
+        // long list would move every later line each time. They share the
+        // text of the lines they come from.
+        entryList.setLines(lines.keepOnly([&](std::size_t i) { return outcomes[i] == targets::LineOutcome::Keep; }));
         measureWidestLine();
         state_.listModified = true;
     }

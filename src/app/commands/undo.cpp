@@ -4,13 +4,11 @@
 
 #include <algorithm>
 
-#include "storage/list_file_format.h"
-
 namespace app {
 
 void MainWindow::undoChanges() {
     if (!state_.listModified) return;
-    std::vector<std::u16string> restored = storage::decodeListLines(state_.savedListText);
+    sys::LineStore restored = state_.savedList;
     // The disk's side in one go, off the window's thread: the record's hides,
     // and the pass that brings each restored line's target to its state.
     // Should the restored lines' hides not be written down, the undo ends
@@ -22,14 +20,10 @@ void MainWindow::undoChanges() {
     const std::size_t restoredCount = restored.size();
     // Most undos keep every restored line: then the lines go in as they are.
     if (std::find(undone.outcomes.begin(), undone.outcomes.end(), targets::LineOutcome::Remove) !=
-        undone.outcomes.end()) {
-        std::vector<std::u16string> kept;
-        kept.reserve(restored.size() + undone.relisted.size());
-        for (std::size_t i = 0; i < restored.size(); ++i)
-            if (i >= undone.outcomes.size() || undone.outcomes[i] == targets::LineOutcome::Keep)
-                kept.push_back(std::move(restored[i]));
-        restored = std::move(kept);
-    }
+        undone.outcomes.end())
+        restored = restored.keepOnly([&](std::size_t i) {
+            return i >= undone.outcomes.size() || undone.outcomes[i] == targets::LineOutcome::Keep;
+        });
     const bool lost = restored.size() < restoredCount;
     entryList.setLines(std::move(restored));
     if (restoredLines) {

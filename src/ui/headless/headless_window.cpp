@@ -21,7 +21,7 @@ HeadlessWindow::HeadlessWindow(Form& form, HeadlessDesktop& desktop, VirtualCloc
     for (Control* control : form_.controls()) {
         if (control->kind() != ControlKind::ListBox) continue;
         static_cast<ListBox*>(control)->setMeasurer(
-            [](const std::u16string& text, int) { return static_cast<int>(text.size()) * kPixelsPerCodeUnit; });
+            [](std::u16string_view text, int) { return static_cast<int>(text.size()) * kPixelsPerCodeUnit; });
     }
 }
 

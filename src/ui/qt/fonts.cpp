@@ -55,7 +55,7 @@ std::int32_t CanvasMeasurer::Canvas::sixtyFourths(char16_t unit) {
 
 // The same sum as the advances added one by one: every partial sum of whole
 // 64ths is exact in a double as in an integer, whatever the order.
-int CanvasMeasurer::measureInSixtyFourths(const std::u16string& text) {
+int CanvasMeasurer::measureInSixtyFourths(std::u16string_view text) {
     Canvas& canvas = *canvas_;
     const std::int32_t* const known = canvas.basicSixtyFourths.data();
     std::int64_t basic = 0;
@@ -87,7 +87,7 @@ qreal CanvasMeasurer::Canvas::advance(char32_t codePoint, std::u16string_view un
     return measured;
 }
 
-int CanvasMeasurer::operator()(const std::u16string& text, int pointSize) {
+int CanvasMeasurer::operator()(std::u16string_view text, int pointSize) {
     if (!canvas_ || canvas_->pointSize != pointSize) canvas_ = std::make_shared<Canvas>(pointSize);
     if (canvas_->inSixtyFourths) {
         const int width = measureInSixtyFourths(text);

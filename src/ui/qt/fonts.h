@@ -27,7 +27,7 @@ QFont canvasFont(int pointSize);
 // a long list stays cheap.
 class CanvasMeasurer {
 public:
-    int operator()(const std::u16string& text, int pointSize);
+    int operator()(std::u16string_view text, int pointSize);
 
 private:
     struct Canvas {
@@ -46,7 +46,7 @@ private:
         bool inSixtyFourths = true;
         std::unordered_map<char32_t, qreal> otherPlanes;
     };
-    int measureInSixtyFourths(const std::u16string& text);
+    int measureInSixtyFourths(std::u16string_view text);
     std::shared_ptr<Canvas> canvas_;
 };
 

@@ -21,15 +21,15 @@ QVariant ListLinesModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void ListLinesModel::resetLines(const std::vector<std::u16string>& lines) {
+void ListLinesModel::resetLines(const sys::LineStore& lines) {
     beginResetModel();
     lines_.clear();
     lines_.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::u16string& line : lines) lines_.append(toQString(line));
+    for (const std::u16string_view line : lines) lines_.append(toQString(line));
     endResetModel();
 }
 
-void ListLinesModel::insertLine(int index, const std::u16string& line) {
+void ListLinesModel::insertLine(int index, std::u16string_view line) {
     beginInsertRows({}, index, index);
     lines_.insert(index, toQString(line));
     endInsertRows();
@@ -41,7 +41,7 @@ void ListLinesModel::removeLine(int index) {
     endRemoveRows();
 }
 
-void ListLinesModel::replaceLine(int index, const std::u16string& line) {
+void ListLinesModel::replaceLine(int index, std::u16string_view line) {
     lines_[index] = toQString(line);
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});

@@ -18,10 +18,10 @@ public:
     int rowCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void resetLines(const std::vector<std::u16string>& lines);
-    void insertLine(int index, const std::u16string& line);
+    void resetLines(const sys::LineStore& lines);
+    void insertLine(int index, std::u16string_view line);
     void removeLine(int index);
-    void replaceLine(int index, const std::u16string& line);
+    void replaceLine(int index, std::u16string_view line);
     void setRowSize(int width, int height);
 
 private:

@@ -1,11 +1,12 @@
 #pragma once
 #include <QString>
 #include <string>
+#include <string_view>
 
 // The window model holds UTF-16 text, as QString does: both ways are copies.
 namespace ui::qt {
 
-inline QString toQString(const std::u16string& text) {
+inline QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 

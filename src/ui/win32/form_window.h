@@ -137,7 +137,7 @@ private:
     void resumeListRedraw();
     void applyFont(ControlView& view);
     void mirrorFocus();
-    int measureText(const ListBox& list, const std::u16string& text, int pointSize);
+    int measureText(const ListBox& list, std::u16string_view text, int pointSize);
 
     ControlView* viewFor(const Control* control);
     const ControlView* viewFor(const Control* control) const;

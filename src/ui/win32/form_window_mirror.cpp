@@ -136,7 +136,7 @@ void FormWindow::mirrorList(ControlView& view, ListBox& list, Property property,
     }
     if (property != Property::LineInserted) ::SendMessageW(window, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     if (property != Property::LineRemoved) {
-        std::u16string line = list.line(index);
+        std::u16string line(list.line(index));
         ::SendMessageW(window, LB_INSERTSTRING, static_cast<WPARAM>(index),
                        reinterpret_cast<LPARAM>(sys::win32::wide(line)));
     }
@@ -149,12 +149,16 @@ void FormWindow::fillList(ControlView& view, const ListBox& list) {
     ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(window, LB_RESETCONTENT, 0, 0);
     std::size_t units = 0;
-    for (const std::u16string& line : list.lines()) units += line.size() + 1;
+    const sys::LineStore& lines = list.lines();
     ::SendMessageW(window, LB_INITSTORAGE, static_cast<WPARAM>(list.count()),
-                   static_cast<LPARAM>(units * sizeof(wchar_t)));
-    for (const std::u16string& line : list.lines())
+                   static_cast<LPARAM>((lines.unitCount() + lines.size()) * sizeof(wchar_t)));
+    // The list box takes text that ends in a NUL: each line passes through one buffer.
+    std::u16string line;
+    for (const std::u16string_view stored : lines) {
+        line.assign(stored);
         ::SendMessageW(window, LB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(line.c_str())));
+    }
     ::SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(list.selectedIndex()), 0);
     ::SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled(list.horizontalExtent(), dpi_)), 0);
     view.rebuildPending = false;
@@ -244,7 +248,7 @@ void FormWindow::mirrorFocus() {
     mirroringFocus_ = false;
 }
 
-int FormWindow::measureText(const ListBox& list, const std::u16string& text, int pointSize) {
+int FormWindow::measureText(const ListBox& list, std::u16string_view text, int pointSize) {
     if (!measureDc_) measureDc_.reset(::CreateCompatibleDC(nullptr));
     if (pointSize != measureFontPoints_) {
         // No canvas size yet: the list box's own font, at design size.
@@ -253,7 +257,7 @@ int FormWindow::measureText(const ListBox& list, const std::u16string& text, int
     }
     SelectedObject font(measureDc_.get(), measureFont_.get());
     SIZE extent{};
-    ::GetTextExtentPoint32W(measureDc_.get(), reinterpret_cast<const wchar_t*>(text.c_str()),
+    ::GetTextExtentPoint32W(measureDc_.get(), reinterpret_cast<const wchar_t*>(text.data()),
                             static_cast<int>(text.size()), &extent);
     return extent.cx;
 }

@@ -136,13 +136,13 @@ TEST_F(ListCommandsFixture, UnreadableListFileThrowsAndChangesNothing) {
     EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{u"kept"});
     EXPECT_EQ(form.state().savedWidth, 0);
     EXPECT_EQ(form.state().maxItemWidth, 0);
-    EXPECT_TRUE(form.state().savedListText.empty());
+    EXPECT_TRUE(form.state().savedList.empty());
 
     files.failReads = false;
     form.loadListFile();
     EXPECT_EQ(form.entryList.lines(), std::vector<std::u16string>{u"abc"});
     EXPECT_EQ(form.state().savedWidth, 640);
-    EXPECT_EQ(form.state().savedListText, "abc\r\n");
+    EXPECT_EQ(form.state().savedList, std::vector<std::u16string>{u"abc"});
 }
 
 TEST_F(ListCommandsFixture, LoginWithAnUnreadableListFileReportsItAndStaysLocked) {

@@ -187,7 +187,7 @@ TEST_F(TargetCommandsTest, UndoAfterDeletingALineWritesNoTargetThatReadsAsItsLin
     // The snapshot as the list file holds it.
     files.addFile(app::dataFilePath(files.currentDirectory(), app::kListFileName), sys::kAttributeArchive,
                   storage::encodeListFile(120, saved).bytes);
-    form.state().savedListText = sys::cp1251::encode(saved[0] + u"\r\n" + saved[1] + u"\r\n");
+    form.state().savedList = saved;
     form.state().savedWidth = 120;
     setLines(saved, 0);
     form.deleteSelected();

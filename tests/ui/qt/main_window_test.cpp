@@ -630,7 +630,7 @@ private Q_SLOTS:
         QCOMPARE(list()->currentIndex().row(), 0);  // the selected line moved up
 
         // Lines are measured on the canvas, and the scroll range is the model's extent.
-        const std::u16string longest = form().entryList.line(0);
+        const std::u16string longest(form().entryList.line(0));
         ui::qt::CanvasMeasurer canvas;
         QCOMPARE(form().entryList.textWidth(longest), canvas(longest, form().entryList.canvasFontSizePoints()));
         QScrollBar* range = list()->horizontalScrollBar();
