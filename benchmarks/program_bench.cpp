@@ -70,6 +70,13 @@ void LoginLoadAndReconcile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The heap in use, the blocks the allocator maps on their own (a long
+// list's) with it.
+std::size_t heapInUse() {
+    const struct mallinfo2 heap = ::mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
 // What a logged-in program keeps for its list, against the list file's
 // size: the heap in use after the login less the heap before it, the
 // tree's own memory already made.
@@ -78,11 +85,11 @@ void MemoryAfterLogin(benchmark::State& state) {
     double perListByte = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
-        const std::size_t before = ::mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         {
             HeadlessProgram program(tree.workDir());
             program.login();
-            const std::size_t after = ::mallinfo2().uordblks;
+            const std::size_t after = heapInUse();
             perListByte = static_cast<double>(after - before) / static_cast<double>(tree.listFile().size());
         }
     }

@@ -51,10 +51,17 @@ std::size_t lowControlBytes(const char* bytes, std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i highest = _mm_set1_epi8(0x0D);
-    for (; size - i >= 16; i += 16) {
-        const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(run, highest), run));
-        count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(low)));
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        // Sixteen counts a byte each, added up before any can pass 255.
+        __m128i counts = zero;
+        for (int round = 0; round < 255 && size - i >= 16; ++round, i += 16) {
+            const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_min_epu8(run, highest), run));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
     for (; i < size; ++i) count += static_cast<unsigned char>(bytes[i]) <= 0x0D ? 1 : 0;

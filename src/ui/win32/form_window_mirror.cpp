@@ -148,7 +148,6 @@ void FormWindow::fillList(ControlView& view, const ListBox& list) {
     HWND window = view.window;
     ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(window, LB_RESETCONTENT, 0, 0);
-    std::size_t units = 0;
     const sys::LineStore& lines = list.lines();
     ::SendMessageW(window, LB_INITSTORAGE, static_cast<WPARAM>(list.count()),
                    static_cast<LPARAM>((lines.unitCount() + lines.size()) * sizeof(wchar_t)));
