@@ -82,8 +82,8 @@ bool operator==(const LineStore& a, const LineStore& b) {
 }
 
 bool operator==(const LineStore& a, const std::vector<std::u16string>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](std::u16string_view x, const std::u16string& y) { return x == y; });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](std::u16string_view x, const std::u16string& y) { return x == y; });
 }
 
 LineStore::Span LineStore::appendText(std::u16string_view line) {

@@ -10,39 +10,36 @@
 
 namespace ui::qt {
 
-int ListLinesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
-}
+int ListLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant ListLinesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= lines_.size()) return {};
-    if (role == Qt::DisplayRole) return lines_.at(index.row());
+    // While Qt is told of a change the list box has made already, a row may
+    // be asked for that the list box no longer has.
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= listBox_.count()) return {};
+    if (role == Qt::DisplayRole) return toQString(listBox_.line(index.row()));
     if (role == Qt::SizeHintRole) return QSize(rowWidth_, rowHeight_);
     return {};
 }
 
-void ListLinesModel::resetLines(const sys::LineStore& lines) {
+void ListLinesModel::resetLines() {
     beginResetModel();
-    lines_.clear();
-    lines_.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::u16string_view line : lines) lines_.append(toQString(line));
+    rows_ = listBox_.count();
     endResetModel();
 }
 
-void ListLinesModel::insertLine(int index, std::u16string_view line) {
+void ListLinesModel::insertLine(int index) {
     beginInsertRows({}, index, index);
-    lines_.insert(index, toQString(line));
+    ++rows_;
     endInsertRows();
 }
 
 void ListLinesModel::removeLine(int index) {
     beginRemoveRows({}, index, index);
-    lines_.removeAt(index);
+    --rows_;
     endRemoveRows();
 }
 
-void ListLinesModel::replaceLine(int index, std::u16string_view line) {
-    lines_[index] = toQString(line);
+void ListLinesModel::replaceLine(int index) {
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
 }
@@ -53,7 +50,7 @@ void ListLinesModel::setRowSize(int width, int height) {
 }
 
 ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
-    : UniformRowsView(parent), listBox_(listBox), lines_(new ListLinesModel(this)) {
+    : UniformRowsView(parent), listBox_(listBox), lines_(new ListLinesModel(listBox, this)) {
     setObjectName(QString::fromStdString(listBox.name()));
     setFont(designedFont(listBox.font));
     QPalette colours = palette();
@@ -68,7 +65,7 @@ ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
     lines_->setRowSize(listBox.horizontalExtent(), QFontMetrics(font()).height());
     setRowSize({listBox.horizontalExtent(), QFontMetrics(font()).height()});
     setModel(lines_);
-    lines_->resetLines(listBox.lines());
+    lines_->resetLines();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userChangedSelection(); });
     // Only a line is double-clicked: Qt reports none for the space below the last.
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& line) {
@@ -80,10 +77,10 @@ ListBoxWidget::ListBoxWidget(ListBox& listBox, QWidget* parent)
 void ListBoxWidget::refreshLines(Property change, int index) {
     applyingModel_ = true;
     switch (change) {
-        case Property::LinesReset: lines_->resetLines(listBox_.lines()); break;
-        case Property::LineInserted: lines_->insertLine(index, listBox_.line(index)); break;
+        case Property::LinesReset: lines_->resetLines(); break;
+        case Property::LineInserted: lines_->insertLine(index); break;
         case Property::LineRemoved: lines_->removeLine(index); break;
-        case Property::LineReplaced: lines_->replaceLine(index, listBox_.line(index)); break;
+        case Property::LineReplaced: lines_->replaceLine(index); break;
         default: break;
     }
     applyingModel_ = false;

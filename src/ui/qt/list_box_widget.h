@@ -1,31 +1,33 @@
 #pragma once
 #include <QAbstractListModel>
-#include <QStringList>
 
 #include "ui/controls.h"
 #include "ui/qt/uniform_rows_view.h"
 
 namespace ui::qt {
 
-// The list box's lines as Qt's views read them: a copy of the model's lines,
-// kept in step one change at a time so that a long list is never rebuilt for
-// one added or removed line. Every row is as wide as the horizontal extent,
-// which is how the view's horizontal scroll range follows it.
+// The list box's lines as Qt's views read them, straight from the list
+// box: a row's text is made when a view asks for it, which it does for the
+// rows it shows. The rows Qt knows of follow the list box one change at a
+// time, so that a long list is never rebuilt for one added or removed line.
+// Every row is as wide as the horizontal extent, which is how the view's
+// horizontal scroll range follows it.
 class ListLinesModel : public QAbstractListModel {
 public:
-    explicit ListLinesModel(QObject* parent) : QAbstractListModel(parent) {}
+    ListLinesModel(const ListBox& listBox, QObject* parent) : QAbstractListModel(parent), listBox_(listBox) {}
 
     int rowCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void resetLines(const sys::LineStore& lines);
-    void insertLine(int index, std::u16string_view line);
+    void resetLines();
+    void insertLine(int index);
     void removeLine(int index);
-    void replaceLine(int index, std::u16string_view line);
+    void replaceLine(int index);
     void setRowSize(int width, int height);
 
 private:
-    QStringList lines_;
+    const ListBox& listBox_;
+    int rows_ = 0;  // the rows Qt was told of
     int rowWidth_ = 0;
     int rowHeight_ = 0;
 };
