@@ -20,7 +20,7 @@ MapWatcher::MapWatcher() {
     const xcb_void_cookie_t selected =
         xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     if (std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error{xcb_request_check(connection_, selected),
-                                                                        &std::free}) {
+                                                                         &std::free}) {
         xcb_disconnect(connection_);
         throw std::runtime_error("cannot watch the root window (a window manager may hold its redirection)");
     }
@@ -42,7 +42,8 @@ std::optional<std::chrono::steady_clock::time_point> MapWatcher::waitForMap(
             if (map->event == root_ && !map->override_redirect) return std::chrono::steady_clock::now();
         }
         if (xcb_connection_has_error(connection_)) throw std::runtime_error("the X display went away");
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd display{xcb_get_file_descriptor(connection_), POLLIN, 0};
         poll(&display, 1, static_cast<int>(left.count()));

@@ -110,11 +110,12 @@ void printResults(const std::vector<Program>& programs, int rounds) {
         const Program& p = programs[i];
         std::vector<double> pairedRatios;
         for (std::size_t r = 0; r < p.mapMs.size(); ++r) pairedRatios.push_back(p.mapMs[r] / floor.mapMs[r]);
-        std::printf("%s against %s: exec to mapped %.2fx (median of the rounds' ratios %.2fx), VmRSS settled %+.1f MB, "
-                    "VmHWM settled %+.1f MB\n",
-                    p.label.c_str(), floor.label.c_str(), median(p.mapMs) / median(floor.mapMs), median(pairedRatios),
-                    (median(p.residentSettledKiB) - median(floor.residentSettledKiB)) / 1024,
-                    (median(p.peakSettledKiB) - median(floor.peakSettledKiB)) / 1024);
+        std::printf(
+            "%s against %s: exec to mapped %.2fx (median of the rounds' ratios %.2fx), VmRSS settled %+.1f MB, "
+            "VmHWM settled %+.1f MB\n",
+            p.label.c_str(), floor.label.c_str(), median(p.mapMs) / median(floor.mapMs), median(pairedRatios),
+            (median(p.residentSettledKiB) - median(floor.residentSettledKiB)) / 1024,
+            (median(p.peakSettledKiB) - median(floor.peakSettledKiB)) / 1024);
     }
 }
 

@@ -10,12 +10,12 @@ namespace ui::qt {
 
 namespace {
 
-// The sizes a window's icon is drawn at, from a title bar's to a window
-// switcher's (the Windows build's icon has these and 256). The X server is
-// sent every size a window's icon has: at 256 pixels the one picture was a
-// quarter of a megabyte, decoded, converted and copied before the window
-// could show. Views larger than 128 take the desktop entry's icon instead.
-constexpr std::array kWindowIconSizes{16, 24, 32, 48, 64, 128};
+// The sizes a window's icon is drawn at, from a title bar's to a task
+// switcher's (the Windows build's icon has these, 128 and 256). The X server
+// is sent every size a window's icon has: at 256 pixels the one picture was
+// a quarter of a megabyte, decoded, converted and copied before the window
+// could show. Larger views take the desktop entry's icon (256 pixels, SVG).
+constexpr std::array kWindowIconSizes{16, 24, 32, 48, 64};
 
 QString baseNameOf(IconId id) {
     switch (id) {
