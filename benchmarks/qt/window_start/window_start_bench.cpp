@@ -8,7 +8,9 @@
 //
 // "On the screen" is the X server mapping the program's first top-level
 // window, seen from the root window (no window manager runs): what the
-// programs do is not changed to be measured.
+// programs do is not changed to be measured. Beside the wall time, the CPU
+// time the program's threads had by then, which other processes on a shared
+// machine disturb less.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,7 @@ struct Program {
     std::string label;
     std::string path;
     std::vector<double> mapMs;
+    std::vector<double> cpuAtMapMs;
     std::vector<double> residentAtMapKiB;
     std::vector<double> residentSettledKiB;
     std::vector<double> peakSettledKiB;
@@ -48,6 +51,7 @@ struct Program {
 
 struct Sample {
     double mapMs = 0;
+    double cpuAtMapMs = 0;
     StartedProgram::Memory atMap;
     StartedProgram::Memory settled;
     bool didSettle = false;
@@ -60,6 +64,7 @@ Sample measureOnce(MapWatcher& watcher, const std::string& path) {
     if (!mapped) throw std::runtime_error(path + ": no window was mapped within 20 s");
     Sample sample;
     sample.mapMs = std::chrono::duration<double, std::milli>(*mapped - program.started()).count();
+    sample.cpuAtMapMs = std::chrono::duration<double, std::milli>(program.cpuTime()).count();
     sample.atMap = program.memory();
     const auto settleDeadline = *mapped + kSettleDeadline;
     auto lastCpu = program.cpuTime();
@@ -96,12 +101,13 @@ double quantile(std::vector<double> values, double q) {
 
 void printResults(const std::vector<Program>& programs, int rounds) {
     std::printf("%d rounds, medians (exec to mapped: first and third quartiles in brackets)\n", rounds);
-    std::printf("%-12s %26s %14s %16s %14s\n", "program", "exec to mapped (ms)", "VmRSS mapped", "VmRSS settled",
-                "VmHWM settled");
+    std::printf("%-12s %26s %12s %14s %16s %14s\n", "program", "exec to mapped (ms)", "CPU (ms)", "VmRSS mapped",
+                "VmRSS settled", "VmHWM settled");
     for (const Program& p : programs) {
-        std::printf("%-12s %8.1f (%6.1f - %6.1f) %11.1f MB %13.1f MB %11.1f MB", p.label.c_str(), median(p.mapMs),
-                    quantile(p.mapMs, 0.25), quantile(p.mapMs, 0.75), median(p.residentAtMapKiB) / 1024,
-                    median(p.residentSettledKiB) / 1024, median(p.peakSettledKiB) / 1024);
+        std::printf("%-12s %8.1f (%6.1f - %6.1f) %12.1f %11.1f MB %13.1f MB %11.1f MB", p.label.c_str(),
+                    median(p.mapMs), quantile(p.mapMs, 0.25), quantile(p.mapMs, 0.75), median(p.cpuAtMapMs),
+                    median(p.residentAtMapKiB) / 1024, median(p.residentSettledKiB) / 1024,
+                    median(p.peakSettledKiB) / 1024);
         if (p.unsettled) std::printf("  (%d rounds never settled)", p.unsettled);
         std::printf("\n");
     }
@@ -111,9 +117,10 @@ void printResults(const std::vector<Program>& programs, int rounds) {
         std::vector<double> pairedRatios;
         for (std::size_t r = 0; r < p.mapMs.size(); ++r) pairedRatios.push_back(p.mapMs[r] / floor.mapMs[r]);
         std::printf(
-            "%s against %s: exec to mapped %.2fx (median of the rounds' ratios %.2fx), VmRSS settled %+.1f MB, "
-            "VmHWM settled %+.1f MB\n",
+            "%s against %s: exec to mapped %.2fx (median of the rounds' ratios %.2fx), CPU %.2fx, "
+            "VmRSS settled %+.1f MB, VmHWM settled %+.1f MB\n",
             p.label.c_str(), floor.label.c_str(), median(p.mapMs) / median(floor.mapMs), median(pairedRatios),
+            median(p.cpuAtMapMs) / median(floor.cpuAtMapMs),
             (median(p.residentSettledKiB) - median(floor.residentSettledKiB)) / 1024,
             (median(p.peakSettledKiB) - median(floor.peakSettledKiB)) / 1024);
     }
@@ -143,6 +150,7 @@ int run(int argc, char** argv) {
             const Sample sample = measureOnce(watcher, p.path);
             if (round < 0) continue;
             p.mapMs.push_back(sample.mapMs);
+            p.cpuAtMapMs.push_back(sample.cpuAtMapMs);
             p.residentAtMapKiB.push_back(static_cast<double>(sample.atMap.residentKiB));
             p.residentSettledKiB.push_back(static_cast<double>(sample.settled.residentKiB));
             p.peakSettledKiB.push_back(static_cast<double>(sample.settled.peakKiB));

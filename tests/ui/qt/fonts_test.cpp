@@ -18,10 +18,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("face");
         QTest::addColumn<bool>("serif");
         QTest::addColumn<QString>("firstFamily");
-        QTest::newRow("missing sans serif face") << QStringLiteral("MS Sans Serif") << false
-                                                 << QStringLiteral("Liberation Sans");
-        QTest::newRow("missing serif face") << QStringLiteral("Times New Roman") << true
-                                            << QStringLiteral("Liberation Serif");
+        QTest::newRow("missing sans serif face")
+            << QStringLiteral("MS Sans Serif") << false << QStringLiteral("Liberation Sans");
+        QTest::newRow("missing serif face")
+            << QStringLiteral("Times New Roman") << true << QStringLiteral("Liberation Serif");
         QTest::newRow("installed face") << QStringLiteral("DejaVu Sans") << false << QStringLiteral("DejaVu Sans");
     }
 
@@ -29,11 +29,11 @@ private Q_SLOTS:
         QFETCH(QString, face);
         QFETCH(bool, serif);
         QFETCH(QString, firstFamily);
-        for (const QString& needed : {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"),
-                                      QStringLiteral("DejaVu Sans")})
+        for (const QString& needed :
+             {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")})
             if (!QFontDatabase::hasFamily(needed)) QSKIP(qPrintable(needed + QStringLiteral(" is not installed")));
-        const ui::Font design{face.toStdU16String(), serif ? ui::FontFamily::Serif : ui::FontFamily::SansSerif, 13,
-                              false, {}};
+        const ui::Font design{
+            face.toStdU16String(), serif ? ui::FontFamily::Serif : ui::FontFamily::SansSerif, 13, false, {}};
         const QFont font = ui::qt::designedFont(design);
         QCOMPARE(font.families().value(0), firstFamily);
         QCOMPARE(QFontInfo(font).family(), firstFamily);

@@ -1,6 +1,8 @@
 // End to end: what the real Linux program has loaded once its window shows.
-// Until the first login it needs no libcrypto, which loaded at the start
-// cost the window's start 1.4 MB of resident memory (docs/performance.md,
+// Until the first login it needs no libcrypto, and it reads no picture that
+// needs an image-format plugin (its icons are PNG, read by Qt's own decoder;
+// the style's icons wait until they are drawn). Loaded at the start, they
+// cost the window's start 1.6 MB of resident memory (docs/performance.md,
 // "The window's start").
 #include <QDir>
 #include <QFile>
@@ -34,7 +36,7 @@ class StartLoadsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void theLockedWindowShowsWithoutLibcrypto() {
+    void theLockedWindowShowsWithoutLibcryptoOrImagePlugins() {
         QTemporaryDir work;
         QVERIFY(work.isValid());
         ProgramProcess program(work.path(), QStringLiteral("secret"), work.path(), QStringLiteral("--locked"));
@@ -43,6 +45,8 @@ private Q_SLOTS:
         QVERIFY2(!mapped.filter(QStringLiteral("/libQt6Widgets.so")).isEmpty(), "the maps were not read");
         const QStringList libcrypto = mapped.filter(QStringLiteral("/libcrypto.so"));
         QVERIFY2(libcrypto.isEmpty(), qPrintable(libcrypto.join(u' ')));
+        const QStringList plugins = mapped.filter(QStringLiteral("/imageformats/"));
+        QVERIFY2(plugins.isEmpty(), qPrintable(plugins.join(u' ')));
     }
 
     // The first login makes the password: random bytes and a key, so the
