@@ -65,14 +65,11 @@ QIcon DeferredIconsStyle::standardIcon(StandardPixmap icon, const QStyleOption* 
     // Either may be gone by the time the icon is drawn.
     const QPointer<QStyle> base(baseStyle());
     const QPointer<QWidget> asker(const_cast<QWidget*>(widget));
-    return QIcon(new DeferredIconEngine([base, asker, icon] {
-        return base ? base->standardIcon(icon, nullptr, asker.data()) : QIcon();
-    }));
+    return QIcon(new DeferredIconEngine(
+        [base, asker, icon] { return base ? base->standardIcon(icon, nullptr, asker.data()) : QIcon(); }));
 }
 
-void deferStandardIcons() {
-    QApplication::setStyle(new DeferredIconsStyle(QApplication::style()));
-}
+void deferStandardIcons() { QApplication::setStyle(new DeferredIconsStyle(QApplication::style())); }
 
 QString drawingStyleName() {
     const QStyle* style = QApplication::style();

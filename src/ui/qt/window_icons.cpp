@@ -25,13 +25,15 @@ QString baseNameOf(IconId id) {
     return {};
 }
 
-// Each picture is read by Qt's own PNG decoder, named: a reader left to
-// guess the format loads every image-format plugin installed to ask each
-// first (three libraries and a JPEG decoder, before the window could show).
+// The pictures are bitmaps of 32 bits a pixel, alpha included, which Qt
+// reads as they are, with no decoder to load and run; each is read by Qt's
+// own reader, named: a reader left to guess the format loads every
+// image-format plugin installed to ask each first (three libraries and a
+// JPEG decoder, before the window could show).
 QIcon decodedIcon(IconId id) {
     QIcon icon;
     for (const int size : kWindowIconSizes) {
-        QImageReader reader(QStringLiteral(":/icons/window/%1-%2.png").arg(baseNameOf(id)).arg(size), "png");
+        QImageReader reader(QStringLiteral(":/icons/window/%1-%2.bmp").arg(baseNameOf(id)).arg(size), "bmp");
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
         if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));

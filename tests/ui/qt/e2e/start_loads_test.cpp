@@ -1,7 +1,7 @@
 // End to end: what the real Linux program has loaded once its window shows.
 // Until the first login it needs no libcrypto, and it reads no picture that
-// needs an image-format plugin (its icons are PNG, read by Qt's own decoder;
-// the style's icons wait until they are drawn). Loaded at the start, they
+// needs an image-format plugin (its icons are bitmaps Qt reads itself; the
+// style's icons wait until they are drawn). Loaded at the start, they
 // cost the window's start 1.6 MB of resident memory (docs/performance.md,
 // "The window's start").
 #include <QDir>
