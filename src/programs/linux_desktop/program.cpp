@@ -23,7 +23,7 @@ int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&,
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deduvuvu"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
-    ui::qt::deferStandardIcons();                                         // none is needed to show the window
+    ui::qt::deferStandardIcons();  // the style's icons are read when drawn: the window shows none
     QApplication::setWindowIcon(ui::qt::iconOf(ui::IconId::MainWindow));  // for its message boxes and dialogs
     QTranslator translator;
     ui::qt::installRussianTranslation(app, translator);  // the dialogs' buttons in Russian, as all else
