@@ -14,7 +14,7 @@ public:
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
 
-    // The moment just before the exec.
+    // The moment just before the fork that starts it.
     std::chrono::steady_clock::time_point started() const { return started_; }
     bool running() const;
     // Resident memory now and at its peak (VmRSS, VmHWM), in KiB.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kMapDeadline = std::chrono::seconds(20);
+constexpr auto kEndCheck = std::chrono::milliseconds(100);
 // Settled: the program used under half a millisecond of CPU over 50 ms
 // (a text cursor's blink costs less), or 2 s have passed since the map.
 constexpr auto kSettlePoll = std::chrono::milliseconds(10);
@@ -60,8 +62,15 @@ struct Sample {
 Sample measureOnce(MapWatcher& watcher, const std::string& path) {
     watcher.forgetEarlierEvents();
     StartedProgram program(path);
-    const auto mapped = watcher.waitForMap(program.started() + kMapDeadline);
-    if (!mapped) throw std::runtime_error(path + ": no window was mapped within 20 s");
+    const auto deadline = program.started() + kMapDeadline;
+    std::optional<Clock::time_point> mapped;
+    while (!mapped) {
+        // A program that ends before its window shows is told at once.
+        mapped = watcher.waitForMap(std::min(deadline, Clock::now() + kEndCheck));
+        if (mapped) break;
+        if (!program.running()) throw std::runtime_error(path + ": ended before a window was mapped");
+        if (Clock::now() >= deadline) throw std::runtime_error(path + ": no window was mapped within 20 s");
+    }
     Sample sample;
     sample.mapMs = std::chrono::duration<double, std::milli>(*mapped - program.started()).count();
     sample.cpuAtMapMs = std::chrono::duration<double, std::milli>(program.cpuTime()).count();
