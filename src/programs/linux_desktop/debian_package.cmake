@@ -2,8 +2,8 @@
 # The Debian package a user installs (cpack -G DEB): the program, its desktop
 # entry and icons, its manual pages, its licence terms and change log, with
 # dependencies on Debian's own packages: the shared libraries the program
-# links (Qt, OpenSSL's libcrypto, the C++ runtime) as dpkg-shlibdeps finds
-# them, and Qt's translations for the dialogs' texts.
+# links (Qt, the C++ runtime) as dpkg-shlibdeps finds them, OpenSSL's
+# libcrypto, and Qt's translations for the dialogs' texts.
 
 # The package's version is the first entry of its change log: the program's
 # own version, then the package's revision. A release that bumps one and not
@@ -37,7 +37,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DEDUVUVU_SITE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# The program opens libcrypto at its first login, not at its start
+# (sys/posix/libcrypto_functions.cpp), so dpkg-shlibdeps, which reads what a
+# program links, does not see it: the package that holds the library the
+# build's headers belong to is named here, at the version whose ABI they
+# describe, as dpkg-shlibdeps names it for a program that links it.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+get_filename_component(libcrypto_file ${OPENSSL_CRYPTO_LIBRARY} REALPATH)
+execute_process(COMMAND dpkg-query --search ${libcrypto_file} OUTPUT_VARIABLE libcrypto_owner
+                RESULT_VARIABLE libcrypto_search ERROR_QUIET)
+if(libcrypto_search EQUAL 0 AND libcrypto_owner MATCHES "^([a-z0-9.+-]+)(:[a-z0-9-]+)?: ")
+  set(libcrypto_package "${CMAKE_MATCH_1} (>= ${OPENSSL_VERSION_MAJOR}.0.0)")
+else()
+  set(libcrypto_package "libssl${OPENSSL_VERSION_MAJOR} (>= ${OPENSSL_VERSION_MAJOR}.0.0)")
+  message(WARNING "no Debian package holds ${libcrypto_file}: the package will depend on ${libcrypto_package}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${libcrypto_package}, qt6-translations-l10n")
 # xdg-open: how a listed item is opened, and how the program learns that nothing could open it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xdg-utils")
 include(CPack)

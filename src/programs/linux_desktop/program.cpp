@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "sys/posix/openssl_crypto.h"
 #include "sys/posix/posix_file_system.h"
+#include "ui/qt/deferred_icons_style.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/qt_desktop.h"
@@ -22,6 +23,7 @@ int runProgram(int argc, char** argv, const std::function<void(app::MainWindow&,
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deduvuvu"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deduvuvu"));
+    ui::qt::deferStandardIcons();  // the style's icons are read when drawn: the window shows none
     QApplication::setWindowIcon(ui::qt::iconOf(ui::IconId::MainWindow));  // for its message boxes and dialogs
     QTranslator translator;
     ui::qt::installRussianTranslation(app, translator);  // the dialogs' buttons in Russian, as all else

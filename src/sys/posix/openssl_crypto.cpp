@@ -1,10 +1,8 @@
 #include "sys/posix/openssl_crypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <climits>
 
+#include "sys/posix/libcrypto_functions.h"
 #include "sys/system_error.h"
 
 namespace sys::posix {
@@ -28,9 +26,10 @@ std::vector<unsigned char> OpenSslCrypto::pbkdf2Sha256(std::span<const unsigned 
     static const unsigned char kNothing = 0;
     const char* passwordData = reinterpret_cast<const char*>(password.empty() ? &kNothing : password.data());
     const unsigned char* saltData = salt.empty() ? &kNothing : salt.data();
-    const int ok = PKCS5_PBKDF2_HMAC(passwordData, checkedLength(password.size(), kFailure), saltData,
-                                     checkedLength(salt.size(), kFailure), static_cast<int>(iterations), EVP_sha256(),
-                                     checkedLength(keyLength, kFailure), key.data());
+    const LibcryptoFunctions& libcrypto = libcryptoFunctions(kFailure);
+    const int ok = libcrypto.pbkdf2Hmac(passwordData, checkedLength(password.size(), kFailure), saltData,
+                                        checkedLength(salt.size(), kFailure), static_cast<int>(iterations),
+                                        libcrypto.sha256(), checkedLength(keyLength, kFailure), key.data());
     if (ok != 1) throw SystemError(kFailure);
     return key;
 }
@@ -39,7 +38,8 @@ std::vector<unsigned char> OpenSslCrypto::randomBytes(std::size_t count) {
     constexpr const char* kFailure = "Не удалось получить случайные числа.";
     std::vector<unsigned char> bytes(count);
     if (count == 0) return bytes;
-    if (RAND_bytes(bytes.data(), checkedLength(count, kFailure)) != 1) throw SystemError(kFailure);
+    if (libcryptoFunctions(kFailure).randomBytes(bytes.data(), checkedLength(count, kFailure)) != 1)
+        throw SystemError(kFailure);
     return bytes;
 }
 

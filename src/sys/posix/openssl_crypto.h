@@ -3,7 +3,8 @@
 
 namespace sys::posix {
 
-// Key derivation and random bytes from OpenSSL's libcrypto.
+// Key derivation and random bytes from OpenSSL's libcrypto, opened at the
+// first call (libcrypto_functions.h).
 class OpenSslCrypto : public sys::Crypto {
 public:
     std::vector<unsigned char> pbkdf2Sha256(std::span<const unsigned char> password,

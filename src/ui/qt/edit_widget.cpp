@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/qt/colours.h"
+#include "ui/qt/deferred_icons_style.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/qt_text.h"
 
@@ -18,8 +19,7 @@ namespace {
 // model's own character rather than the style's dot.
 class MaskCharacterStyle : public QProxyStyle {
 public:
-    explicit MaskCharacterStyle(char16_t mask)
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), mask_(mask) {}
+    explicit MaskCharacterStyle(char16_t mask) : QProxyStyle(QStyleFactory::create(drawingStyleName())), mask_(mask) {}
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {

@@ -15,13 +15,25 @@ QStringList substitutesFor(FontFamily family) {
     return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
 }
 
+// The faces named that are installed, in their order, or all of them when
+// none is. Qt looks a face it lacks up in fontconfig for substitutes (a sort
+// of every font, for each face, style and script asked) before it tries the
+// next face named, the one it ends with anyway.
+QStringList installedOf(const QStringList& faces) {
+    const QStringList installed = QFontDatabase::families();
+    QStringList found;
+    for (const QString& face : faces)
+        if (installed.contains(face, Qt::CaseInsensitive)) found.append(face);
+    return found.isEmpty() ? faces : found;
+}
+
 }  // namespace
 
 QFont designedFont(const Font& font) {
     QFont result;
     QStringList families{toQString(font.face)};
     families += substitutesFor(font.family);
-    result.setFamilies(families);
+    result.setFamilies(installedOf(families));
     result.setStyleHint(font.family == FontFamily::Serif ? QFont::Serif : QFont::SansSerif);
     result.setPixelSize(font.heightPixels);
     return result;

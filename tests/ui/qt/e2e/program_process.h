@@ -73,6 +73,7 @@ public:
     }
 
     void signal(int number) { ::kill(pid_, number); }
+    pid_t pid() const { return pid_; }
 
     // The wait status once the program has ended, or nothing in time.
     std::optional<int> waitForEnd(std::chrono::milliseconds patience) {
