@@ -76,7 +76,7 @@ void CanvasMeasureAllLines(benchmark::State& state) {
     const std::vector<std::u16string> lines = entryLines(static_cast<std::size_t>(state.range(0)));
     ui::qt::CanvasMeasurer measure;
     for (auto _ : state)
-        for (const std::u16string& line : lines) benchmark::DoNotOptimize(measure(line, 10));
+        for (const std::u16string& line : lines) benchmark::DoNotOptimize(measure.width(line, 10));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

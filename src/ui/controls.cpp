@@ -182,14 +182,15 @@ void ListBox::setCanvasFontSizePoints(int points) {
 
 int ListBox::textWidth(std::u16string_view text) const {
     if (!measurer_) throw std::logic_error("list box has no text measurer");
-    return measurer_(text, canvasFontSizePoints_);
+    return measurer_->width(text, canvasFontSizePoints_);
 }
 
 int ListBox::widestLineWidth() {
     if (!widthsCounted_) {
-        LineWidthCounts counted;
-        for (const std::u16string_view line : lines_) counted.add(textWidth(line));
-        widths_ = std::move(counted);
+        const KnownLineWidth known = measurer_ ? measurer_->knownWidths(canvasFontSizePoints_) : KnownLineWidth();
+        widths_ = countLineWidths(
+            lines_.size(), [this](std::size_t i) { return lines_[i]; }, known,
+            [this](std::u16string_view line) { return textWidth(line); });
         widthsCounted_ = true;
     }
     return widths_.widest();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "ui/design_types.h"
 #include "ui/form.h"
 #include "ui/line_widths.h"
+#include "ui/text_measurer.h"
 
 namespace ui {
 
@@ -150,7 +152,7 @@ public:
         : Control(form, ControlKind::ListBox, std::move(name), parent) {}
 
     // Pixel width of a text on the list box's canvas at its canvas font size.
-    using Measurer = std::function<int(std::u16string_view text, int pointSize)>;
+    using Measurer = std::unique_ptr<TextMeasurer>;
     void setMeasurer(Measurer measurer);
     int textWidth(std::u16string_view text) const;
 

@@ -1,8 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
+
+#include "ui/text_measurer.h"
 
 namespace ui {
 
@@ -16,6 +20,8 @@ public:
     // stand for the list, and the caller counts afresh.
     [[nodiscard]] bool remove(int width);
     void clear();
+    // Adds what another count counted: as if its lines were added here.
+    void merge(const LineWidthCounts& other);
     // The widest width counted, 0 for none.
     int widest() const { return widest_; }
 
@@ -30,5 +36,15 @@ private:
     std::map<int, std::size_t> beyond_;  // widths of kTableWidths and more
     int widest_ = 0;
 };
+
+// The widths of lines 0 .. count - 1, counted as adding measure(line(i)) for
+// each gives. A long list is counted side by side on the process's pool of
+// threads with knownWidth, which line() must also bear; the lines it cannot
+// tell are measured afterwards with measure, on the calling thread, in their
+// order. Without knownWidth, or for a short list, every line is measured on
+// the calling thread.
+using LineAt = std::function<std::u16string_view(std::size_t index)>;
+LineWidthCounts countLineWidths(std::size_t count, const LineAt& line, const KnownLineWidth& knownWidth,
+                                const std::function<int(std::u16string_view line)>& measure);
 
 }  // namespace ui

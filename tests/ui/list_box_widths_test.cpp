@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/controls.h"
@@ -58,8 +59,19 @@ Edit pointSize(int points) {
 }
 Edit measureBy(int extra) {
     return [extra](ui::ListBox& list) {
-        list.setMeasurer([extra](std::u16string_view text, int points) { return measure(text, points) + extra; });
+        list.setMeasurer(ui::measureByFunction(
+            [extra](std::u16string_view text, int points) { return measure(text, points) + extra; }));
     };
+}
+
+// A list long enough to be counted side by side, its widest line at the
+// given index and another as wide at `twin` (none for -1).
+std::vector<std::u16string> longList(int widest, int twin) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 20'000; ++i) lines.push_back(std::u16string(static_cast<std::size_t>(1 + i % 50), u'a'));
+    lines[static_cast<std::size_t>(widest)] = u"жжжжжжжжжжжжжжжжжжжж";
+    if (twin >= 0) lines[static_cast<std::size_t>(twin)] = lines[static_cast<std::size_t>(widest)];
+    return lines;
 }
 
 const std::vector<Case> kCases = {
@@ -80,13 +92,18 @@ const std::vector<Case> kCases = {
     {"no width and below zero", {u"", u"below"}, {append(u"a"), remove(2), remove(1), remove(0)}},
     {"the canvas size changes", {u"жж", u"aaaa"}, {pointSize(20), remove(0), pointSize(5), append(u"ж")}},
     {"the measure changes", {u"aa", u"ж"}, {measureBy(100), replace(0, u"a"), measureBy(0), remove(1)}},
+    {"a long list: its widest deleted", longList(12'345, -1), {remove(12'345), remove(0), append(u"жж")}},
+    {"a long list: one of two widest deleted", longList(4'096, 19'999), {remove(19'999), remove(4'096)}},
+    {"a long list replaced whole",
+     longList(0, -1),
+     {setLines(longList(8'191, -1)), remove(8'191), pointSize(30), setLines(longList(19'999, 8'192)), remove(8'192)}},
 };
 
 void runCase(const Case& c, bool askAfterEveryEdit) {
     TestForm form;
     ui::ListBox& list = form.list;
     list.setCanvasFontSizePoints(10);
-    list.setMeasurer(measure);
+    list.setMeasurer(ui::measureByFunction(measure));
     list.setLines(c.lines);
     EXPECT_EQ(list.widestLineWidth(), measuredAfresh(list)) << c.name << ", at the start";
     for (std::size_t i = 0; i < c.edits.size(); ++i) {

@@ -20,8 +20,8 @@ HeadlessWindow::HeadlessWindow(Form& form, HeadlessDesktop& desktop, VirtualCloc
     for (Timer* timer : form_.timers()) timers_[timer].startedMs = clock_.nowMs();  // counting from creation
     for (Control* control : form_.controls()) {
         if (control->kind() != ControlKind::ListBox) continue;
-        static_cast<ListBox*>(control)->setMeasurer(
-            [](std::u16string_view text, int) { return static_cast<int>(text.size()) * kPixelsPerCodeUnit; });
+        static_cast<ListBox*>(control)->setMeasurer(measureByFunction(
+            [](std::u16string_view text, int) { return static_cast<int>(text.size()) * kPixelsPerCodeUnit; }));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "sys/cp1251.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -50,73 +51,94 @@ QFont canvasFont(int pointSize) {
 
 namespace ui::qt {
 
-CanvasMeasurer::Canvas::Canvas(int points)
-    : pointSize(points), metrics(canvasFont(points)), basicPlane(0x10000, -1.0), basicSixtyFourths(0x10000, -1) {}
+namespace {
 
-std::int32_t CanvasMeasurer::Canvas::sixtyFourths(char16_t unit) {
-    std::int32_t& known = basicSixtyFourths[unit];
-    if (known >= 0) return known;
-    const qreal measured = advance(unit, std::u16string_view(&unit, 1)) * 64;
-    if (measured < 0 || measured > 1 << 24 || measured != std::floor(measured)) {
-        inSixtyFourths = false;
-        return 0;
-    }
-    known = static_cast<std::int32_t>(measured);
-    return known;
+bool startsPair(std::u16string_view text, std::size_t i) {
+    return QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
 }
 
-// The same sum as the advances added one by one: every partial sum of whole
-// 64ths is exact in a double as in an integer, whatever the order.
-int CanvasMeasurer::measureInSixtyFourths(std::u16string_view text) {
-    Canvas& canvas = *canvas_;
-    const std::int32_t* const known = canvas.basicSixtyFourths.data();
+// Every character a byte of a list file stands for.
+std::u16string listFileCharacters() {
+    std::string bytes(256, '\0');
+    for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b);
+    return sys::cp1251::decode(bytes);
+}
+
+}  // namespace
+
+CanvasMeasurer::Canvas::Canvas(int points)
+    : pointSize(points), metrics(canvasFont(points)), basicPlane(0x10000, -1.0), basicSixtyFourths(0x10000, -1) {
+    static const std::u16string kListFileCharacters = listFileCharacters();
+    measureCharacters(kListFileCharacters);
+}
+
+void CanvasMeasurer::Canvas::measureUnit(char16_t unit) {
+    if (basicPlane[unit] < 0) basicPlane[unit] = metrics.horizontalAdvance(QChar(unit));
+    if (!inSixtyFourths || basicSixtyFourths[unit] >= 0) return;
+    const qreal measured = basicPlane[unit] * 64;
+    if (measured < 0 || measured > 1 << 24 || measured != std::floor(measured))
+        inSixtyFourths = false;
+    else
+        basicSixtyFourths[unit] = static_cast<std::int32_t>(measured);
+}
+
+void CanvasMeasurer::Canvas::measureCharacters(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!startsPair(text, i)) {
+            measureUnit(text[i]);
+            continue;
+        }
+        const char32_t codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        if (!otherPlanes.contains(codePoint))
+            otherPlanes.emplace(codePoint, metrics.horizontalAdvance(QString::fromUtf16(&text[i], 2)));
+        ++i;
+    }
+}
+
+// In 64ths, the same sum as the advances added one by one: every partial sum
+// of whole 64ths is exact in a double as in an integer, whatever the order.
+std::optional<int> CanvasMeasurer::Canvas::knownWidth(std::u16string_view text) const {
     std::int64_t basic = 0;
-    qreal others = 0;
+    qreal width = 0;  // in 64ths: the other planes' advances alone
+    const std::int32_t* const sixtyFourths = basicSixtyFourths.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         const bool surrogate = (unit & 0xF800) == 0xD800;
-        if (surrogate && QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
-            others += canvas.advance(QChar::surrogateToUcs4(unit, text[i + 1]), std::u16string_view(&text[i], 2));
+        if (surrogate && startsPair(text, i)) {
+            const auto found = otherPlanes.find(QChar::surrogateToUcs4(unit, text[i + 1]));
+            if (found == otherPlanes.end()) return std::nullopt;
+            width += found->second;
             ++i;
-            continue;
+        } else if (inSixtyFourths) {
+            const std::int32_t advance = sixtyFourths[unit];
+            if (advance < 0) return std::nullopt;
+            basic += advance;
+        } else {
+            const qreal advance = basicPlane[unit];
+            if (advance < 0) return std::nullopt;
+            width += advance;
         }
-        const std::int32_t advance = known[unit];
-        basic += advance >= 0 ? advance : canvas.sixtyFourths(unit);
     }
-    return qRound(static_cast<qreal>(basic) / 64 + others);
+    return qRound(static_cast<qreal>(basic) / 64 + width);
 }
 
-qreal CanvasMeasurer::Canvas::advance(char32_t codePoint, std::u16string_view units) {
-    if (units.size() == 1) {
-        qreal& known = basicPlane[units.front()];
-        if (known < 0) known = metrics.horizontalAdvance(QChar(units.front()));
-        return known;
-    }
-    auto found = otherPlanes.find(codePoint);
-    if (found != otherPlanes.end()) return found->second;
-    const qreal measured = metrics.horizontalAdvance(QString::fromUtf16(units.data(), qsizetype(units.size())));
-    otherPlanes.emplace(codePoint, measured);
-    return measured;
-}
-
-int CanvasMeasurer::operator()(std::u16string_view text, int pointSize) {
+CanvasMeasurer::Canvas& CanvasMeasurer::canvasAt(int pointSize) {
     if (!canvas_ || canvas_->pointSize != pointSize) canvas_ = std::make_shared<Canvas>(pointSize);
-    if (canvas_->inSixtyFourths) {
-        const int width = measureInSixtyFourths(text);
-        if (canvas_->inSixtyFourths) return width;
-    }
-    qreal width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
-        if (!pair) {
-            width += canvas_->advance(unit, std::u16string_view(&text[i], 1));
-            continue;
-        }
-        width += canvas_->advance(QChar::surrogateToUcs4(unit, text[i + 1]), std::u16string_view(&text[i], 2));
-        ++i;
-    }
-    return qRound(width);
+    return *canvas_;
+}
+
+int CanvasMeasurer::width(std::u16string_view text, int pointSize) {
+    Canvas& canvas = canvasAt(pointSize);
+    if (const std::optional<int> known = canvas.knownWidth(text)) return *known;
+    canvas.measureCharacters(text);
+    return *canvas.knownWidth(text);
+}
+
+KnownLineWidth CanvasMeasurer::knownWidths(int pointSize) {
+    canvasAt(pointSize);
+    return [canvas = std::shared_ptr<const Canvas>(canvas_)](std::u16string_view line) {
+        return canvas->knownWidth(line);
+    };
 }
 
 }  // namespace ui::qt

@@ -3,12 +3,14 @@
 #include <QFontMetricsF>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "ui/design_types.h"
+#include "ui/text_measurer.h"
 
 namespace ui::qt {
 
@@ -24,30 +26,38 @@ QFont canvasFont(int pointSize);
 // Measures text on the canvas font as the list box's canvas does: the sum of
 // the characters' advances, without kerning, rounded once at the end. Each
 // character is measured once and remembered, so that measuring every line of
-// a long list stays cheap.
-class CanvasMeasurer {
+// a long list stays cheap; the characters a list file can hold are measured
+// when a canvas size is first asked for, so that the lines read from one are
+// known widths, which many threads may count at once.
+class CanvasMeasurer final : public TextMeasurer {
 public:
-    int operator()(std::u16string_view text, int pointSize);
+    int width(std::u16string_view text, int pointSize) override;
+    KnownLineWidth knownWidths(int pointSize) override;
 
 private:
     struct Canvas {
         explicit Canvas(int points);
-        qreal advance(char32_t codePoint, std::u16string_view units);
-        // The basic plane's advance in 64ths of a pixel, the unit in which
-        // fonts give advances: whole numbers, which add up exactly and fast.
-        std::int32_t sixtyFourths(char16_t unit);
+        // The width from the advances measured so far; nothing when the
+        // text holds a character not measured yet. Measures nothing.
+        std::optional<int> knownWidth(std::u16string_view text) const;
+        // Measures the characters of the text not measured yet.
+        void measureCharacters(std::u16string_view text);
+        void measureUnit(char16_t unit);
 
         int pointSize;
         QFontMetricsF metrics;
-        std::vector<qreal> basicPlane;                // by UTF-16 unit; negative: not measured yet
-        std::vector<std::int32_t> basicSixtyFourths;  // the same in 64ths; negative: not measured yet
+        std::vector<qreal> basicPlane;  // by UTF-16 unit; negative: not measured yet
+        // The basic plane's advances in 64ths of a pixel, the unit in which
+        // fonts give advances: whole numbers, which add up exactly and fast.
+        // Negative: not measured yet.
+        std::vector<std::int32_t> basicSixtyFourths;
         // False once some advance was no whole number of 64ths: then the
         // advances are added as they are.
         bool inSixtyFourths = true;
         std::unordered_map<char32_t, qreal> otherPlanes;
     };
-    int measureInSixtyFourths(std::u16string_view text);
-    std::shared_ptr<Canvas> canvas_;
+    Canvas& canvasAt(int pointSize);
+    std::shared_ptr<Canvas> canvas_;  // shared with the known widths handed out
 };
 
 }  // namespace ui::qt

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "ui/anchoring.h"
@@ -67,7 +68,7 @@ FormWindow::FormWindow(Form& form, WindowHost& host, QWidget* owner) : QWidget(o
     client_->installEventFilter(this);
     setTabOrder();
     buildTimers();
-    for (ListBox* listBox : listBoxesOf(form_)) listBox->setMeasurer(CanvasMeasurer());
+    for (ListBox* listBox : listBoxesOf(form_)) listBox->setMeasurer(std::make_unique<CanvasMeasurer>());
     if (form_.focused()) changed({&form_, form_.focused(), nullptr, nullptr, Property::Focus, -1});
     form_.setObserver(this);
     shortcuts_ = new ShortcutFilter(*this, form_);

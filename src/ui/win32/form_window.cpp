@@ -190,8 +190,8 @@ void FormWindow::createControl(ControlView& view, HWND parent) {
             view.window = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", style, r.left, r.top, r.width, r.height,
                                             parent, childId, instance, nullptr);
             if (view.window) fillList(view, list);
-            list.setMeasurer(
-                [this, &list](std::u16string_view text, int pointSize) { return measureText(list, text, pointSize); });
+            list.setMeasurer(measureOnWindowThread(
+                [this, &list](std::u16string_view text, int pointSize) { return measureText(list, text, pointSize); }));
             break;
         }
         case ControlKind::Memo: {

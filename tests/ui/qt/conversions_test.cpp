@@ -4,8 +4,13 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "sys/cp1251.h"
 #include "ui/keys.h"
+#include "ui/line_widths.h"
 #include "ui/qt/dropped_items.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/key_codes.h"
@@ -27,15 +32,60 @@ private Q_SLOTS:
         canvas.setPointSize(10);
         canvas.setKerning(false);
         ui::qt::CanvasMeasurer measure;
-        QCOMPARE(measure(text.toStdU16String(), 10), QFontMetrics(canvas).horizontalAdvance(text));
-        QCOMPARE(measure(text.toStdU16String(), 10), QFontMetrics(canvas).horizontalAdvance(text));  // from memory
+        QCOMPARE(measure.width(text.toStdU16String(), 10), QFontMetrics(canvas).horizontalAdvance(text));
+        QCOMPARE(measure.width(text.toStdU16String(), 10),
+                 QFontMetrics(canvas).horizontalAdvance(text));  // from memory
     }
 
     void canvasSizeIsThePointSizeAsked() {
         ui::qt::CanvasMeasurer measure;
         const std::u16string text = u"/home/user/Документы";
-        QVERIFY(measure(text, 10) > measure(text, 8));
-        QVERIFY(measure(text, 14) > measure(text, 10));
+        QVERIFY(measure.width(text, 10) > measure.width(text, 8));
+        QVERIFY(measure.width(text, 14) > measure.width(text, 10));
+    }
+
+    // The characters a list file can hold are measured with the canvas, so
+    // that the lines read from one are known widths, counted side by side;
+    // any other character is known once a width call has met it.
+    void canvasKnowsTheListFileCharactersBeforehand() {
+        std::string bytes;
+        for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+        const std::u16string everyByte = sys::cp1251::decode(bytes);
+        const std::u16string path = u"/home/user/Документы/Ёлка №5 «—»";
+        ui::qt::CanvasMeasurer measure;
+        const ui::KnownLineWidth known = measure.knownWidths(10);
+        for (const std::u16string& text : {everyByte, path, std::u16string()}) {
+            QVERIFY(known(text).has_value());
+            QCOMPARE(*known(text), ui::qt::CanvasMeasurer().width(text, 10));
+        }
+        for (const std::u16string& text : {std::u16string(u"/tmp/漢字"), std::u16string(u"/tmp/\U0001D11E")}) {
+            QVERIFY(!known(text).has_value());
+            const int width = measure.width(text, 10);
+            QCOMPARE(measure.knownWidths(10)(text).value_or(-1), width);
+        }
+    }
+
+    // Many threads count a long list's known widths at once; the lines with
+    // characters not met yet are measured afterwards, on this thread.
+    void longListCountedSideBySideAsLineByLine() {
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < 30'000; ++i) {
+            std::u16string line = u"/home/user/Документы/" + std::u16string(static_cast<std::size_t>(i % 90), u'ж');
+            if (i % 101 == 0) line += u"漢";
+            if (i % 103 == 0) line += u"\U0001D11E";
+            lines.push_back(line);
+        }
+        ui::qt::CanvasMeasurer measure;
+        const ui::LineWidthCounts counted = ui::countLineWidths(
+            lines.size(), [&](std::size_t i) { return std::u16string_view(lines[i]); }, measure.knownWidths(10),
+            [&](std::u16string_view line) { return measure.width(line, 10); });
+        ui::qt::CanvasMeasurer inTurn;
+        ui::LineWidthCounts expected;
+        for (const std::u16string& line : lines) expected.add(inTurn.width(line, 10));
+        QCOMPARE(counted.widest(), expected.widest());
+        ui::LineWidthCounts left = counted;
+        for (const std::u16string& line : lines) QVERIFY(left.remove(inTurn.width(line, 10)));
+        QCOMPARE(left.widest(), 0);
     }
 
     void virtualKeys_data() {

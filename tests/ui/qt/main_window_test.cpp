@@ -632,7 +632,7 @@ private Q_SLOTS:
         // Lines are measured on the canvas, and the scroll range is the model's extent.
         const std::u16string longest(form().entryList.line(0));
         ui::qt::CanvasMeasurer canvas;
-        QCOMPARE(form().entryList.textWidth(longest), canvas(longest, form().entryList.canvasFontSizePoints()));
+        QCOMPARE(form().entryList.textWidth(longest), canvas.width(longest, form().entryList.canvasFontSizePoints()));
         QScrollBar* range = list()->horizontalScrollBar();
         form().entryList.setHorizontalExtent(2000);
         QCOMPARE(range->maximum(), 2000 - list()->viewport()->width());
