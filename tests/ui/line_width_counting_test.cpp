@@ -20,10 +20,11 @@ namespace {
 bool isHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Each character's made-up advance: some wide, one far wider than any table,
-// one below zero, so that lines of every kind of width come out.
+// Each character's made-up advance: some wide, two far wider than any table
+// (one a list file can hold, one it cannot), one below zero, so that lines of
+// every kind of width come out.
 int advanceOf(char32_t character) {
-    if (character == U'█') return 40'000;
+    if (character == U'¤' || character == U'█') return 40'000;
     if (character == U'−') return -70;
     return 1 + static_cast<int>(character % 13);
 }
@@ -134,8 +135,9 @@ const std::vector<Case> kCases = {
                                             u"\xD800"
                                             u"a\xDC00\xDC01\xD801")},
     {"empty lines", everyOtherLineEmpty(listOf(20'000, 0, u""))},
-    {"widths beyond the table", listOf(20'000, 7, u"██")},
-    {"equal widths beyond the table", listOf(20'000, 1, u"███")},
+    {"widths beyond the table", listOf(20'000, 7, u"¤¤")},
+    {"equal widths beyond the table", listOf(20'000, 1, u"¤¤¤")},
+    {"widths beyond the table, not known beforehand", listOf(20'000, 7, u"██")},
     {"widths below zero", listOf(20'000, 5, std::u16string(500, u'−'))},
     {"just short of side by side", listOf(2 * 4096 - 1, 9, u"漢")},
     {"just side by side", listOf(2 * 4096, 9, u"漢")},
