@@ -14,6 +14,7 @@
 #include "list/entry_line.h"
 #include "support/memory_file_system.h"
 #include "support/trivial_crypto.h"
+#include "ui/line_widths.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_desktop.h"
@@ -77,6 +78,19 @@ void CanvasMeasureAllLines(benchmark::State& state) {
     ui::qt::CanvasMeasurer measure;
     for (auto _ : state)
         for (const std::u16string& line : lines) benchmark::DoNotOptimize(measure.width(line, 10));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same, counted as the widest line is: side by side on the pool's threads.
+void CanvasCountAllLines(benchmark::State& state) {
+    const std::vector<std::u16string> lines = entryLines(static_cast<std::size_t>(state.range(0)));
+    ui::qt::CanvasMeasurer measure;
+    for (auto _ : state) {
+        const ui::LineWidthCounts counts = ui::countLineWidths(
+            lines.size(), [&](std::size_t i) { return std::u16string_view(lines[i]); }, measure.knownWidths(10),
+            [&](std::u16string_view line) { return measure.width(line, 10); });
+        benchmark::DoNotOptimize(counts.widest());
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -179,6 +193,7 @@ void SelectCommand(benchmark::State& state) {
 }
 
 BENCHMARK(CanvasMeasureAllLines)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasCountAllLines)->Arg(100'000)->Arg(1'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLinesIntoView)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDeleteAfterLoad)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
