@@ -53,6 +53,8 @@ namespace ui::qt {
 
 namespace {
 
+bool isSurrogate(char16_t unit) { return (unit & 0xF800) == 0xD800; }
+
 bool startsPair(std::u16string_view text, std::size_t i) {
     return QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
 }
@@ -78,7 +80,7 @@ void CanvasMeasurer::Canvas::measureUnit(char16_t unit) {
     const qreal measured = basicPlane[unit] * 64;
     if (measured < 0 || measured > 1 << 24 || measured != std::floor(measured))
         inSixtyFourths = false;
-    else
+    else if (!isSurrogate(unit))  // a surrogate's stays unknown there: it may start a pair
         basicSixtyFourths[unit] = static_cast<std::int32_t>(measured);
 }
 
@@ -98,28 +100,46 @@ void CanvasMeasurer::Canvas::measureCharacters(std::u16string_view text) {
 // In 64ths, the same sum as the advances added one by one: every partial sum
 // of whole 64ths is exact in a double as in an integer, whatever the order.
 std::optional<int> CanvasMeasurer::Canvas::knownWidth(std::u16string_view text) const {
-    std::int64_t basic = 0;
-    qreal width = 0;  // in 64ths: the other planes' advances alone
+    if (!inSixtyFourths) return knownWidthAsAdded(text);
     const std::int32_t* const sixtyFourths = basicSixtyFourths.data();
+    std::int64_t basic = 0;
+    qreal others = 0;  // the other planes' advances
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::int32_t advance = sixtyFourths[text[i]];
+        if (advance >= 0) {
+            basic += advance;
+            continue;
+        }
+        // A surrogate, or a unit not measured yet.
         const char16_t unit = text[i];
-        const bool surrogate = (unit & 0xF800) == 0xD800;
-        if (surrogate && startsPair(text, i)) {
+        if (startsPair(text, i)) {
             const auto found = otherPlanes.find(QChar::surrogateToUcs4(unit, text[i + 1]));
+            if (found == otherPlanes.end()) return std::nullopt;
+            others += found->second;
+            ++i;
+            continue;
+        }
+        if (!isSurrogate(unit) || basicPlane[unit] < 0) return std::nullopt;
+        basic += static_cast<std::int64_t>(basicPlane[unit] * 64);
+    }
+    return qRound(static_cast<qreal>(basic) / 64 + others);
+}
+
+std::optional<int> CanvasMeasurer::Canvas::knownWidthAsAdded(std::u16string_view text) const {
+    qreal width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (startsPair(text, i)) {
+            const auto found = otherPlanes.find(QChar::surrogateToUcs4(text[i], text[i + 1]));
             if (found == otherPlanes.end()) return std::nullopt;
             width += found->second;
             ++i;
-        } else if (inSixtyFourths) {
-            const std::int32_t advance = sixtyFourths[unit];
-            if (advance < 0) return std::nullopt;
-            basic += advance;
-        } else {
-            const qreal advance = basicPlane[unit];
-            if (advance < 0) return std::nullopt;
-            width += advance;
+            continue;
         }
+        const qreal advance = basicPlane[text[i]];
+        if (advance < 0) return std::nullopt;
+        width += advance;
     }
-    return qRound(static_cast<qreal>(basic) / 64 + width);
+    return qRound(width);
 }
 
 CanvasMeasurer::Canvas& CanvasMeasurer::canvasAt(int pointSize) {
@@ -131,7 +151,7 @@ int CanvasMeasurer::width(std::u16string_view text, int pointSize) {
     Canvas& canvas = canvasAt(pointSize);
     if (const std::optional<int> known = canvas.knownWidth(text)) return *known;
     canvas.measureCharacters(text);
-    return *canvas.knownWidth(text);
+    return canvas.knownWidth(text).value();
 }
 
 KnownLineWidth CanvasMeasurer::knownWidths(int pointSize) {

@@ -40,6 +40,8 @@ private:
         // The width from the advances measured so far; nothing when the
         // text holds a character not measured yet. Measures nothing.
         std::optional<int> knownWidth(std::u16string_view text) const;
+        // The same once some advance was no whole number of 64ths.
+        std::optional<int> knownWidthAsAdded(std::u16string_view text) const;
         // Measures the characters of the text not measured yet.
         void measureCharacters(std::u16string_view text);
         void measureUnit(char16_t unit);
@@ -49,7 +51,8 @@ private:
         std::vector<qreal> basicPlane;  // by UTF-16 unit; negative: not measured yet
         // The basic plane's advances in 64ths of a pixel, the unit in which
         // fonts give advances: whole numbers, which add up exactly and fast.
-        // Negative: not measured yet.
+        // Negative: not measured yet, and for every surrogate, which is
+        // looked at again (a pair is one character beyond the basic plane).
         std::vector<std::int32_t> basicSixtyFourths;
         // False once some advance was no whole number of 64ths: then the
         // advances are added as they are.

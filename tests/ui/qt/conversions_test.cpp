@@ -44,6 +44,23 @@ private Q_SLOTS:
         QVERIFY(measure.width(text, 14) > measure.width(text, 10));
     }
 
+    // A surrogate that starts or ends no pair is measured as a character of
+    // its own (the whole text shapes it as a replacement character).
+    void canvasMeasuresALoneSurrogateAsACharacter() {
+        const std::u16string text =
+            u"/tmp/\xD834"
+            u"-\xDD1E/x\xDD1E";
+        const QFontMetricsF metrics(ui::qt::canvasFont(10));
+        qreal advances = 0;
+        for (const char16_t unit : text) advances += metrics.horizontalAdvance(QChar(unit));
+        ui::qt::CanvasMeasurer measure;
+        QCOMPARE(measure.width(text, 10), qRound(advances));
+        QCOMPARE(measure.width(text, 10), qRound(advances));  // from memory
+        // Its units, met alone, still make one character when they pair.
+        const std::u16string paired = u"/tmp/\U0001D11E/x";
+        QCOMPARE(measure.width(paired, 10), ui::qt::CanvasMeasurer().width(paired, 10));
+    }
+
     // The characters a list file can hold are measured with the canvas, so
     // that the lines read from one are known widths, counted side by side;
     // any other character is known once a width call has met it.
@@ -58,7 +75,10 @@ private Q_SLOTS:
             QVERIFY(known(text).has_value());
             QCOMPARE(*known(text), ui::qt::CanvasMeasurer().width(text, 10));
         }
-        for (const std::u16string& text : {std::u16string(u"/tmp/漢字"), std::u16string(u"/tmp/\U0001D11E")}) {
+        const std::u16string unmet[] = {u"/tmp/漢字", u"/tmp/\U0001D11E",
+                                        u"/tmp/\xD834"
+                                        u"-\xDD1E"};
+        for (const std::u16string& text : unmet) {
             QVERIFY(!known(text).has_value());
             const int width = measure.width(text, 10);
             QCOMPARE(measure.knownWidths(10)(text).value_or(-1), width);
