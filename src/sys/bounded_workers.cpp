@@ -57,6 +57,10 @@ public:
             first = next_.load(std::memory_order_relaxed);
         }
     }
+    // Whether a helper seated now would find a task.
+    bool tasksLeft() const {
+        return next_.load(std::memory_order_relaxed) < count_ && !failed_.load(std::memory_order_relaxed);
+    }
     void rethrowFailure() {
         if (failure_) std::rethrow_exception(failure_);
     }
@@ -80,35 +84,63 @@ private:
 struct WorkerPool::State {
     explicit State(StartThread start) : startThread(std::move(start)) {}
 
-    // A waiting thread's life: take a seat at the oldest run that offers
-    // one, work, and wait again.
+    // A waiting thread's life: run a task handed aside, or take a seat at the
+    // oldest run that offers one, work, and wait again. A run's caller wakes
+    // one thread, not all it may use, and a helper that sits down while tasks
+    // are left wakes the next: a run of quick tasks, which its caller all but
+    // finishes alone, costs a wake or two instead of thirty, and a run that
+    // waits on a slow disk still fills its seats, a wake apart.
     void serve() {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            wake.wait(hold, [&] { return stopping || !open.empty(); });
+            wake.wait(hold, [&] { return stopping || !aside.empty() || !open.empty(); });
+            if (!aside.empty()) {
+                // Its thread was counted out of `free` when it was handed over.
+                std::function<void()> task = std::move(aside.front());
+                aside.pop_front();
+                hold.unlock();
+                task();
+                task = nullptr;  // what it holds goes before the thread waits again
+                hold.lock();
+                ++free;
+                continue;
+            }
             if (stopping) {
                 --threads;
-                --waiting;
+                --free;
                 return;
             }
+            // A run whose tasks are all taken offers no more seats.
+            while (!open.empty() && !open.front()->tasksLeft()) {
+                open.front()->seats = 0;
+                open.pop_front();
+            }
+            if (open.empty()) continue;
             Job& job = *open.front();
             if (--job.seats == 0) open.pop_front();
             ++job.working;
-            --waiting;
+            --free;
+            // The next seat, at this run or the one after it.
+            const bool wakeNext = free > starting && !open.empty();
             hold.unlock();
+            if (wakeNext) wake.notify_one();
             job.work();
             hold.lock();
-            ++waiting;
+            ++free;
             if (--job.working == 0) left.notify_all();
         }
     }
 
     std::mutex lock;
-    std::condition_variable wake;  // a run was opened, or the pool stops
-    std::condition_variable left;  // a helper left its run
-    std::deque<Job*> open;         // runs with seats, oldest first
+    std::condition_variable wake;             // a run was opened, a task handed aside, or the pool stops
+    std::condition_variable left;             // a helper left its run
+    std::deque<Job*> open;                    // runs with seats, oldest first
+    std::deque<std::function<void()>> aside;  // tasks handed aside, each with a thread counted out of `free`
     std::size_t threads = 0;
-    std::size_t waiting = 0;
+    // Threads that wait, or are on their way to, and are not yet counted
+    // for a task handed aside; among them those a run is still starting.
+    std::size_t free = 0;
+    std::size_t starting = 0;
     bool stopping = false;
     StartThread startThread;
 };
@@ -131,17 +163,21 @@ void WorkerPool::run(std::size_t count, std::size_t limit, const std::function<v
     State& state = *state_;
     if (helpers > 0) {
         std::size_t toStart = 0;
+        bool wakeOne = false;
         {
             const std::lock_guard<std::mutex> hold(state.lock);
             job.seats = helpers;
             state.open.push_back(&job);
-            if (helpers > state.waiting) toStart = std::min(helpers - state.waiting, kMostThreads - state.threads);
-            // Counted as waiting from now, so that a run beside this one
-            // does not start threads for the same seats.
+            if (helpers > state.free) toStart = std::min(helpers - state.free, kMostThreads - state.threads);
+            wakeOne = state.free > state.starting;
+            // Counted as free from now, so that a run beside this one does
+            // not start threads for the same seats.
             state.threads += toStart;
-            state.waiting += toStart;
-            for (std::size_t i = 0; i < std::min(helpers, state.waiting); ++i) state.wake.notify_one();
+            state.free += toStart;
+            state.starting += toStart;
         }
+        // The helper woken wakes the next (serve).
+        if (wakeOne) state.wake.notify_one();
         std::size_t started = 0;
         try {
             for (; started < toStart; ++started) {
@@ -152,10 +188,11 @@ void WorkerPool::run(std::size_t count, std::size_t limit, const std::function<v
         } catch (...) {
             // Out of threads or of memory: fewer at once, the same work.
         }
-        if (started < toStart) {
+        if (toStart > 0) {
             const std::lock_guard<std::mutex> hold(state.lock);
+            state.starting -= toStart;
             state.threads -= toStart - started;
-            state.waiting -= toStart - started;
+            state.free -= toStart - started;
         }
     }
     job.work();
@@ -166,6 +203,42 @@ void WorkerPool::run(std::size_t count, std::size_t limit, const std::function<v
         state.left.wait(hold, [&] { return job.working == 0; });
     }
     job.rethrowFailure();
+}
+
+bool WorkerPool::runAside(std::function<void()> task) {
+    State& state = *state_;
+    {
+        const std::lock_guard<std::mutex> hold(state.lock);
+        // A thread that exists takes it; one a run is still starting may never.
+        if (state.free > state.starting) {
+            --state.free;
+            state.aside.push_back(std::move(task));
+            state.wake.notify_one();
+            return true;
+        }
+        if (state.threads >= kMostThreads) return false;
+        ++state.threads;
+    }
+    try {
+        std::thread thread = state.startThread([shared = state_, first = std::move(task)]() mutable {
+            first();
+            first = nullptr;
+            {
+                const std::lock_guard<std::mutex> hold(shared->lock);
+                ++shared->free;
+            }
+            shared->serve();
+        });
+        if (thread.joinable()) {
+            thread.detach();
+            return true;
+        }
+    } catch (...) {
+        // No thread to give, or no memory: the caller runs it another way.
+    }
+    const std::lock_guard<std::mutex> hold(state.lock);
+    --state.threads;
+    return false;
 }
 
 namespace {
@@ -181,7 +254,7 @@ void WorkerPool::unlockAfterFork() { sharedPool->state_->lock.unlock(); }
 // any state: the child leaves all of it and starts afresh.
 void WorkerPool::startAfreshAfterFork() { sharedPool->state_ = std::make_shared<State>(startSystemThread); }
 
-void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
+WorkerPool& processPool() {
     // Never destroyed: a thread still in a task at exit (a disk that stopped
     // answering) must not hold the process up, and waiting ones end with it.
     static WorkerPool* const pool = [] {
@@ -191,7 +264,11 @@ void runBounded(std::size_t count, std::size_t limit, const std::function<void(s
 #endif
         return sharedPool;
     }();
-    pool->run(count, limit, task);
+    return *pool;
+}
+
+void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task) {
+    processPool().run(count, limit, task);
 }
 
 }  // namespace sys

@@ -15,11 +15,13 @@ std::thread startSystemThread(std::function<void()> work);
 // Threads kept waiting between runs: a login or an undo runs several rounds
 // over its lines, and starting some thirty threads for each round costs
 // about as much as a round's own work on a local disk. A thread is started
-// only when a run asks for more than are waiting, and then stays.
+// only when a run, or a task handed aside, asks for more than are waiting,
+// and then stays.
 class WorkerPool {
 public:
     explicit WorkerPool(StartThread startThread = startSystemThread);
-    // Threads that wait end; a run must not be going on.
+    // Threads that wait end, once the tasks handed aside have run; a run
+    // must not be going on.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -35,18 +37,27 @@ public:
     // have ended; the tasks not yet started then do not start.
     void run(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task);
 
+    // Hands `task` to a waiting thread, or to one started for it, and returns
+    // at once; that thread waits for the next run or task afterwards. False,
+    // the task dropped, when no thread can take it (none can be started, or
+    // as many as the pool keeps are busy). The task must not throw.
+    bool runAside(std::function<void()> task);
+
     struct State;
 
 private:
-    friend void runBounded(std::size_t, std::size_t, const std::function<void(std::size_t)>&);
+    friend WorkerPool& processPool();
     static void lockForFork();
     static void unlockAfterFork();
     static void startAfreshAfterFork();
     std::shared_ptr<State> state_;  // shared with the threads, which may outlive the pool
 };
 
-// WorkerPool::run on the process's own pool, which lasts as long as the
-// process: its waiting threads end with it.
+// The process's own pool, which lasts as long as the process: its waiting
+// threads end with it.
+WorkerPool& processPool();
+
+// WorkerPool::run on the process's own pool.
 void runBounded(std::size_t count, std::size_t limit, const std::function<void(std::size_t index)>& task);
 
 }  // namespace sys

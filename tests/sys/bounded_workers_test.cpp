@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -156,6 +157,119 @@ TEST(WorkerPool, KeepsItsThreadsForTheNextRun) {
     EXPECT_EQ(started.load(), 5);
     runAtOnce(9);
     EXPECT_EQ(started.load(), 8);
+}
+
+// A run's caller wakes one waiting thread and each helper the next: runs
+// opened side by side, as undo's pass and a hide's may be, each still get
+// every thread they ask for while one waits.
+TEST(WorkerPool, RunsSideBySideEachGetTheirWidthFromTheWaitingThreads) {
+    constexpr std::size_t kWidth = 4;
+    std::atomic<int> started{0};
+    sys::WorkerPool pool([&](std::function<void()> work) {
+        ++started;
+        return std::thread(std::move(work));
+    });
+    const auto runAtOnce = [&](std::size_t width) {
+        InFlight inFlight(static_cast<int>(width));
+        pool.run(width * 4, width, [&](std::size_t) {
+            inFlight.enter();
+            inFlight.leave();
+        });
+        return inFlight.gathered();
+    };
+    // Threads enough for both, waiting.
+    ASSERT_TRUE(runAtOnce(2 * kWidth));
+    for (int round = 0; round < 20; ++round) {
+        bool otherGathered = false;
+        std::thread other([&] { otherGathered = runAtOnce(kWidth); });
+        const bool gathered = runAtOnce(kWidth);
+        other.join();
+        ASSERT_TRUE(gathered && otherGathered) << "round " << round << ": a run never had " << kWidth << " at once";
+    }
+    EXPECT_EQ(started.load(), static_cast<int>(2 * kWidth - 1));
+}
+
+// A task handed aside runs on a thread of the pool, not the caller's; once
+// that thread waits again, the next task takes it and starts none.
+TEST(WorkerPool, ATaskHandedAsideRunsOnAWaitingThread) {
+    std::atomic<int> started{0};
+    sys::WorkerPool pool([&](std::function<void()> work) {
+        ++started;
+        return std::thread(std::move(work));
+    });
+    std::mutex lock;
+    std::condition_variable changed;
+    int ran = 0;
+    std::thread::id ranOn;
+    const auto handAside = [&] {
+        return pool.runAside([&] {
+            const std::lock_guard<std::mutex> hold(lock);
+            ++ran;
+            ranOn = std::this_thread::get_id();
+            changed.notify_all();
+        });
+    };
+    const auto waitForRuns = [&](int runs) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(30), [&] { return ran == runs; });
+    };
+    ASSERT_TRUE(handAside());
+    ASSERT_TRUE(waitForRuns(1));
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+    }
+    // A task handed over before its thread is back starts another; the pool
+    // keeps at most 64, then refuses.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int runs = 2;; ++runs) {
+        const int before = started.load();
+        ASSERT_TRUE(handAside()) << "every task handed aside started a thread";
+        ASSERT_TRUE(waitForRuns(runs));
+        if (started.load() == before) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    }
+}
+
+// With every thread in a run that waits for it, a task handed aside gets a
+// thread of its own, and the run ends.
+TEST(WorkerPool, ATaskHandedAsideNeverWaitsForARun) {
+    sys::WorkerPool pool;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<int> timedOut{0};
+    InFlight allThree(3);
+    pool.run(3, 3, [&](std::size_t index) {
+        allThree.enter();  // every thread of the pool in this run
+        if (index == 0) {
+            EXPECT_TRUE(pool.runAside([&] {
+                const std::lock_guard<std::mutex> hold(lock);
+                released = true;
+                changed.notify_all();
+            }));
+        }
+        std::unique_lock<std::mutex> hold(lock);
+        if (!changed.wait_for(hold, std::chrono::seconds(30), [&] { return released; })) ++timedOut;
+    });
+    EXPECT_TRUE(allThree.gathered());
+    EXPECT_EQ(timedOut.load(), 0);
+}
+
+// Where no thread waits and none can be started, the task is refused and
+// never runs: the caller, told so, runs it another way.
+TEST(WorkerPool, ATaskHandedAsideWithoutAThreadIsRefused) {
+    for (const auto& fail : std::vector<std::function<void()>>{
+             [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+             [] { throw std::bad_alloc(); }}) {
+        sys::WorkerPool pool([&](std::function<void()>) -> std::thread {
+            fail();
+            return {};
+        });
+        bool ran = false;
+        EXPECT_FALSE(pool.runAside([&] { ran = true; }));
+        EXPECT_FALSE(ran);
+    }
 }
 
 // A task may run its own tasks, and runs from several threads share the
