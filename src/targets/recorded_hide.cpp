@@ -19,6 +19,8 @@ RecordedHide judgeRecordedHide(bool onALine, const RecordedTarget& target) {
 std::vector<RecordedTarget> readRecordedTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& entries,
                                                 std::size_t callsInFlight) {
     std::vector<RecordedTarget> targets(entries.size(), RecordedTarget{sys::ItemStatus::notFound(), true});
+    // No record, as at most logins: no batch, whose start reads the mount tables.
+    if (entries.empty()) return targets;
     // Only reads: no order among them matters. One batch, so that the
     // system's mount tables are read once for all of them.
     const std::unique_ptr<sys::Batch> batch = files.startBatch();
