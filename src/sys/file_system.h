@@ -136,11 +136,12 @@ public:
 // - A failure a caller may act on or ignore is an answer, with the reason:
 //   Outcome (setAttributes, deleteFile), ItemStatus (status, where "cannot
 //   tell" is not "not found"), LockAttempt (lockFile).
-// - noteAttributes and noteGone cannot fail: they report nothing; nor can
-//   volumeAway, which answers false where it cannot tell, nor identityOf,
-//   whose failure is an unknown identity.
+// - noteAttributes, noteRead and noteGone cannot fail: they report nothing;
+//   nor can volumeAway, which answers false where it cannot tell, nor
+//   identityOf, whose failure is an unknown identity.
 // Every operation is pure virtual, so that neither a platform nor a wrapper
-// can forget one.
+// can forget one; statusNoted alone is made of two of them, and a platform
+// may make it in one step.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -180,6 +181,12 @@ public:
     // lists) brings it in step here, as setAttributes does for every word it
     // writes; where the word is the only record, there is nothing to do.
     virtual void noteAttributes(std::u16string_view path, AttributeWord word) = 0;
+    // The word a pass's first read of the item found, before it acted on any
+    // line: as noteAttributes, except that within a batch any noteAttributes,
+    // noteGone or setAttributes of the item decides over it, whenever and on
+    // whichever thread it comes. A pass notes its reads side by side, then
+    // acts in order only on the lines that write or share their item.
+    virtual void noteRead(std::u16string_view path, AttributeWord word) = 0;
     // A pass found the item gone while the folder that held it is there: a
     // second record of what is hidden forgets its name, so that a later,
     // unrelated item of that name is not hidden by it.
@@ -193,6 +200,16 @@ public:
     // are read once per batch. On Windows it is a mounted folder (a reparse
     // point naming a volume) whose volume cannot be opened.
     virtual bool volumeAway(std::u16string_view folder) = 0;
+
+    // A pass's first read of a line's target: status, and where the item is
+    // present, noteRead of its word. Made of the two calls, so that a wrapper
+    // that changes status changes this too; a platform that converts the path
+    // for each call does it once.
+    virtual ItemStatus statusNoted(std::u16string_view path) {
+        ItemStatus item = status(path);
+        if (item.isPresent()) noteRead(path, item.word);
+        return item;
+    }
 
     // kInvalidAttributes unless the item is present.
     AttributeWord attributes(std::u16string_view path) {

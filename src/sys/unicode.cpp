@@ -92,18 +92,23 @@ std::u16string utf8ToUtf16(std::string_view utf8) { return *convert<false>(utf8)
 std::optional<std::u16string> strictUtf8ToUtf16(std::string_view utf8) { return convert<true>(utf8); }
 
 std::string utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    utf16ToUtf8(utf16, out);
+    return out;
+}
+
+void utf16ToUtf8(std::u16string_view utf16, std::string& out) {
     // Most paths are ASCII, or begin so: a unit a byte, until the first that is not.
-    std::string out(utf16.size(), '\0');
+    out.resize(utf16.size());
     std::size_t ascii = 0;
     while (ascii < utf16.size() && utf16[ascii] < 0x80) {
         out[ascii] = static_cast<char>(utf16[ascii]);
         ++ascii;
     }
-    if (ascii == utf16.size()) return out;
+    if (ascii == utf16.size()) return;
     const std::u16string_view rest = utf16.substr(ascii);
     out.resize(ascii + utf8Length(rest));
     encodeUtf8(rest, reinterpret_cast<unsigned char*>(out.data() + ascii));
-    return out;
 }
 
 std::size_t utf8Length(std::u16string_view utf16) {

@@ -11,6 +11,8 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 std::optional<std::u16string> strictUtf8ToUtf16(std::string_view utf8);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view utf16);
+// The same into a string of the caller's, whose storage serves call after call.
+void utf16ToUtf8(std::u16string_view utf16, std::string& out);
 
 // The same encoding into a buffer of the caller's (one it can wipe, say):
 // first the number of bytes it takes, then the bytes, written at out.

@@ -37,10 +37,21 @@ LineAction decideLine(const RecordedEntry& entry, const sys::ItemStatus& target,
     return LineAction::Keep;
 }
 
+namespace {
+
+// Lines whose target no pass reads: an empty path, and at the login a line of neither kind.
+bool targetRead(const RecordedEntry& entry, PassVariant variant) {
+    return !entry.path.empty() && (entry.kind != list::EntryKind::Neither || variant != PassVariant::Login);
+}
+
+}  // namespace
+
 sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry, PassVariant variant) {
-    if (entry.path.empty()) return sys::ItemStatus::notFound();
-    if (entry.kind == list::EntryKind::Neither && variant == PassVariant::Login) return sys::ItemStatus::notFound();
-    return files.status(entry.path);
+    return targetRead(entry, variant) ? files.status(entry.path) : sys::ItemStatus::notFound();
+}
+
+sys::ItemStatus readAndNoteTarget(sys::FileSystem& files, const RecordedEntry& entry, PassVariant variant) {
+    return targetRead(entry, variant) ? files.statusNoted(entry.path) : sys::ItemStatus::notFound();
 }
 
 bool holderThere(sys::FileSystem& files, std::u16string_view path) {

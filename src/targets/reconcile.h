@@ -74,6 +74,11 @@ LineOutcome reconcileTarget(sys::FileSystem& files, const RecordedEntry& entry);
 // shown, when given, tells whether the show word was written.
 sys::ItemStatus readTarget(sys::FileSystem& files, const RecordedEntry& entry,
                            PassVariant variant = PassVariant::Login);
+// readTarget as a pass's first read of the line (sys::FileSystem::statusNoted):
+// the word of a target that is there is noted as keeping the line notes it,
+// so that a line that then has nothing to write is done.
+sys::ItemStatus readAndNoteTarget(sys::FileSystem& files, const RecordedEntry& entry,
+                                  PassVariant variant = PassVariant::Login);
 LineOutcome reconcileReadTarget(sys::FileSystem& files, const RecordedEntry& entry, const sys::ItemStatus& target,
                                 PassVariant variant = PassVariant::Login, bool* shown = nullptr);
 

@@ -176,26 +176,17 @@ ItemChains chainsByItem(const FirstRead* read, std::size_t count) {
 }
 
 using PathOfLine = std::function<std::u16string_view(std::size_t line)>;
+// The line's read, its word noted as a first read (readAndNoteTarget).
 using ReadLine = std::function<sys::ItemStatus(std::size_t line)>;
 // Whether the line's first read calls for a write.
 using WritesDue = std::function<bool(std::size_t line, const sys::ItemStatus& target)>;
 // alone: no other line may name the line's item.
 using ActOnLine = std::function<void(std::size_t line, const sys::ItemStatus& target, bool alone)>;
 // Whether the line's action on this read of its target touches no disk:
-// nothing to write, only what was read to note.
+// nothing to write, only what was read to note, which the read noted.
 using SettledAtRead = std::function<bool(std::size_t line, const sys::ItemStatus& target)>;
 // Runs on the lines of one item, in order, before they are acted on.
 using BeforeItem = std::function<void(const std::vector<std::size_t>& lines)>;
-
-// Threads for the round that acts on the lines: one for each line that
-// waits on the disk, as many as the reads had at most, and for the lines
-// that only take the processor, one per run of them long enough to be worth
-// waking a thread for; waking thirty threads costs more than acting on a
-// thousand settled lines.
-std::size_t actingThreads(std::size_t touching, std::size_t settled, std::size_t callsInFlight) {
-    constexpr std::size_t kSettledLinesPerThread = 2048;
-    return std::clamp<std::size_t>(touching + settled / kSettledLinesPerThread, 1, callsInFlight);
-}
 
 // Where the first reads told no identity, asks for the identities that keep
 // the lines of one item in order (linesToIdentify), side by side.
@@ -209,12 +200,14 @@ void identifyWhereDue(FirstRead* read, std::size_t lines, std::size_t callsInFli
                     [&](std::size_t i) { read[due[i]].takeIdentity(files.identityOf(pathOf(due[i]))); });
 }
 
-// Reads every line's target side by side, then acts on every line: one
+// Reads every line's target side by side, then acts on the lines: one
 // item's lines in order on one thread, each reading its target again after
 // the one before it may have written, the items side by side. Nothing but
 // the lines' own writes changes a word during a pass, so a read made before
 // any write is still true for the first line of each item (unless
-// beforeItem, given for an item of several lines, wrote to it).
+// beforeItem, given for an item of several lines, wrote to it). A line
+// alone on its item that its read settles is done with the read, which
+// noted its word: on most lists that is every line, and no round acts.
 void runPerItem(sys::FileSystem& files, std::size_t lines, std::size_t callsInFlight, const PathOfLine& pathOf,
                 const ReadLine& readLine, const SettledAtRead& settledAtRead, const WritesDue& writesDue,
                 const ActOnLine& actOnLine, const BeforeItem& beforeItem = {}) {
@@ -229,20 +222,21 @@ void runPerItem(sys::FileSystem& files, std::size_t lines, std::size_t callsInFl
         if (read[line].identityUntold() && !identitiesUntold.load(std::memory_order_relaxed))
             identitiesUntold.store(true, std::memory_order_relaxed);
     });
-    std::size_t settled = 0;
-    for (std::size_t line = 0; line < lines; ++line) settled += read[line].settled ? 1 : 0;
     if (identitiesUntold.load()) identifyWhereDue(read.get(), lines, callsInFlight, pathOf, writesDue, files);
     const ItemChains chains = chainsByItem(read.get(), lines);
     if (chains.everyLineAlone) {
-        sys::runBounded(lines, actingThreads(lines - settled, settled, callsInFlight),
-                        [&](std::size_t line) { actOnLine(line, read[line].status(), true); });
+        std::vector<std::size_t> touching;
+        for (std::size_t line = 0; line < lines; ++line)
+            if (!read[line].settled) touching.push_back(line);
+        sys::runBounded(touching.size(), callsInFlight,
+                        [&](std::size_t i) { actOnLine(touching[i], read[touching[i]].status(), true); });
         return;
     }
     // An item of several lines may write for any of them.
     sys::runBounded(chains.firstLines.size(), callsInFlight, [&](std::size_t chain) {
         const std::size_t first = chains.firstLines[chain];
         if (chains.nextLine[first] == kNoLine) {
-            actOnLine(first, read[first].status(), true);
+            if (!read[first].settled) actOnLine(first, read[first].status(), true);
             return;
         }
         if (beforeItem) {
@@ -303,7 +297,7 @@ std::vector<LineOutcome> reconcileTargets(sys::FileSystem& files, const std::vec
     const std::unique_ptr<sys::Batch> batch = files.startBatch();
     runPerItem(
         files, entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
-        [&](std::size_t line) { return readTarget(files, entries[line]); },
+        [&](std::size_t line) { return readAndNoteTarget(files, entries[line]); },
         [&](std::size_t line, const sys::ItemStatus& target) {
             return decideLine(entries[line], target, PassVariant::Login) == LineAction::Keep;
         },
@@ -323,7 +317,7 @@ UndoPass undoTargets(sys::FileSystem& files, const std::vector<RecordedEntry>& e
     const std::unique_ptr<sys::Batch> batch = files.startBatch();
     runPerItem(
         files, entries.size(), callsInFlight, [&](std::size_t line) { return entries[line].path; },
-        [&](std::size_t line) { return readTarget(files, entries[line], PassVariant::Undo); },
+        [&](std::size_t line) { return readAndNoteTarget(files, entries[line], PassVariant::Undo); },
         [&](std::size_t line, const sys::ItemStatus& target) {
             return decideLine(entries[line], target, PassVariant::Undo) == LineAction::Keep;
         },

@@ -25,6 +25,7 @@ public:
     void noteAttributes(std::u16string_view path, sys::AttributeWord word) override {
         inner_.noteAttributes(path, word);
     }
+    void noteRead(std::u16string_view path, sys::AttributeWord word) override { inner_.noteRead(path, word); }
     void noteGone(std::u16string_view path) override { inner_.noteGone(path); }
     bool volumeAway(std::u16string_view folder) override { return inner_.volumeAway(folder); }
     void createDirectory(const std::u16string& path) override { inner_.createDirectory(path); }

@@ -125,6 +125,7 @@ public:
     const std::vector<Write>& madeLast() const { return madeLast_; }
     // The word is this disk's only record of what is hidden.
     void noteAttributes(std::u16string_view, sys::AttributeWord) override {}
+    void noteRead(std::u16string_view, sys::AttributeWord) override {}
     void noteGone(std::u16string_view) override {}
     bool volumeAway(std::u16string_view folder) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -55,16 +56,13 @@ public:
     }
     sys::Outcome setAttributes(std::u16string_view path, sys::AttributeWord word) override {
         wait();
-        return ForwardingFileSystem::setAttributes(spelled(path), word);
+        sys::Outcome written = ForwardingFileSystem::setAttributes(spelled(path), word);
+        if (written) note(path, word, false);
+        return written;
     }
-    void noteAttributes(std::u16string_view path, sys::AttributeWord word) override {
-        const std::lock_guard<std::mutex> hold(notesLock_);
-        notes_.emplace(spelled(path), word);
-    }
-    void noteGone(std::u16string_view path) override {
-        const std::lock_guard<std::mutex> hold(notesLock_);
-        notes_.emplace(spelled(path), sys::kInvalidAttributes);
-    }
+    void noteAttributes(std::u16string_view path, sys::AttributeWord word) override { note(path, word, false); }
+    void noteRead(std::u16string_view path, sys::AttributeWord word) override { note(path, word, true); }
+    void noteGone(std::u16string_view path) override { note(path, sys::kInvalidAttributes, false); }
     void createDirectory(const std::u16string& path) override { ForwardingFileSystem::createDirectory(spelled(path)); }
     sys::Outcome deleteFile(const std::u16string& path) override {
         return ForwardingFileSystem::deleteFile(spelled(path));
@@ -79,19 +77,31 @@ public:
         return ForwardingFileSystem::lockFile(spelled(path));
     }
 
-    // Every word the pass said it read and left, per path, as a set: the
-    // order in which independent notes arrive is free.
-    std::multiset<std::pair<std::u16string, sys::AttributeWord>> notes() const { return notes_; }
+    // The word each path's second record of what is hidden ends with, as
+    // the port says it does: the last word written or noted for it (gone:
+    // kInvalidAttributes), or where there is none, the last its first reads
+    // noted. The order in which notes of different items arrive is free.
+    std::map<std::u16string, sys::AttributeWord> notedWords() const {
+        const std::lock_guard<std::mutex> hold(notesLock_);
+        std::map<std::u16string, sys::AttributeWord> words = readWords_;
+        for (const auto& [path, word] : lastWords_) words[path] = word;
+        return words;
+    }
 
 private:
     static void wait() { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
     std::u16string spelled(std::u16string_view path) const {
         return caseBlind_ ? lowerCase(std::u16string(path)) : std::u16string(path);
     }
+    void note(std::u16string_view path, sys::AttributeWord word, bool read) {
+        const std::lock_guard<std::mutex> hold(notesLock_);
+        (read ? readWords_ : lastWords_)[spelled(path)] = word;
+    }
 
     bool caseBlind_;
-    std::mutex notesLock_;
-    std::multiset<std::pair<std::u16string, sys::AttributeWord>> notes_;
+    mutable std::mutex notesLock_;
+    std::map<std::u16string, sys::AttributeWord> lastWords_;
+    std::map<std::u16string, sys::AttributeWord> readWords_;
 };
 
 struct Item {
@@ -184,7 +194,7 @@ void expectSameEnd(const Tree& tree, const Pass& oneByOne, const Pass& concurren
     EXPECT_EQ(outcomes, expected);
     EXPECT_EQ(now.words(tree), before.words(tree));
     EXPECT_EQ(now.writes(), before.writes());
-    EXPECT_EQ(now.slow.notes(), before.slow.notes());
+    EXPECT_EQ(now.slow.notedWords(), before.slow.notedWords());
 }
 
 class ConcurrentPassTest : public testing::TestWithParam<Tree> {};

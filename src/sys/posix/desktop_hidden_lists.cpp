@@ -43,10 +43,11 @@ std::optional<ListOnDisk> readList(const std::string& folder) {
     return std::nullopt;
 }
 
-// The latest word noted of each name decides; names stay in the order they
-// were first noted, in which new ones go at the end of the list. A pass
-// notes each name of a folder about once: an open-addressing table of
-// places, not a node per name.
+// The latest word noted of each name decides, a pass's first read only
+// where nothing else was noted of it; names stay in the order they were
+// first noted, in which new ones go at the end of the list. A pass notes
+// each name of a folder about once: an open-addressing table of places, not
+// a node per name.
 std::vector<DesktopHiddenLists::Noted> latestOfEachName(const std::vector<DesktopHiddenLists::Noted>& names) {
     std::vector<DesktopHiddenLists::Noted> latest;
     latest.reserve(names.size());
@@ -61,8 +62,9 @@ std::vector<DesktopHiddenLists::Noted> latestOfEachName(const std::vector<Deskto
                 places[slot] = static_cast<std::uint32_t>(latest.size());
                 break;
             }
-            if (latest[places[slot] - 1].name == noted.name) {
-                latest[places[slot] - 1].listed = noted.listed;
+            DesktopHiddenLists::Noted& known = latest[places[slot] - 1];
+            if (known.name == noted.name) {
+                if (!noted.read || known.read) known = noted;
                 break;
             }
         }
@@ -94,6 +96,7 @@ public:
         struct Note {
             std::uint32_t folder;  // each folder once in a row
             bool listed;
+            bool read;
             std::size_t nameStart;
             std::size_t nameSize;
         };
@@ -102,15 +105,15 @@ public:
         std::vector<Note> notes;
 
         Noted noted(const Note& note) const {
-            return {std::string_view(names).substr(note.nameStart, note.nameSize), note.listed};
+            return {std::string_view(names).substr(note.nameStart, note.nameSize), note.listed, note.read};
         }
     };
 
-    void note(std::string_view folder, std::string_view name, bool listed) {
+    void note(std::string_view folder, std::string_view name, bool listed, bool read) {
         Buffer& buffer = bufferOfThisThread();
         if (buffer.folders.empty() || buffer.folders.back() != folder) buffer.folders.emplace_back(folder);
         buffer.notes.push_back(
-            {static_cast<std::uint32_t>(buffer.folders.size() - 1), listed, buffer.names.size(), name.size()});
+            {static_cast<std::uint32_t>(buffer.folders.size() - 1), listed, read, buffer.names.size(), name.size()});
         buffer.names.append(name);
     }
     std::vector<std::unique_ptr<Buffer>>& buffers() { return buffers_; }
@@ -159,7 +162,11 @@ DesktopHiddenLists::DesktopHiddenLists(VolumeWords& words, PosixCalls& calls) : 
 DesktopHiddenLists::~DesktopHiddenLists() = default;
 
 void DesktopHiddenLists::afterWord(const std::string& itemPath, AttributeWord word) {
-    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0);
+    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, false);
+}
+
+void DesktopHiddenLists::afterRead(const std::string& itemPath, AttributeWord word) {
+    if (word != kInvalidAttributes) keepInStep(itemPath, (word & kAttributeHidden) != 0, true);
 }
 
 std::unique_ptr<Batch> DesktopHiddenLists::startBatch() {
@@ -170,19 +177,21 @@ std::unique_ptr<Batch> DesktopHiddenLists::startBatch() {
     return std::make_unique<Started>(*this, std::move(gathering));
 }
 
-void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed) {
+void DesktopHiddenLists::keepInStep(const std::string& itemPath, bool listed, bool read) {
     const FolderAndNameView item = splitPathView(itemPath);
     if (!fitsHiddenList(item.name)) return;
     if (Gathering* gathering = gathering_.load(std::memory_order_acquire)) {
-        gathering->note(item.folder, item.name, listed);
+        gathering->note(item.folder, item.name, listed, read);
         return;
     }
-    edit(std::string(item.folder), {Noted{item.name, listed}});
+    const std::string folder(item.folder);
+    edit(folder, {Noted{item.name, listed}}, lockOf(folder));
 }
 
 // Every spelling of one folder (`a/./b`, a link to it) is one list, edited
 // once with all the names noted for it, each thread's in the order it noted
-// them (one item's lines are one thread's); the folders side by side.
+// them (one item's lines are one thread's, and its first reads, noted on
+// other threads, give way to the rest); the folders side by side.
 void DesktopHiddenLists::writeOut(Gathering& gathering) {
     std::unordered_map<std::string_view, std::optional<FolderIdentity>> identities;
     for (const auto& buffer : gathering.buffers())
@@ -211,32 +220,38 @@ void DesktopHiddenLists::writeOut(Gathering& gathering) {
         for (const Gathering::Buffer::Note& note : buffer->notes)
             if (notesOf[note.folder]) notesOf[note.folder]->names.push_back(buffer->noted(note));
     }
-    std::vector<const FolderNotes*> folders;
+    std::vector<const std::pair<const FolderIdentity, FolderNotes>*> folders;
     folders.reserve(byFolder.size());
-    for (const auto& [identity, notes] : byFolder) folders.push_back(&notes);
-    sys::runBounded(folders.size(), kListsInFlight,
-                    [&](std::size_t f) { edit(std::string(folders[f]->spelling), folders[f]->names); });
+    for (const auto& folder : byFolder) folders.push_back(&folder);
+    sys::runBounded(folders.size(), kListsInFlight, [&](std::size_t f) {
+        const auto& [identity, notes] = *folders[f];
+        // Its identity was read a moment ago: the folder is not looked at again for its lock.
+        edit(std::string(notes.spelling), notes.names, lockOfIdentity(identity.device, identity.inode));
+    });
 }
 
 std::mutex& DesktopHiddenLists::lockOf(const std::string& folder) {
     const std::optional<FolderIdentity> identity = identityOf(folder);
-    const std::size_t hash =
-        identity ? std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(identity->inode) * 1099511628211ull ^
-                                              static_cast<std::uint64_t>(identity->device))
-                 : std::hash<std::string>{}(folder);
+    if (identity) return lockOfIdentity(identity->device, identity->inode);
+    return folderLocks_[std::hash<std::string>{}(folder) % folderLocks_.size()];
+}
+
+std::mutex& DesktopHiddenLists::lockOfIdentity(dev_t device, ino_t inode) {
+    const std::size_t hash = std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(inode) * 1099511628211ull ^
+                                                        static_cast<std::uint64_t>(device));
     return folderLocks_[hash % folderLocks_.size()];
 }
 
-void DesktopHiddenLists::edit(const std::string& folder, const std::vector<Noted>& names) {
-    const std::lock_guard<std::mutex> hold(lockOf(folder));
+void DesktopHiddenLists::edit(const std::string& folder, const std::vector<Noted>& names, std::mutex& folderLock) {
+    const std::lock_guard<std::mutex> hold(folderLock);
     const std::optional<ListOnDisk> onDisk = readList(folder);
     if (!onDisk) return;
     const std::vector<Noted> wanted = latestOfEachName(names);
     const HiddenNames known(onDisk->text);
     std::optional<std::string> text;
-    for (const auto& [name, listed] : wanted) {
-        if (known.inStep(name, listed)) continue;
-        if (std::optional<std::string> edited = editHiddenList(text ? *text : onDisk->text, name, listed))
+    for (const Noted& noted : wanted) {
+        if (known.inStep(noted.name, noted.listed)) continue;
+        if (std::optional<std::string> edited = editHiddenList(text ? *text : onDisk->text, noted.name, noted.listed))
             text = std::move(edited);
     }
     if (!text) return;

@@ -39,32 +39,39 @@ public:
 
     // After a word was written, or read by a pass and left as it was.
     void afterWord(const std::string& itemPath, AttributeWord word);
+    // After a pass's first read of an item found this word: within a batch
+    // any other call for the item decides over it, whenever it comes.
+    void afterRead(const std::string& itemPath, AttributeWord word);
     // After a pass found the item gone from a folder that is there: its name
     // leaves the list, as the pass drops its line.
-    void afterGone(const std::string& itemPath) { keepInStep(itemPath, false); }
+    void afterGone(const std::string& itemPath) { keepInStep(itemPath, false, false); }
 
     // The calls from now until the returned object goes form one batch; a
     // batch started while one runs adds to it.
     std::unique_ptr<Batch> startBatch();
 
-    // A name's state as a word asks it, in some folder.
+    // A name's state as a word asks it, in some folder; `read` when only a
+    // pass's first read asks it (afterRead).
     struct Noted {
         std::string_view name;
         bool listed;
+        bool read = false;
     };
 
 private:
     class Gathering;
     class Started;
 
-    void keepInStep(const std::string& itemPath, bool listed);
-    // Reads the list afresh and rewrites it where the names are not as asked.
-    void edit(const std::string& folder, const std::vector<Noted>& names);
+    void keepInStep(const std::string& itemPath, bool listed, bool read);
+    // Reads the list afresh and rewrites it where the names are not as asked,
+    // holding the folder's lock.
+    void edit(const std::string& folder, const std::vector<Noted>& names, std::mutex& folderLock);
     bool replace(const std::string& folder, const std::string& text, const struct stat* old);
     void writeOut(Gathering& gathering);
     // One lock per folder, by its identity, so that two spellings of it, or
     // a single command beside a batch's end, never edit two copies of one list.
     std::mutex& lockOf(const std::string& folder);
+    std::mutex& lockOfIdentity(dev_t device, ino_t inode);
 
     VolumeWords& words_;
     PosixCalls& calls_;

@@ -31,6 +31,17 @@ std::optional<std::string> nativePath(std::u16string_view path) {
     return utf16ToUtf8(path);
 }
 
+// The same for the calls a pass makes for every line (its status read, its
+// note), in a buffer of the calling thread's that the next such call takes
+// over: a string of its own each time costs an allocation more than the
+// conversion. Only for a call that makes no other such call while it holds it.
+const std::string* linePath(std::u16string_view path) {
+    if (path.find(u'\0') != std::u16string_view::npos) return nullptr;
+    thread_local std::string buffer;
+    utf16ToUtf8(path, buffer);
+    return &buffer;
+}
+
 [[noreturn]] void fail(FileOperation operation, const std::u16string& path, int error) {
     throw SystemError(fileErrorText(operation, path, errnoText(error)));
 }
@@ -148,9 +159,21 @@ PosixFileSystem::PosixFileSystem(PosixCalls& calls)
     : calls_(calls), links_(calls), words_(calls), hiddenLists_(words_, calls), mounts_(calls) {}
 
 ItemStatus PosixFileSystem::status(std::u16string_view path) {
-    const std::optional<std::string> native = nativePath(path);
+    const std::string* const native = linePath(path);
     if (!native) return ItemStatus::notFound();  // no item can have such a name
-    const ForeignLinks::Found found = links_.find(*native);
+    return statusAt(*native);
+}
+
+ItemStatus PosixFileSystem::statusNoted(std::u16string_view path) {
+    const std::string* const native = linePath(path);
+    if (!native) return ItemStatus::notFound();
+    ItemStatus item = statusAt(*native);
+    if (item.isPresent()) hiddenLists_.afterRead(*native, item.word);
+    return item;
+}
+
+ItemStatus PosixFileSystem::statusAt(const std::string& native) {
+    const ForeignLinks::Found found = links_.find(native);
     if (found.refused) return ItemStatus::cannotTell(found.refused);
     if (found.error) {
         if (isNotFoundError(found.error)) return ItemStatus::notFound();
@@ -159,7 +182,7 @@ ItemStatus PosixFileSystem::status(std::u16string_view path) {
     const struct stat& info = found.info;
     const bool directory = S_ISDIR(info.st_mode);
     const ItemIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
-    const VolumeWords::WordRead read = words_.read(*native, info, found.links);
+    const VolumeWords::WordRead read = words_.read(native, info, found.links);
     // The item is there, but whether it is hidden cannot be told.
     if (read.error) return ItemStatus::cannotTell(errnoText(read.error));
     if (!read.word) return ItemStatus::present(directory ? kAttributeDirectory : kAttributeArchive, identity);
@@ -218,8 +241,13 @@ bool PosixFileSystem::volumeAway(std::u16string_view folder) {
 }
 
 void PosixFileSystem::noteAttributes(std::u16string_view path, AttributeWord word) {
-    const std::optional<std::string> native = nativePath(path);
+    const std::string* const native = linePath(path);
     if (native) hiddenLists_.afterWord(*native, word);
+}
+
+void PosixFileSystem::noteRead(std::u16string_view path, AttributeWord word) {
+    const std::string* const native = linePath(path);
+    if (native) hiddenLists_.afterRead(*native, word);
 }
 
 void PosixFileSystem::noteGone(std::u16string_view path) {

@@ -24,6 +24,8 @@ public:
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
     ItemStatus status(std::u16string_view path) override;
+    // The path converted once for both.
+    ItemStatus statusNoted(std::u16string_view path) override;
     // status tells it already, with the word.
     ItemIdentity identityOf(std::u16string_view path) override;
     Outcome setAttributes(std::u16string_view path, AttributeWord word) override;
@@ -34,6 +36,7 @@ public:
     // end, and the mount tables are read once.
     std::unique_ptr<Batch> startBatch() override;
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
+    void noteRead(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
     bool volumeAway(std::u16string_view folder) override;
 
@@ -63,6 +66,7 @@ private:
         int fd() const { return held ? held->get() : opened.get(); }
     };
     WorkFolder workFolderOf(const std::string& path, int openFlags) const;
+    ItemStatus statusAt(const std::string& native);
 
     PosixCalls& calls_;
     ForeignLinks links_;

@@ -328,6 +328,7 @@ Outcome Win32FileSystem::makeWordsLast(const std::vector<std::u16string>&) { ret
 
 // The attribute word is Windows' only record of what is hidden.
 void Win32FileSystem::noteAttributes(std::u16string_view, AttributeWord) {}
+void Win32FileSystem::noteRead(std::u16string_view, AttributeWord) {}
 void Win32FileSystem::noteGone(std::u16string_view) {}
 
 bool Win32FileSystem::volumeAway(std::u16string_view folder) { return onMountedFolderAway(systemPath(folder)); }

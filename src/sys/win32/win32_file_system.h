@@ -25,6 +25,7 @@ public:
     std::unique_ptr<Batch> startBatch() override;
     Outcome makeWordsLast(const std::vector<std::u16string>& paths) override;
     void noteAttributes(std::u16string_view path, AttributeWord word) override;
+    void noteRead(std::u16string_view path, AttributeWord word) override;
     void noteGone(std::u16string_view path) override;
     // A mounted folder (a reparse point naming a volume) whose volume
     // cannot be opened, there or above; a drive letter whose disk is out

@@ -210,6 +210,54 @@ TEST_F(DesktopHiddenListsTest, ABatchRewritesEachFolderListOnceAtItsEnd) {
     EXPECT_EQ(list("group"), "by hand\nb\nc\nd\n");
 }
 
+// A pass notes its first reads side by side, then writes and notes in
+// order on other threads: within the batch whatever else comes for an item
+// decides over a first read, though the thread that read it noted first of
+// all and the one that wrote noted before it read; a first read alone
+// decides, even over a list that said otherwise.
+TEST_F(DesktopHiddenListsTest, APassesFirstReadsGiveWayToWhatElseTheBatchNotes) {
+    makeFolder("group");
+    for (const char* name : {"shown by the pass", "hidden by the pass", "left hidden", "left shown", "gone", "other"})
+        makeFile(std::string("group/") + name);
+    for (const char* name : {"shown by the pass", "left hidden", "gone"})
+        storeWord(std::string("group/") + name, "0x6");
+    write("group/.hidden", "left shown\ngone\n");
+    {
+        const std::unique_ptr<sys::Batch> batch = files.startBatch();
+        // The acting thread's notes come first in the batch...
+        std::mutex lock;
+        std::condition_variable changed;
+        int step = 0;
+        const auto waitForStep = [&](int wanted) {
+            std::unique_lock<std::mutex> hold(lock);
+            ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(20), [&] { return step == wanted; }));
+        };
+        const auto nextStep = [&] {
+            const std::lock_guard<std::mutex> hold(lock);
+            ++step;
+            changed.notify_all();
+        };
+        std::thread acting([&] {
+            files.noteAttributes(at("group/other"), files.attributes(at("group/other")));
+            nextStep();
+            waitForStep(2);
+            ASSERT_TRUE(files.setAttributes(at("group/shown by the pass"), 0x20));
+            ASSERT_TRUE(files.setAttributes(at("group/hidden by the pass"), 0x06));
+            files.noteGone(at("group/gone"));
+        });
+        waitForStep(1);
+        // ...then the reads, on another thread, and after them the writes.
+        std::thread([&] {
+            for (const char* name : {"shown by the pass", "hidden by the pass", "left hidden", "left shown", "gone"})
+                EXPECT_TRUE(files.statusNoted(at(std::string("group/") + name)).isPresent()) << name;
+        }).join();
+        nextStep();
+        acting.join();
+        EXPECT_EQ(list("group"), "left shown\ngone\n");
+    }
+    EXPECT_EQ(list("group"), "hidden by the pass\nleft hidden\n");
+}
+
 TEST_F(DesktopHiddenListsTest, ItemsOfOneFolderHiddenFromSeveralThreadsAreAllListed) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 25;
