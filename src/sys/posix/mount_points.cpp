@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "sys/bounded_workers.h"
 #include "sys/posix/mount_tables.h"
 
 namespace sys::posix {
@@ -47,17 +49,61 @@ std::string folderAbove(const std::string& folder) {
     return cut == 0 || cut == std::string::npos ? "/" : folder.substr(0, cut);
 }
 
+std::optional<std::set<std::string>> mountedIn(PosixCalls& calls) {
+    const std::optional<std::string> text = calls.readSystemFile(kMountInfo, kLargestTable);
+    if (!text) return std::nullopt;
+    std::set<std::string> mounted;
+    for (std::string& point : mountedPoints(*text)) mounted.insert(std::move(point));
+    return mounted;
+}
+
 }  // namespace
+
+// The kernel's table as a batch's start asked for it, read on another thread.
+class MountPoints::Reading {
+public:
+    void finish(Mounted table) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        table_ = std::move(table);
+        done_ = true;
+        read_.notify_all();
+    }
+    Mounted take() {
+        std::unique_lock<std::mutex> hold(lock_);
+        read_.wait(hold, [&] { return done_; });
+        return std::move(table_);
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable read_;
+    bool done_ = false;
+    Mounted table_;
+};
 
 void MountPoints::beginBatch() {
     const std::lock_guard<std::mutex> hold(lock_);
     if (batches_++ > 0) return;
-    batchSnapshot_ = {readMounted(), std::nullopt};
+    batchSnapshot_ = {};
+    // Some 30 µs of the kernel's that a pass would wait for before its
+    // first read: read beside its reads instead.
+    reading_ = std::make_shared<Reading>();
+    if (!sys::processPool().runAside([reading = reading_, &calls = calls_] { reading->finish(mountedIn(calls)); }))
+        reading_->finish(mountedIn(calls_));
 }
 
 void MountPoints::endBatch() {
     const std::lock_guard<std::mutex> hold(lock_);
-    if (--batches_ == 0) batchSnapshot_ = {};
+    if (--batches_ > 0) return;
+    takeBatchTable();
+    batchSnapshot_ = {};
+}
+
+void MountPoints::takeBatchTable() {
+    if (!reading_) return;
+    batchSnapshot_.mounted = reading_->take();
+    reading_.reset();
+    if (batchSnapshot_.mounted) seen_.insert(batchSnapshot_.mounted->begin(), batchSnapshot_.mounted->end());
 }
 
 bool MountPoints::volumeAway(const std::string& folder) {
@@ -66,7 +112,10 @@ bool MountPoints::volumeAway(const std::string& folder) {
     const std::lock_guard<std::mutex> hold(lock_);
     Snapshot outside;
     Snapshot& snapshot = batches_ > 0 ? batchSnapshot_ : outside;
-    if (batches_ == 0) snapshot.mounted = readMounted();
+    if (batches_ == 0)
+        snapshot.mounted = readMounted();
+    else
+        takeBatchTable();
     if (!snapshot.named) snapshot.named = readNamed();
     for (std::string point = start; point != "/"; point = folderAbove(point)) {
         const bool mountPoint = snapshot.named->contains(point) || seen_.contains(point);
@@ -75,12 +124,9 @@ bool MountPoints::volumeAway(const std::string& folder) {
     return false;
 }
 
-std::optional<std::set<std::string>> MountPoints::readMounted() {
-    const std::optional<std::string> text = calls_.readSystemFile(kMountInfo, kLargestTable);
-    if (!text) return std::nullopt;
-    std::set<std::string> mounted;
-    for (std::string& point : mountedPoints(*text)) mounted.insert(std::move(point));
-    seen_.insert(mounted.begin(), mounted.end());
+MountPoints::Mounted MountPoints::readMounted() {
+    Mounted mounted = mountedIn(calls_);
+    if (mounted) seen_.insert(mounted->begin(), mounted->end());
     return mounted;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -28,7 +29,9 @@ public:
     // Within a batch (a pass, an undo) the tables are read once: what is
     // mounted at its start, and what the system names when first asked.
     // The start of the outermost batch also notes every mount point then
-    // mounted as seen, for the rest of the run.
+    // mounted as seen, for the rest of the run. The kernel's table is read
+    // on a waiting thread of the process's pool while the batch goes on,
+    // and waited for where it is needed (a volume asked about, the end).
     void beginBatch();
     void endBatch();
 
@@ -37,18 +40,24 @@ public:
     bool volumeAway(const std::string& folder);
 
 private:
+    using Mounted = std::optional<std::set<std::string>>;  // nothing: mountinfo cannot be read
     struct Snapshot {
-        std::optional<std::set<std::string>> mounted;  // nothing: mountinfo cannot be read
-        std::optional<std::set<std::string>> named;    // read when first needed
+        Mounted mounted;
+        std::optional<std::set<std::string>> named;  // read when first needed
     };
-    std::optional<std::set<std::string>> readMounted();  // notes what it finds as seen
+    class Reading;
+
+    Mounted readMounted();  // notes what it finds as seen
     std::set<std::string> readNamed();
     bool mountedNow(const Snapshot& snapshot, const std::string& point) const;
+    // The batch's table, once its reading is done; noted as seen.
+    void takeBatchTable();
 
     PosixCalls& calls_;
     std::mutex lock_;
     int batches_ = 0;
-    Snapshot batchSnapshot_;  // while a batch runs
+    Snapshot batchSnapshot_;            // while a batch runs
+    std::shared_ptr<Reading> reading_;  // the batch's table, being read
     std::set<std::string> seen_;
 };
 
