@@ -11,6 +11,7 @@ namespace {
 // Samba's largest record is well under a hundred bytes; anyone may write a
 // value up to the system's 64 KiB, and that much is not read for a word.
 constexpr std::size_t kLargestDosAttrib = 4096;
+constexpr std::size_t kUsualDosAttrib = 256;
 
 // The raw value: nothing when it is absent or longer than any record; the
 // errno when it cannot be read.
@@ -20,8 +21,11 @@ struct DosAttribValue {
 };
 
 DosAttribValue readValue(PosixCalls& calls, const std::string& path, Links links) {
+    // First into room for any record Samba or we write: the kernel clears as
+    // much as it is offered for every read, and a pass reads one per line.
     char value[kLargestDosAttrib];
-    const long size = calls.getExtendedAttribute(path, kDosAttribName, value, sizeof value, links);
+    long size = calls.getExtendedAttribute(path, kDosAttribName, value, kUsualDosAttrib, links);
+    if (size == -ERANGE) size = calls.getExtendedAttribute(path, kDosAttribName, value, sizeof value, links);
     if (size >= 0) return {std::string(value, static_cast<std::size_t>(size)), 0};
     const int error = static_cast<int>(-size);
     // ERANGE: a value too long to be a record, which is no word.

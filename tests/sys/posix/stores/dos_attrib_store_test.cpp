@@ -26,6 +26,15 @@ std::string sambaRecord(std::uint8_t validFlags, std::uint8_t word) {
            static_cast<char>(word) + std::string(3, '\0') + std::string("\x80\x3e\xd5\xde\xb1\x9d\x01\xd9", 8);
 }
 
+// Samba's version 2 record, which ends in the item's name: the text form,
+// padding to 2, version and level, then flags, the word, and the rest of
+// the fixed part before the NUL-terminated name.
+std::string sambaVersion2Record(std::uint8_t word, const std::string& name) {
+    std::string fixed(52, '\0');
+    fixed[4] = static_cast<char>(word);
+    return std::string("0x6\0\x02\x00\x02\x00", 8) + fixed + name + '\0';
+}
+
 class DosAttribStoreTest : public testing::Test, public support::PlayedVolume {
 protected:
     DosAttribStoreTest() {
@@ -72,9 +81,13 @@ TEST_F(DosAttribStoreTest, ReadsWhatSambaAndWineStore) {
     store("samba folder", sambaRecord(0x11, 0x16));
     store("damaged", "0xZZ");
     store("damaged folder", std::string("\x00\x05\x00", 3));
+    // Longer than most records, which the first read has room for.
+    makeFile("samba, long name");
+    store("samba, long name", sambaVersion2Record(0x07, std::string(1000, 'n')));
     EXPECT_EQ(files.attributes(at("wine")), 0x06u);
     EXPECT_EQ(files.attributes(at("samba")), 0x06u);
     EXPECT_EQ(files.attributes(at("samba folder")), 0x16u);
+    EXPECT_EQ(files.attributes(at("samba, long name")), 0x07u);
     EXPECT_EQ(files.attributes(at("damaged")), 0x20u);
     EXPECT_EQ(files.attributes(at("damaged folder")), 0x10u);
 }
