@@ -94,13 +94,13 @@ public:
     // growing text per thread, not a string each.
     struct Buffer {
         struct Note {
-            std::uint32_t folder;  // each folder once in a row
             bool listed;
             bool read;
             std::size_t nameStart;
             std::size_t nameSize;
         };
         std::vector<std::string> folders;
+        std::vector<std::size_t> folderStarts;  // each folder's first note: its notes follow one another
         std::string names;
         std::vector<Note> notes;
 
@@ -111,9 +111,11 @@ public:
 
     void note(std::string_view folder, std::string_view name, bool listed, bool read) {
         Buffer& buffer = bufferOfThisThread();
-        if (buffer.folders.empty() || buffer.folders.back() != folder) buffer.folders.emplace_back(folder);
-        buffer.notes.push_back(
-            {static_cast<std::uint32_t>(buffer.folders.size() - 1), listed, read, buffer.names.size(), name.size()});
+        if (buffer.folders.empty() || buffer.folders.back() != folder) {
+            buffer.folders.emplace_back(folder);
+            buffer.folderStarts.push_back(buffer.notes.size());
+        }
+        buffer.notes.push_back({listed, read, buffer.names.size(), name.size()});
         buffer.names.append(name);
     }
     std::vector<std::unique_ptr<Buffer>>& buffers() { return buffers_; }
@@ -202,31 +204,44 @@ void DesktopHiddenLists::writeOut(Gathering& gathering) {
     sys::runBounded(spellings.size(), kListsInFlight,
                     [&](std::size_t i) { spellings[i]->second = identityOf(std::string(spellings[i]->first)); });
 
-    // A folder that cannot be looked at has no list to edit.
+    // A folder that cannot be looked at has no list to edit. Each folder's
+    // notes are the runs of them its buffers hold, in order; its edit, side
+    // by side with the others, takes them from there.
+    struct Run {
+        const Gathering::Buffer* buffer;
+        std::size_t begin;
+        std::size_t end;
+    };
     struct FolderNotes {
         std::string_view spelling;
-        std::vector<Noted> names;
+        std::vector<Run> runs;
+        std::size_t count = 0;
     };
     std::map<FolderIdentity, FolderNotes> byFolder;
-    for (const auto& buffer : gathering.buffers()) {
-        // Each folder of a buffer looked up once, not once per name.
-        std::vector<FolderNotes*> notesOf(buffer->folders.size(), nullptr);
+    for (const auto& buffer : gathering.buffers())
         for (std::size_t folder = 0; folder < buffer->folders.size(); ++folder) {
             const std::optional<FolderIdentity>& identity = identities[buffer->folders[folder]];
             if (!identity) continue;
-            notesOf[folder] = &byFolder[*identity];
-            if (notesOf[folder]->spelling.empty()) notesOf[folder]->spelling = buffer->folders[folder];
+            FolderNotes& notes = byFolder[*identity];
+            if (notes.spelling.empty()) notes.spelling = buffer->folders[folder];
+            const std::size_t begin = buffer->folderStarts[folder];
+            const std::size_t end =
+                folder + 1 < buffer->folders.size() ? buffer->folderStarts[folder + 1] : buffer->notes.size();
+            notes.runs.push_back({buffer.get(), begin, end});
+            notes.count += end - begin;
         }
-        for (const Gathering::Buffer::Note& note : buffer->notes)
-            if (notesOf[note.folder]) notesOf[note.folder]->names.push_back(buffer->noted(note));
-    }
     std::vector<const std::pair<const FolderIdentity, FolderNotes>*> folders;
     folders.reserve(byFolder.size());
     for (const auto& folder : byFolder) folders.push_back(&folder);
     sys::runBounded(folders.size(), kListsInFlight, [&](std::size_t f) {
         const auto& [identity, notes] = *folders[f];
+        std::vector<Noted> names;
+        names.reserve(notes.count);
+        for (const Run& run : notes.runs)
+            for (std::size_t note = run.begin; note < run.end; ++note)
+                names.push_back(run.buffer->noted(run.buffer->notes[note]));
         // Its identity was read a moment ago: the folder is not looked at again for its lock.
-        edit(std::string(notes.spelling), notes.names, lockOfIdentity(identity.device, identity.inode));
+        edit(std::string(notes.spelling), names, lockOfIdentity(identity.device, identity.inode));
     });
 }
 
