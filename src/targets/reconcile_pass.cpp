@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -25,6 +27,21 @@ char16_t foldCase(char16_t c) {
     if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);                 // Ѐ..Џ, Ё among them
     if (c == u'\\') return u'/';
     return c;
+}
+
+// Four UTF-16 units in one word, the first lowest.
+constexpr std::uint64_t kNotAsciiUnits = 0xFF80FF80FF80FF80ull;
+constexpr std::uint64_t kEachUnit = 0x0001000100010001ull;
+
+// foldCase of four ASCII units at once: most paths are ASCII, and the key is
+// taken for every line of a pass. Each unit is below 0x80, so no sum below
+// carries into the next unit.
+constexpr std::uint64_t foldedAscii(std::uint64_t units) {
+    const std::uint64_t fromA = units + 0x3F * kEachUnit;                                 // 0x80 set from 'A' on
+    const std::uint64_t pastZ = units + 0x25 * kEachUnit;                                 // 0x80 set past 'Z'
+    units |= ((fromA & ~pastZ) & 0x80 * kEachUnit) >> 2;                                  // + 0x20 for a capital
+    const std::uint64_t notBackslash = (units ^ u'\\' * kEachUnit) + 0x7FFF * kEachUnit;  // 0x8000 set unless '\\'
+    return units ^ ((~notBackslash & 0x8000 * kEachUnit) >> 15) * (u'\\' ^ u'/');
 }
 
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
@@ -263,9 +280,15 @@ std::uint64_t sameTargetKey(std::u16string_view path) {
         hash = (hash ^ units) * kKeyMultiplier;
         hash ^= hash >> 29;
     };
-    for (; i + 4 <= end; i += 4)
-        mix(std::uint64_t{foldCase(path[i])} | std::uint64_t{foldCase(path[i + 1])} << 16 |
-            std::uint64_t{foldCase(path[i + 2])} << 32 | std::uint64_t{foldCase(path[i + 3])} << 48);
+    for (; i + 4 <= end; i += 4) {
+        std::uint64_t units = 0;
+        if constexpr (std::endian::native == std::endian::little) std::memcpy(&units, path.data() + i, sizeof units);
+        if (std::endian::native == std::endian::little && (units & kNotAsciiUnits) == 0)
+            mix(foldedAscii(units));
+        else
+            mix(std::uint64_t{foldCase(path[i])} | std::uint64_t{foldCase(path[i + 1])} << 16 |
+                std::uint64_t{foldCase(path[i + 2])} << 32 | std::uint64_t{foldCase(path[i + 3])} << 48);
+    }
     std::uint64_t tail = 0;
     for (std::size_t shift = 0; i < end; ++i, shift += 16) tail |= std::uint64_t{foldCase(path[i])} << shift;
     mix(tail);

@@ -440,6 +440,18 @@ TEST(SameTargetKey, SpellingsOfOneItemShareAKeyAndOthersDoNot) {
     EXPECT_NE(sameTargetKey(u"/data/a"), sameTargetKey(u"/data/b"));
     EXPECT_NE(sameTargetKey(u"/data/ab"), sameTargetKey(u"/data/a/b"));
     EXPECT_NE(sameTargetKey(u"/"), sameTargetKey(u""));
+    // Four units at a time where they are ASCII, one at a time where not:
+    // either way a capital folds, a backslash is a slash, and the
+    // neighbours of both ranges stay what they are.
+    EXPECT_EQ(sameTargetKey(u"/Home/USER/Документы/Report-2024.TXT"),
+              sameTargetKey(u"/home/user/документы/report-2024.txt"));
+    EXPECT_EQ(sameTargetKey(u"ABCD\\EFGH\\XYZ"), sameTargetKey(u"abcd/efgh/xyz"));
+    EXPECT_EQ(sameTargetKey(u"AZaz\\"), sameTargetKey(u"azaz"));
+    EXPECT_NE(sameTargetKey(u"@@@@"), sameTargetKey(u"````"));
+    EXPECT_NE(sameTargetKey(u"[[[["), sameTargetKey(u"{{{{"));
+    EXPECT_NE(sameTargetKey(u"\x7f\x7f\x7f\x7f"), sameTargetKey(u"____"));
+    EXPECT_NE(sameTargetKey(u"|a|b"), sameTargetKey(u"\\a\\b"));
+    EXPECT_EQ(sameTargetKey(u"Фото/ABCD"), sameTargetKey(u"фото\\abcd"));
 }
 
 }  // namespace
