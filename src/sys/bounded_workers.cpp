@@ -70,12 +70,15 @@ public:
     std::size_t working = 0;  // helpers that took a seat and have not left
 
 private:
-    const std::size_t count_;
+    // What every task reads lies apart from the counter every run moves and
+    // from the seats the pool's lock guards: a thread that takes a run would
+    // otherwise take that line from all the others, again and again.
+    alignas(64) const std::size_t count_;
     const std::size_t threads_;
     const std::function<void(std::size_t)>& task_;
-    std::atomic<std::size_t> next_{0};
     std::atomic<bool> failed_{false};
-    std::mutex failureLock_;
+    alignas(64) std::atomic<std::size_t> next_{0};
+    alignas(64) std::mutex failureLock_;
     std::exception_ptr failure_;
 };
 
