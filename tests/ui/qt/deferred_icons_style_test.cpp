@@ -3,19 +3,19 @@
 // (which loads every image-format plugin installed), and then draws what the
 // style beneath would have.
 #include <QApplication>
-#include <QFile>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
+#include "qt_test_support.h"
 #include "ui/qt/deferred_icons_style.h"
 
 namespace {
 
 bool imagePluginLoaded() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) qFatal("no /proc/self/maps");
-    return maps.readAll().contains("/imageformats/");
+    return !qt_test::mappedFilesOf(QCoreApplication::applicationPid())
+                .filter(QStringLiteral("/imageformats/"))
+                .isEmpty();
 }
 
 }  // namespace

@@ -18,6 +18,18 @@
 
 namespace qt_test {
 
+QStringList mappedFilesOf(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) return {};
+    QStringList files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path >= 0) files.append(QString::fromUtf8(line.mid(path)));
+    }
+    files.removeDuplicates();
+    return files;
+}
+
 QStringList linesOfListFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<no list file>")};

@@ -21,6 +21,9 @@ class QMessageBox;
 
 namespace qt_test {
 
+// The files mapped into a process, one a line as /proc shows them, each once.
+QStringList mappedFilesOf(qint64 pid);
+
 // The lines of a list file as the program reads them; empty for a damaged
 // file, one line "<no list file>" when there is none.
 QStringList linesOfListFile(const QString& path);

@@ -3,18 +3,18 @@
 // bitmap reader alone. A reader left to guess loads every image-format
 // plugin installed before the window shows.
 #include <QApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QTest>
 
+#include "qt_test_support.h"
 #include "ui/qt/window_icons.h"
 
 namespace {
 
 bool imagePluginLoaded() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) qFatal("no /proc/self/maps");
-    return maps.readAll().contains("/imageformats/");
+    return !qt_test::mappedFilesOf(QCoreApplication::applicationPid())
+                .filter(QStringLiteral("/imageformats/"))
+                .isEmpty();
 }
 
 }  // namespace

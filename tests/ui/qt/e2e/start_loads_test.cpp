@@ -12,23 +12,11 @@
 #include <chrono>
 
 #include "e2e/program_process.h"
+#include "qt_test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The files mapped into the process, one a line as /proc shows them.
-QStringList mappedFilesOf(pid_t pid) {
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly)) return {};
-    QStringList files;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const qsizetype path = line.indexOf('/');
-        if (path >= 0) files.append(QString::fromUtf8(line.mid(path)));
-    }
-    files.removeDuplicates();
-    return files;
-}
 
 }  // namespace
 
@@ -41,7 +29,7 @@ private Q_SLOTS:
         QVERIFY(work.isValid());
         ProgramProcess program(work.path(), QStringLiteral("secret"), work.path(), QStringLiteral("--locked"));
         QCOMPARE(QString::fromStdString(program.nextLine(30s)), QStringLiteral("ready"));
-        const QStringList mapped = mappedFilesOf(program.pid());
+        const QStringList mapped = qt_test::mappedFilesOf(program.pid());
         QVERIFY2(!mapped.filter(QStringLiteral("/libQt6Widgets.so")).isEmpty(), "the maps were not read");
         const QStringList libcrypto = mapped.filter(QStringLiteral("/libcrypto.so"));
         QVERIFY2(libcrypto.isEmpty(), qPrintable(libcrypto.join(u' ')));
@@ -59,7 +47,7 @@ private Q_SLOTS:
         ProgramProcess program(work.path(), QStringLiteral("secret"), folder, QStringLiteral("--leave-shown"));
         QCOMPARE(QString::fromStdString(program.nextLine(30s)), QStringLiteral("ready"));
         QVERIFY(QFile::exists(QDir(work.path()).filePath(QStringLiteral("Vevuzo rovi/Password KZ.ini"))));
-        QVERIFY(!mappedFilesOf(program.pid()).filter(QStringLiteral("/libcrypto.so")).isEmpty());
+        QVERIFY(!qt_test::mappedFilesOf(program.pid()).filter(QStringLiteral("/libcrypto.so")).isEmpty());
     }
 };
 
