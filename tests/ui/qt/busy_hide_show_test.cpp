@@ -15,6 +15,7 @@
 
 using qt_test::MainWindowSession;
 using qt_test::pressKey;
+using qt_test::repeatUntilDone;
 using ui::qt::toU16;
 
 namespace {
@@ -27,16 +28,6 @@ public:
     }
     int paints = 0;
 };
-
-// Runs the step every 20 ms until it answers true, or until `owner` goes.
-void repeatUntilDone(QObject& owner, std::function<bool()> step) {
-    auto* timer = new QTimer(&owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
-        if (step()) timer->deleteLater();
-    });
-    timer->start();
-}
 
 }  // namespace
 

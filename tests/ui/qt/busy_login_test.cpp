@@ -21,6 +21,7 @@
 
 using qt_test::MainWindowSession;
 using qt_test::pressKey;
+using qt_test::repeatUntilDone;
 using ui::qt::toQString;
 using ui::qt::toU16;
 
@@ -48,16 +49,6 @@ void dropOn(QWidget& window, const QList<QUrl>& urls) {
     QApplication::sendEvent(&window, &move);
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-}
-
-// Runs the step every 20 ms until it answers true, or until `owner` goes.
-void repeatUntilDone(QObject& owner, std::function<bool()> step) {
-    auto* timer = new QTimer(&owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
-        if (step()) timer->deleteLater();
-    });
-    timer->start();
 }
 
 }  // namespace

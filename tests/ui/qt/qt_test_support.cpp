@@ -18,6 +18,15 @@
 
 namespace qt_test {
 
+void repeatUntilDone(QObject& owner, std::function<bool()> step) {
+    auto* timer = new QTimer(&owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+        if (step()) timer->deleteLater();
+    });
+    timer->start();
+}
+
 QStringList mappedFilesOf(qint64 pid) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly)) return {};

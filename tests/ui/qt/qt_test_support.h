@@ -21,6 +21,10 @@ class QMessageBox;
 
 namespace qt_test {
 
+// Runs the step every 20 ms until it answers true, or until `owner` goes:
+// also from inside the loop that waits for a busy period's work.
+void repeatUntilDone(QObject& owner, std::function<bool()> step);
+
 // The files mapped into a process, one a line as /proc shows them, each once.
 QStringList mappedFilesOf(qint64 pid);
 

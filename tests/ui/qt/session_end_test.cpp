@@ -24,6 +24,7 @@
 #include "ui/qt/session_end.h"
 
 using qt_test::MainWindowSession;
+using qt_test::repeatUntilDone;
 using ui::qt::toQString;
 using ui::qt::toU16;
 
@@ -33,17 +34,6 @@ bool defaultHandling(int signal) {
     struct sigaction now {};
     ::sigaction(signal, nullptr, &now);
     return now.sa_handler == SIG_DFL;
-}
-
-// Runs the step every 20 ms until it answers true, or until `owner` goes:
-// also from inside the loop that waits for a busy period's work.
-void repeatUntilDone(QObject& owner, std::function<bool()> step) {
-    auto* timer = new QTimer(&owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
-        if (step()) timer->deleteLater();
-    });
-    timer->start();
 }
 
 QByteArray contentOf(const QString& path) {
